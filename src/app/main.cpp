@@ -1,0 +1,61 @@
+// Cosy Rooms: the desktop program and the headless runner.
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "Settings.h"
+#include "game/GameClasses.h"
+#include "platform/assets/Library.h"
+#include "platform/host/DesktopHost.h"
+#include "platform/host/HeadlessHost.h"
+
+namespace {
+int usage() {
+    std::cerr << "usage: cosy-rooms [--headless] [--script FILE] [--assets DIR]\n";
+    return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool headless = false;
+    std::string script;
+    platform::HostOptions options;
+    options.assetsDir = settings::kAssetsDir;
+    options.title = settings::kGameName;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--headless") headless = true;
+        else if (a == "--script" && i + 1 < argc) script = argv[++i];
+        else if (a == "--assets" && i + 1 < argc) options.assetsDir = argv[++i];
+        else return usage();
+    }
+    game::registerGameClasses();
+    try {
+        if (!headless) {
+            std::string why;
+            if (!platform::DesktopHost::displayAvailable(why)) {
+                std::cerr << "cosy-rooms: no display (" << why << ")\n";
+                return 3;
+            }
+            platform::DesktopHost desktop(options);
+            return desktop.run();
+        }
+        platform::HeadlessHost host(options);
+        host.host().context().app().device.systemLanguage = platform::systemLanguageFromLocale();
+        host.host().start();
+        if (script.empty()) return 0;
+        std::ifstream in(script);
+        if (!in) {
+            std::cerr << "cosy-rooms: cannot read script " << script << "\n";
+            return 2;
+        }
+        return host.runScript(in, std::cerr);
+    } catch (const platform::LibraryError& e) {
+        std::cerr << "cosy-rooms: asset library: " << e.what() << "\n";
+        return 4;
+    } catch (const std::exception& e) {
+        std::cerr << "cosy-rooms: " << e.what() << "\n";
+        return 1;
+    }
+}

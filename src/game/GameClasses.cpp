@@ -1,0 +1,5 @@
+#include "game/GameClasses.h"
+
+namespace game {
+void registerGameClasses() {}
+}  // namespace game

@@ -1,0 +1,334 @@
+#include "platform/assets/Library.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/core/Context.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/Shape.h"
+#include "platform/display/TextField.h"
+#include "platform/display/VectorShape.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+std::map<std::string, Library::Factory>& bindings() {
+    static std::map<std::string, Library::Factory> b;
+    return b;
+}
+std::map<std::string, std::vector<std::pair<int, MovieClip::FrameScript>>>& classScripts() {
+    static std::map<std::string, std::vector<std::pair<int, MovieClip::FrameScript>>> s;
+    return s;
+}
+
+std::uint32_t parseColor(const Json& v, std::uint32_t fallback) {
+    if (v.is_number_integer()) return v.get<std::uint32_t>();
+    if (!v.is_string()) return fallback;
+    std::string s = v.get<std::string>();
+    if (!s.empty() && s[0] == '#') s = s.substr(1);
+    try {
+        return static_cast<std::uint32_t>(std::stoul(s, nullptr, 16));
+    } catch (...) {
+        return fallback;
+    }
+}
+
+double num(const Json& j, const char* key, double fallback) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_number() ? it->get<double>() : fallback;
+}
+
+const char* kContentKeys[] = {"symbol", "svg", "bitmap", "text", "rect"};
+}  // namespace
+
+Library& Library::current() { return Context::current().single<Library>(); }
+
+void Library::bind(const std::string& className, Factory factory) { bindings()[className] = std::move(factory); }
+
+void Library::registerFrameScript(const std::string& className, int frame, MovieClip::FrameScript script) {
+    classScripts()[className].emplace_back(frame, std::move(script));
+}
+
+void Library::load(const std::string& assetsDir) {
+    assetsDir_ = assetsDir;
+    fs::path dir = fs::path(assetsDir) / "library";
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) throw LibraryError("asset library folder missing: " + dir.string());
+    std::vector<fs::path> files;
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (auto& f : files) {
+        std::ifstream in(f);
+        if (!in) throw LibraryError("cannot read manifest " + f.string());
+        Json j = Json::parse(in, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) throw LibraryError("manifest " + f.string() + " is not a JSON object");
+        addManifest(j, f.filename().string());
+    }
+    validate();
+}
+
+void Library::addManifest(const Json& m, const std::string& label) {
+    if (auto it = m.find("symbols"); it != m.end()) {
+        if (!it->is_object()) throw LibraryError(label + ": \"symbols\" must be an object");
+        for (auto& [name, def] : it->items()) {
+            if (symbols_.count(name))
+                throw LibraryError("symbol " + name + " defined in both " + symbols_[name].file + " and " + label);
+            if (!def.is_object()) throw LibraryError(label + ": symbol " + name + " must be an object");
+            Symbol s;
+            s.name = name;
+            s.file = label;
+            s.def = def;
+            s.base = def.value("base", std::string("MovieClip"));
+            if (auto c = def.find("clip"); c != def.end()) {
+                if (!c->is_array() || c->size() != 4) throw LibraryError(label + ": symbol " + name + ": \"clip\" must be [x, y, w, h]");
+                s.clip = Rectangle{(*c)[0].get<double>(), (*c)[1].get<double>(), (*c)[2].get<double>(), (*c)[3].get<double>()};
+            }
+            symbols_.emplace(name, std::move(s));
+        }
+    }
+    for (auto [key, target] : {std::pair{"bitmaps", &bitmapFiles_}, std::pair{"sounds", &soundFiles_}}) {
+        auto it = m.find(key);
+        if (it == m.end()) continue;
+        for (auto& [name, path] : it->items()) {
+            if (target->count(name)) throw LibraryError(std::string(key) + " entry " + name + " defined twice (" + label + ")");
+            if (!path.is_string()) throw LibraryError(label + ": " + key + " entry " + name + " must be a path");
+            (*target)[name] = path.get<std::string>();
+        }
+    }
+    for (auto& [name, sym] : symbols_)
+        if (!sym.timeline) buildTimeline(sym);
+}
+
+void Library::buildTimeline(Symbol& sym) const {
+    auto tl = std::make_shared<Timeline>();
+    const Json& def = sym.def;
+    int last = 1;
+    auto children = def.find("children");
+    if (children != def.end() && !children->is_array())
+        throw LibraryError(sym.file + ": symbol " + sym.name + ": \"children\" must be an array");
+    if (children != def.end()) {
+        for (const Json& c : *children) {
+            if (!c.is_object()) throw LibraryError(sym.file + ": symbol " + sym.name + ": a child is not an object");
+            int kinds = 0;
+            for (auto* k : kContentKeys) kinds += c.contains(k) ? 1 : 0;
+            if (kinds != 1)
+                throw LibraryError(sym.file + ": symbol " + sym.name + ": child " + c.value("name", std::string("?")) +
+                                   " needs exactly one of symbol, svg, bitmap, text, rect");
+            TimelineChild tc;
+            tc.name = c.value("name", std::string());
+            int total = def.value("frames", 0);
+            tc.firstFrame = 1;
+            tc.lastFrame = total > 0 ? total : 1 << 20;
+            if (auto f = c.find("frames"); f != c.end()) {
+                if (f->is_number_integer()) tc.firstFrame = tc.lastFrame = f->get<int>();
+                else if (f->is_array() && f->size() == 2) tc.firstFrame = (*f)[0].get<int>(), tc.lastFrame = (*f)[1].get<int>();
+                else throw LibraryError(sym.file + ": symbol " + sym.name + ": bad \"frames\" of child " + tc.name);
+                last = std::max(last, tc.lastFrame);
+            }
+            if (auto m = c.find("matrix"); m != c.end() && m->is_array() && m->size() == 6) {
+                tc.matrix = {(*m)[0].get<double>(), (*m)[1].get<double>(), (*m)[2].get<double>(),
+                             (*m)[3].get<double>(), (*m)[4].get<double>(), (*m)[5].get<double>()};
+            } else {
+                Shape probe;
+                probe.setPosition(num(c, "x", 0), num(c, "y", 0));
+                probe.setScaleX(num(c, "scaleX", 1));
+                probe.setScaleY(num(c, "scaleY", 1));
+                probe.setRotation(num(c, "rotation", 0));
+                tc.matrix = probe.matrix();
+            }
+            tc.alpha = num(c, "alpha", 1);
+            tc.visible = c.value("visible", true);
+            const Symbol* owner = &sym;
+            Json childDef = c;
+            tc.make = [this, childDef, owner] { return makeChild(childDef, *owner); };
+            tl->children.push_back(std::move(tc));
+        }
+    }
+    tl->totalFrames = def.value("frames", 0) > 0 ? def.value("frames", 1) : last;
+    for (auto& tc : tl->children) tc.lastFrame = std::min(tc.lastFrame, tl->totalFrames);
+    if (auto l = def.find("labels"); l != def.end() && l->is_object())
+        for (auto& [label, f] : l->items()) tl->labels[label] = f.get<int>();
+    if (auto s = def.find("scenes"); s != def.end() && s->is_array())
+        for (auto& sc : *s) tl->scenes.push_back({sc.value("name", std::string()), sc.value("frame", 1)});
+    const_cast<Symbol&>(sym).timeline = tl;
+}
+
+void Library::validate() const {
+    auto fail = [](const Symbol& s, const std::string& what) {
+        throw LibraryError(s.file + ": symbol " + s.name + ": " + what);
+    };
+    for (auto& [name, sym] : symbols_) {
+        if (sym.base != "MovieClip" && sym.base != "Sprite") fail(sym, "unknown base " + sym.base);
+        auto children = sym.def.find("children");
+        if (children == sym.def.end()) continue;
+        for (const Json& c : *children) {
+            std::string child = c.value("name", std::string("(unnamed)"));
+            if (auto s = c.find("symbol"); s != c.end()) {
+                if (!s->is_string() || !symbols_.count(s->get<std::string>()))
+                    fail(sym, "child " + child + " uses unknown symbol " + s->dump());
+            } else if (auto v = c.find("svg"); v != c.end()) {
+                std::string ref = v->get<std::string>();
+                std::string file = ref.substr(0, ref.find('#'));
+                std::string id = ref.find('#') == std::string::npos ? "" : ref.substr(ref.find('#') + 1);
+                std::shared_ptr<SvgDocument> doc;
+                try {
+                    doc = svg(file);
+                } catch (const std::exception& e) {
+                    fail(sym, "child " + child + ": " + e.what());
+                }
+                if (!doc->hasElement(id)) fail(sym, "child " + child + ": no group #" + id + " in " + file);
+            } else if (auto b = c.find("bitmap"); b != c.end()) {
+                if (!b->is_string() || !bitmapFiles_.count(b->get<std::string>()))
+                    fail(sym, "child " + child + " uses unknown bitmap " + b->dump());
+            }
+        }
+    }
+    // Symbols that contain themselves would never finish building.
+    std::map<std::string, int> state;
+    std::function<void(const Symbol&)> visit = [&](const Symbol& s) {
+        state[s.name] = 1;
+        if (auto children = s.def.find("children"); children != s.def.end())
+            for (const Json& c : *children)
+                if (auto r = c.find("symbol"); r != c.end()) {
+                    const Symbol& t = symbols_.at(r->get<std::string>());
+                    if (state[t.name] == 1) fail(s, "contains itself through " + t.name);
+                    if (state[t.name] == 0) visit(t);
+                }
+        state[s.name] = 2;
+    };
+    for (auto& [name, sym] : symbols_)
+        if (state[name] == 0) visit(sym);
+    for (auto& [name, path] : bitmapFiles_) {
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::path(assetsDir_) / path, ec)) throw LibraryError("bitmap " + name + ": file missing: " + path);
+    }
+    for (auto& [name, path] : soundFiles_) {
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::path(assetsDir_) / path, ec)) throw LibraryError("sound " + name + ": file missing: " + path);
+    }
+}
+
+std::shared_ptr<SvgDocument> Library::svg(const std::string& relativePath) const {
+    auto it = svgs_.find(relativePath);
+    if (it != svgs_.end()) return it->second;
+    auto doc = SvgDocument::load((fs::path(assetsDir_) / relativePath).string());
+    svgs_[relativePath] = doc;
+    return doc;
+}
+
+BitmapDataPtr Library::bitmap(const std::string& name) const {
+    auto it = bitmaps_.find(name);
+    if (it != bitmaps_.end()) return it->second;
+    auto f = bitmapFiles_.find(name);
+    if (f == bitmapFiles_.end()) throw LibraryError("unknown bitmap " + name);
+    std::string path = (fs::path(assetsDir_) / f->second).string();
+    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        throw LibraryError("bitmap " + name + ": cannot decode " + f->second);
+    }
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    auto bd = std::make_shared<BitmapData>(w, h, true, 0);
+    cairo_t* cr = cairo_create(bd->surface());
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    bitmaps_[name] = bd;
+    return bd;
+}
+
+std::string Library::soundPath(const std::string& name) const {
+    auto it = soundFiles_.find(name);
+    return it == soundFiles_.end() ? "" : (fs::path(assetsDir_) / it->second).string();
+}
+
+std::vector<std::string> Library::symbolNames() const {
+    std::vector<std::string> v;
+    for (auto& [n, s] : symbols_) v.push_back(n);
+    return v;
+}
+
+std::vector<std::string> Library::childNames(const std::string& className) const {
+    std::vector<std::string> v;
+    auto it = symbols_.find(className);
+    if (it == symbols_.end()) return v;
+    for (auto& c : it->second.timeline->children)
+        if (!c.name.empty()) v.push_back(c.name);
+    return v;
+}
+
+const Timeline* Library::timeline(const std::string& className) const {
+    auto it = symbols_.find(className);
+    return it == symbols_.end() ? nullptr : it->second.timeline.get();
+}
+
+DisplayObjectPtr Library::create(const std::string& className) const {
+    auto it = symbols_.find(className);
+    if (it == symbols_.end()) throw LibraryError("no library symbol " + className);
+    const Symbol& sym = it->second;
+    auto b = bindings().find(className);
+    std::shared_ptr<MovieClip> clip = b != bindings().end() ? b->second() : std::make_shared<MovieClip>();
+    clip->className = className;
+    // Clips rest on their frame unless the symbol asks to play.
+    if (!sym.def.value("play", false)) clip->stop();
+    if (sym.clip) clip->setClipRect(sym.clip);
+    clip->setTimeline(sym.timeline);
+    if (auto s = classScripts().find(className); s != classScripts().end())
+        for (auto& [frame, fn] : s->second) clip->addFrameScript(frame, fn);
+    clip->constructed();
+    clip->runCurrentFrameScripts();
+    return clip;
+}
+
+DisplayObjectPtr Library::makeChild(const Json& c, const Symbol& owner) const {
+    if (auto s = c.find("symbol"); s != c.end()) return create(s->get<std::string>());
+    if (auto v = c.find("svg"); v != c.end()) {
+        std::string ref = v->get<std::string>();
+        auto hash = ref.find('#');
+        std::string file = ref.substr(0, hash);
+        std::string id = hash == std::string::npos ? "" : ref.substr(hash + 1);
+        return std::make_shared<VectorShape>(svg(file), id);
+    }
+    if (auto b = c.find("bitmap"); b != c.end()) return std::make_shared<Bitmap>(bitmap(b->get<std::string>()), true);
+    if (auto t = c.find("text"); t != c.end()) {
+        auto tf = std::make_shared<TextField>();
+        TextFormat f;
+        f.font = t->value("font", std::string("_sans"));
+        f.size = num(*t, "size", 12);
+        f.color = parseColor(t->value("color", Json("#000000")), 0);
+        f.bold = t->value("bold", false);
+        f.italic = t->value("italic", false);
+        std::string align = t->value("align", std::string("left"));
+        f.align = align == "center" ? TextAlign::Center : align == "right" ? TextAlign::Right : TextAlign::Left;
+        tf->setDefaultTextFormat(f);
+        tf->multiline = t->value("multiline", false);
+        tf->wordWrap = t->value("wordWrap", false);
+        tf->setFieldSize(num(*t, "width", 100), num(*t, "height", 20));
+        tf->setText(t->value("text", std::string()));
+        return tf;
+    }
+    if (auto r = c.find("rect"); r != c.end()) {
+        auto sh = std::make_shared<Shape>();
+        if (!r->is_array() || r->size() != 4) throw LibraryError(owner.file + ": symbol " + owner.name + ": bad rect");
+        double x = (*r)[0].get<double>(), y = (*r)[1].get<double>(), w = (*r)[2].get<double>(), h = (*r)[3].get<double>();
+        sh->graphics().beginFill(parseColor(c.value("fill", Json("#000000")), 0), num(c, "fillAlpha", 1));
+        if (c.value("ellipse", false)) sh->graphics().drawEllipse(x, y, w, h);
+        else if (num(c, "radius", 0) > 0) sh->graphics().drawRoundRect(x, y, w, h, 2 * num(c, "radius", 0));
+        else sh->graphics().drawRect(x, y, w, h);
+        sh->graphics().endFill();
+        return sh;
+    }
+    return nullptr;
+}
+
+}  // namespace platform

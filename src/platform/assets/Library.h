@@ -1,0 +1,85 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/Json.h"
+#include "platform/display/MovieClip.h"
+#include "platform/media/BitmapData.h"
+
+namespace platform {
+
+class SvgDocument;
+
+// A missing or broken asset: the message names the file and the symbol.
+class LibraryError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The editor-drawn library: symbols by class name (read from assets/library/*.json), their SVG art,
+// bitmaps and sounds. Code attaches behaviour to a symbol by binding a class to its name.
+class Library {
+public:
+    using Factory = std::function<std::shared_ptr<MovieClip>()>;
+
+    // The library of the current application context.
+    static Library& current();
+
+    // Reads and checks every manifest under <assetsDir>/library. Throws LibraryError.
+    void load(const std::string& assetsDir);
+    // Adds one manifest given as JSON (tests); `label` names it in messages.
+    void addManifest(const Json& manifest, const std::string& label);
+    // Checks every reference of the manifests read so far (files, SVG ids, symbols). Throws LibraryError.
+    void validate() const;
+    const std::string& assetsDir() const { return assetsDir_; }
+
+    bool hasSymbol(const std::string& className) const { return symbols_.count(className) != 0; }
+    // A new instance of a library symbol, its frame 1 built and its frame-1 scripts run.
+    DisplayObjectPtr create(const std::string& className) const;
+    template <class T>
+    std::shared_ptr<T> createAs(const std::string& className) const {
+        return std::dynamic_pointer_cast<T>(create(className));
+    }
+    std::vector<std::string> symbolNames() const;
+    // Instance names of a symbol's timeline children.
+    std::vector<std::string> childNames(const std::string& className) const;
+    const Timeline* timeline(const std::string& className) const;
+
+    bool hasBitmap(const std::string& name) const { return bitmapFiles_.count(name) != 0; }
+    BitmapDataPtr bitmap(const std::string& name) const;
+    bool hasSound(const std::string& name) const { return soundFiles_.count(name) != 0; }
+    // Absolute path of a library sound, "" when unknown.
+    std::string soundPath(const std::string& name) const;
+    std::shared_ptr<SvgDocument> svg(const std::string& relativePath) const;
+
+    // Code behind library symbols: process-wide, registered before symbols are created.
+    static void bind(const std::string& className, Factory factory);
+    template <class T>
+    static void bind(const std::string& className) {
+        bind(className, [] { return std::make_shared<T>(); });
+    }
+    // A script for a frame of every instance of a class.
+    static void registerFrameScript(const std::string& className, int frame, MovieClip::FrameScript script);
+
+private:
+    struct Symbol {
+        std::string name, file, base;
+        std::shared_ptr<Timeline> timeline;
+        Json def;
+        std::optional<Rectangle> clip;
+    };
+    void buildTimeline(Symbol& sym) const;
+    DisplayObjectPtr makeChild(const Json& child, const Symbol& owner) const;
+
+    std::string assetsDir_;
+    std::map<std::string, Symbol> symbols_;
+    std::map<std::string, std::string> bitmapFiles_, soundFiles_;
+    mutable std::map<std::string, std::shared_ptr<SvgDocument>> svgs_;
+    mutable std::map<std::string, BitmapDataPtr> bitmaps_;
+};
+
+}  // namespace platform

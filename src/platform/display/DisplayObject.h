@@ -1,0 +1,115 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/EventDispatcher.h"
+#include "platform/display/Filter.h"
+#include "platform/display/Geometry.h"
+
+typedef struct _cairo cairo_t;
+
+namespace platform {
+
+class DisplayObjectContainer;
+class Stage;
+
+// Node of the display tree. Held by shared_ptr; the parent link is weak.
+class DisplayObject : public EventDispatcher, public std::enable_shared_from_this<DisplayObject> {
+public:
+    DisplayObject();
+    ~DisplayObject() override;
+
+    std::string name;
+    // The library class this object was made from ("" for plain objects made in code).
+    std::string className;
+
+    double x() const { return x_; }
+    double y() const { return y_; }
+    void setX(double v) { x_ = v; }
+    void setY(double v) { y_ = v; }
+    void setPosition(double x, double y) { x_ = x; y_ = y; }
+    double scaleX() const { return scaleX_; }
+    double scaleY() const { return scaleY_; }
+    // A negative horizontal scale mirrors the object.
+    void setScaleX(double v) { scaleX_ = v; }
+    void setScaleY(double v) { scaleY_ = v; }
+    // Degrees, normalised into (-180, 180].
+    double rotation() const { return rotation_; }
+    void setRotation(double degrees);
+    double alpha() const { return alpha_; }
+    void setAlpha(double v) { alpha_ = v; }
+    bool visible() const { return visible_; }
+    void setVisible(bool v) { visible_ = v; }
+
+    // The local matrix from position, scale and rotation; setting it decomposes it.
+    Matrix matrix() const;
+    void setMatrix(const Matrix& m);
+    // Local-to-stage matrix (through every ancestor).
+    Matrix concatenatedMatrix() const;
+
+    const ColorTransform& colorTransform() const { return colorTransform_; }
+    void setColorTransform(const ColorTransform& ct) { colorTransform_ = ct; }
+    // Own colour transform with alpha, concatenated with every ancestor's.
+    ColorTransform concatenatedColorTransform() const;
+
+    // The filter list is copied in and out, so changing a returned filter has no effect until set again.
+    std::vector<std::shared_ptr<BitmapFilter>> filters() const;
+    void setFilters(const std::vector<std::shared_ptr<BitmapFilter>>& f);
+    const std::vector<std::shared_ptr<BitmapFilter>>& filterList() const { return filters_; }
+
+    // Optional clipping window in local coordinates: nothing outside it is drawn or hit.
+    const std::optional<Rectangle>& clipRect() const { return clipRect_; }
+    void setClipRect(std::optional<Rectangle> r) { clipRect_ = r; }
+
+    DisplayObjectContainer* parent() const;
+    std::shared_ptr<DisplayObjectContainer> parentShared() const;
+    Stage* stage() const;
+    // The topmost ancestor below the stage (the main timeline for objects on stage), else the farthest ancestor.
+    DisplayObject* root();
+
+    // Bounds of this object and its children in the coordinates of `space` (nullptr: own coordinates).
+    Rectangle getBounds(const DisplayObject* space) const;
+    // The displayed size in the parent's coordinates. Setting changes the scale.
+    double width() const;
+    double height() const;
+    void setWidth(double w);
+    void setHeight(double h);
+
+    Point localToGlobal(Point p) const;
+    Point globalToLocal(Point p) const;
+    // Stage coordinates. shapeFlag: test the drawn shapes, not only the bounding box.
+    bool hitTestPoint(double stageX, double stageY, bool shapeFlag = false) const;
+    bool hitTestObject(const DisplayObject& other) const;
+
+    // Interactive objects (containers and text fields) receive pointer events when mouseEnabled.
+    bool mouseEnabled = true;
+    virtual bool isInteractive() const { return false; }
+
+    void startDrag();
+    void stopDrag();
+
+    // Content of this object alone (children excluded), in local coordinates.
+    virtual Rectangle contentBounds() const { return {}; }
+    virtual bool hitContent(double localX, double localY) const { return false; }
+    // Draws the object's own content with the current cairo matrix mapping local units.
+    virtual void drawContent(cairo_t* cr) const {}
+
+protected:
+    EventDispatcher* propagationParent() const override;
+
+private:
+    friend class DisplayObjectContainer;
+    double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
+    bool visible_ = true;
+    ColorTransform colorTransform_;
+    std::vector<std::shared_ptr<BitmapFilter>> filters_;
+    std::optional<Rectangle> clipRect_;
+    std::weak_ptr<DisplayObjectContainer> parent_;
+    DisplayObjectContainer* parentRaw_ = nullptr;
+};
+
+using DisplayObjectPtr = std::shared_ptr<DisplayObject>;
+
+}  // namespace platform

@@ -1,0 +1,168 @@
+#include "platform/display/Stage.h"
+
+#include <algorithm>
+
+#include "platform/core/Runtime.h"
+#include "platform/display/MouseEvent.h"
+
+namespace platform {
+
+Stage::Stage(int width, int height) : width_(width), height_(height) { name = ""; }
+
+int Stage::frameRate() const { return Runtime::exists() ? Runtime::current().frameRate() : 30; }
+void Stage::setFrameRate(int fps) {
+    if (Runtime::exists()) Runtime::current().setFrameRate(fps);
+}
+
+std::weak_ptr<DisplayObject> Stage::lock(DisplayObject* o) {
+    return o ? o->weak_from_this() : std::weak_ptr<DisplayObject>();
+}
+
+Stage::Found Stage::find(DisplayObject& obj, Point p) {
+    if (!obj.visible()) return {};
+    Point local = obj.globalToLocal(p);
+    if (obj.clipRect() && !obj.clipRect()->contains(local.x, local.y)) return {};
+    auto* c = dynamic_cast<DisplayObjectContainer*>(&obj);
+    if (!c) {
+        if (!obj.hitContent(local.x, local.y)) return {};
+        // Text fields are interactive leaves; shapes and pictures pass the hit to their parent.
+        if (obj.isInteractive() && obj.mouseEnabled) return {true, &obj};
+        return {true, nullptr};
+    }
+    if (!c->mouseEnabled && !c->mouseChildren) return {};  // blind: the pointer passes through
+    bool hit = false;
+    const auto& kids = c->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        Found f = find(**it, p);
+        if (!f.hit) continue;
+        hit = true;
+        if (f.target && c->mouseChildren) return f;
+        break;  // the topmost hit child decides
+    }
+    if (!hit) hit = obj.hitContent(local.x, local.y);
+    if (!hit) return {};
+    return {true, c->mouseEnabled ? &obj : nullptr};
+}
+
+DisplayObject* Stage::objectUnderPoint(double x, double y) {
+    Found f = find(*this, {x, y});
+    return f.target ? f.target : this;
+}
+
+void Stage::updateHover(double x, double y) {
+    DisplayObject* now = objectUnderPoint(x, y);
+    DisplayObjectPtr old = hover_.lock();
+    if (old.get() == now) return;
+    DisplayObjectPtr nowKeep = now->weak_from_this().lock();
+    // Ancestor chains (self first) for roll over/out: only the objects entered or left get them.
+    auto chain = [](DisplayObject* o) {
+        std::vector<DisplayObject*> v;
+        for (; o; o = o->parent()) v.push_back(o);
+        return v;
+    };
+    std::vector<DisplayObject*> oldChain = chain(old.get()), newChain = chain(now);
+    auto inChain = [](const std::vector<DisplayObject*>& v, DisplayObject* o) {
+        return std::find(v.begin(), v.end(), o) != v.end();
+    };
+    if (old && old->stage()) {
+        MouseEvent out(MouseEvent::MOUSE_OUT, true, x, y, buttonDown_);
+        old->dispatchEvent(out);
+        for (auto* o : oldChain) {
+            if (inChain(newChain, o)) break;
+            MouseEvent ro(MouseEvent::ROLL_OUT, false, x, y, buttonDown_);
+            o->dispatchEvent(ro);
+        }
+    }
+    hover_ = lock(now);
+    MouseEvent over(MouseEvent::MOUSE_OVER, true, x, y, buttonDown_);
+    now->dispatchEvent(over);
+    std::vector<DisplayObject*> entered;
+    for (auto* o : newChain) {
+        if (inChain(oldChain, o)) break;
+        entered.push_back(o);
+    }
+    for (auto it = entered.rbegin(); it != entered.rend(); ++it) {
+        MouseEvent ri(MouseEvent::ROLL_OVER, false, x, y, buttonDown_);
+        (*it)->dispatchEvent(ri);
+    }
+}
+
+void Stage::pointerMove(double x, double y) {
+    mouseX_ = x;
+    mouseY_ = y;
+    if (auto d = drag_.lock()) {
+        if (auto* p = d->parent()) {
+            Point lp = p->globalToLocal({x, y});
+            d->setPosition(lp.x + dragOffset_.x, lp.y + dragOffset_.y);
+        }
+    }
+    updateHover(x, y);
+    DisplayObject* t = objectUnderPoint(x, y);
+    auto keep = t->weak_from_this().lock();
+    MouseEvent e(MouseEvent::MOUSE_MOVE, true, x, y, buttonDown_);
+    t->dispatchEvent(e);
+}
+
+void Stage::pointerDown(double x, double y) {
+    pointerMove(x, y);
+    buttonDown_ = true;
+    DisplayObject* t = objectUnderPoint(x, y);
+    auto keep = t->weak_from_this().lock();
+    press_ = lock(t);
+    MouseEvent e(MouseEvent::MOUSE_DOWN, true, x, y, true);
+    t->dispatchEvent(e);
+}
+
+void Stage::pointerUp(double x, double y) {
+    pointerMove(x, y);
+    buttonDown_ = false;
+    DisplayObject* t = objectUnderPoint(x, y);
+    auto keep = t->weak_from_this().lock();
+    DisplayObjectPtr pressed = press_.lock();
+    press_.reset();
+    MouseEvent e(MouseEvent::MOUSE_UP, true, x, y, false);
+    t->dispatchEvent(e);
+    if (pressed.get() == t && t->stage()) {
+        MouseEvent c(MouseEvent::CLICK, true, x, y, false);
+        t->dispatchEvent(c);
+    }
+}
+
+bool Stage::wantsHandCursor() const {
+    DisplayObjectPtr h = hover_.lock();
+    for (DisplayObject* o = h.get(); o; o = o->parent()) {
+        auto* c = dynamic_cast<DisplayObjectContainer*>(o);
+        if (c && c->buttonMode && c->useHandCursor) return true;
+    }
+    return false;
+}
+
+void Stage::beginDrag(DisplayObject* obj) {
+    drag_ = lock(obj);
+    if (auto* p = obj->parent()) {
+        Point lp = p->globalToLocal({mouseX_, mouseY_});
+        dragOffset_ = {obj->x() - lp.x, obj->y() - lp.y};
+    }
+}
+
+void Stage::endDrag() { drag_.reset(); }
+
+void Stage::objectRemoved(DisplayObject* obj) {
+    auto inside = [&](const std::weak_ptr<DisplayObject>& w) {
+        auto p = w.lock();
+        if (!p) return false;
+        for (DisplayObject* o = p.get(); o; o = o->parent())
+            if (o == obj) return true;
+        return p.get() == obj;
+    };
+    if (inside(hover_)) hover_.reset();
+    if (inside(press_)) press_.reset();
+}
+
+}  // namespace platform
+
+#include "platform/core/Context.h"
+
+namespace platform {
+Stage* currentStage() { return Context::exists() ? Context::current().get<Stage>().get() : nullptr; }
+}  // namespace platform

@@ -1,0 +1,69 @@
+#pragma once
+#include "platform/display/DisplayObjectContainer.h"
+
+namespace platform {
+
+enum class StageAlign { TopLeft, Center };
+enum class StageScaleMode { ExactFit, NoScale, ShowAll };
+enum class StageDisplayState { Normal, FullScreen, FullScreenInteractive };
+
+// The root of the display tree: a fixed design area stretched to the window by the host, and the
+// router of pointer input (stage units) into mouse events.
+class Stage : public DisplayObjectContainer {
+public:
+    Stage(int width = 1280, int height = 768);
+
+    int stageWidth() const { return width_; }
+    int stageHeight() const { return height_; }
+    StageAlign align = StageAlign::TopLeft;
+    StageScaleMode scaleMode = StageScaleMode::ExactFit;
+    StageDisplayState displayState = StageDisplayState::Normal;
+    int frameRate() const;
+    void setFrameRate(int fps);
+    // Size of what the stage is stretched to (the window on a desktop); set by the host.
+    int fullScreenWidth = 1280;
+    int fullScreenHeight = 768;
+
+    double mouseX() const { return mouseX_; }
+    double mouseY() const { return mouseY_; }
+
+    // Pointer input in stage units, from the host.
+    void pointerMove(double x, double y);
+    void pointerDown(double x, double y);
+    void pointerUp(double x, double y);
+    // Whether the object under the pointer asks for a hand cursor.
+    bool wantsHandCursor() const;
+    // The interactive object that would receive a press at this point.
+    DisplayObject* objectUnderPoint(double x, double y);
+
+    // Dragging (DisplayObject::startDrag): the object follows the pointer, keeping the grab offset.
+    void beginDrag(DisplayObject* obj);
+    void endDrag();
+    DisplayObject* dragging() const { return drag_.lock().get(); }
+
+    void objectRemoved(DisplayObject* obj);
+
+private:
+    struct Found {
+        bool hit = false;
+        DisplayObject* target = nullptr;
+    };
+    Found find(DisplayObject& obj, Point p);
+    void updateHover(double x, double y);
+    std::weak_ptr<DisplayObject> lock(DisplayObject* o);
+
+    int width_, height_;
+    double mouseX_ = 0, mouseY_ = 0;
+    bool buttonDown_ = false;
+    std::weak_ptr<DisplayObject> hover_, press_, drag_;
+    Point dragOffset_;
+};
+
+using StagePtr = std::shared_ptr<Stage>;
+
+}  // namespace platform
+
+namespace platform {
+// The stage of the current application context (nullptr before a host made one).
+Stage* currentStage();
+}  // namespace platform

@@ -1,0 +1,170 @@
+#include "platform/display/VectorShape.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+bool g_rasterCache = true;
+std::size_t g_rasterBytes = 0;
+constexpr std::size_t kRasterBudget = 192u << 20;
+constexpr int kMaxRasterSide = 4096;
+
+double quantize(double s) { return std::max(1.0 / 32, std::round(std::fabs(s) * 32) / 32); }
+
+std::string ref(const std::string& id) { return id.empty() ? std::string() : "#" + id; }
+}  // namespace
+
+std::shared_ptr<SvgDocument> SvgDocument::fromData(const std::string& data, const std::string& label) {
+    GError* err = nullptr;
+    RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(data.data()), data.size(), &err);
+    if (!h) {
+        std::string msg = err ? err->message : "unknown error";
+        if (err) g_error_free(err);
+        throw std::runtime_error("cannot read SVG " + label + ": " + msg);
+    }
+    auto doc = std::shared_ptr<SvgDocument>(new SvgDocument());
+    doc->handle_ = h;
+    doc->path_ = label;
+    gboolean hasW, hasH, hasVb;
+    RsvgLength w, hgt;
+    RsvgRectangle vb;
+    rsvg_handle_get_intrinsic_dimensions(h, &hasW, &w, &hasH, &hgt, &hasVb, &vb);
+    if (hasVb) doc->viewBox_ = {vb.x, vb.y, vb.width, vb.height};
+    else doc->viewBox_ = {0, 0, hasW ? w.length : 100, hasH ? hgt.length : 100};
+    return doc;
+}
+
+std::shared_ptr<SvgDocument> SvgDocument::load(const std::string& path) {
+    gchar* contents = nullptr;
+    gsize len = 0;
+    GError* err = nullptr;
+    if (!g_file_get_contents(path.c_str(), &contents, &len, &err)) {
+        std::string msg = err ? err->message : "unreadable";
+        if (err) g_error_free(err);
+        throw std::runtime_error("cannot read SVG file " + path + ": " + msg);
+    }
+    std::string data(contents, len);
+    g_free(contents);
+    return fromData(data, path);
+}
+
+SvgDocument::~SvgDocument() {
+    for (auto& [k, r] : rasters_) {
+        g_rasterBytes -= r.bytes;
+        cairo_surface_destroy(r.surface);
+    }
+    if (handle_) g_object_unref(handle_);
+}
+
+bool SvgDocument::hasElement(const std::string& id) const {
+    return id.empty() || rsvg_handle_has_sub(handle_, ref(id).c_str());
+}
+
+Rectangle SvgDocument::bounds(const std::string& id) const {
+    if (id.empty()) return viewBox_;
+    auto it = boundsCache_.find(id);
+    if (it != boundsCache_.end()) return it->second;
+    RsvgRectangle vp{viewBox_.x, viewBox_.y, viewBox_.width, viewBox_.height}, ink, logical;
+    Rectangle r;
+    if (rsvg_handle_get_geometry_for_layer(handle_, ref(id).c_str(), &vp, &ink, &logical, nullptr))
+        r = {ink.x, ink.y, ink.width, ink.height};
+    boundsCache_[id] = r;
+    return r;
+}
+
+void SvgDocument::render(cairo_t* cr, const std::string& id) const {
+    RsvgRectangle vp{viewBox_.x, viewBox_.y, viewBox_.width, viewBox_.height};
+    std::string r = ref(id);
+    rsvg_handle_render_layer(handle_, cr, r.empty() ? nullptr : r.c_str(), &vp, nullptr);
+}
+
+cairo_surface_t* SvgDocument::raster(const std::string& id, double scaleX, double scaleY, Rectangle& covers) const {
+    double qx = quantize(scaleX), qy = quantize(scaleY);
+    std::string key = id + "@" + std::to_string(qx) + "x" + std::to_string(qy);
+    auto it = rasters_.find(key);
+    if (it != rasters_.end()) {
+        rasterOrder_.remove(key);
+        rasterOrder_.push_back(key);
+        covers = it->second.covers;
+        return it->second.surface;
+    }
+    Rectangle b = bounds(id);
+    if (b.isEmpty()) return nullptr;
+    // One device pixel of margin keeps anti-aliased edges.
+    double x0 = std::floor(b.x * qx) - 1, y0 = std::floor(b.y * qy) - 1;
+    double x1 = std::ceil(b.right() * qx) + 1, y1 = std::ceil(b.bottom() * qy) + 1;
+    int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
+    if (w <= 0 || h <= 0 || w > kMaxRasterSide || h > kMaxRasterSide) return nullptr;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
+    cairo_translate(cr, -x0, -y0);
+    cairo_scale(cr, qx, qy);
+    render(cr, id);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(s)) * h;
+    while (g_rasterBytes + bytes > kRasterBudget && !rasterOrder_.empty()) {
+        auto old = rasters_.find(rasterOrder_.front());
+        rasterOrder_.pop_front();
+        if (old == rasters_.end()) continue;
+        g_rasterBytes -= old->second.bytes;
+        cairo_surface_destroy(old->second.surface);
+        rasters_.erase(old);
+    }
+    covers = {x0 / qx, y0 / qy, w / qx, h / qy};
+    rasters_[key] = {s, covers, bytes};
+    rasterOrder_.push_back(key);
+    g_rasterBytes += bytes;
+    return s;
+}
+
+VectorShape::VectorShape(std::shared_ptr<SvgDocument> doc, std::string elementId)
+    : doc_(std::move(doc)), id_(std::move(elementId)) {
+    bounds_ = doc_->bounds(id_);
+}
+
+void VectorShape::setRasterCache(bool on) { g_rasterCache = on; }
+
+void VectorShape::drawContent(cairo_t* cr) const {
+    if (g_rasterCache) {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        double sx = std::hypot(m.xx, m.yx), sy = std::hypot(m.xy, m.yy);
+        Rectangle covers;
+        if (cairo_surface_t* s = doc_->raster(id_, sx, sy, covers)) {
+            int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+            cairo_save(cr);
+            cairo_translate(cr, covers.x, covers.y);
+            cairo_scale(cr, covers.width / w, covers.height / h);
+            cairo_set_source_surface(cr, s, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+            cairo_rectangle(cr, 0, 0, w, h);
+            cairo_fill(cr);
+            cairo_restore(cr);
+            return;
+        }
+    }
+    cairo_save(cr);
+    doc_->render(cr, id_);
+    cairo_restore(cr);
+}
+
+bool VectorShape::hitContent(double lx, double ly) const {
+    if (!bounds_.contains(lx, ly)) return false;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(s);
+    cairo_translate(cr, -lx + 0.5, -ly + 0.5);
+    doc_->render(cr, id_);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    unsigned char alpha = cairo_image_surface_get_data(s)[3];
+    cairo_surface_destroy(s);
+    return alpha > 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/display/DisplayObject.h"
+
+typedef struct _RsvgHandle RsvgHandle;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform {
+
+// A parsed SVG document. One user unit is one local unit; the document's origin is the symbol's.
+class SvgDocument {
+public:
+    // Throws std::runtime_error naming the file when it cannot be read or parsed.
+    static std::shared_ptr<SvgDocument> load(const std::string& path);
+    static std::shared_ptr<SvgDocument> fromData(const std::string& data, const std::string& label);
+    ~SvgDocument();
+
+    const std::string& path() const { return path_; }
+    bool hasElement(const std::string& id) const;
+    // Ink bounds of the document ("" id) or of one element, in user units.
+    Rectangle bounds(const std::string& id) const;
+    void render(cairo_t* cr, const std::string& id) const;
+    // Raster of an element at a device scale, made once and kept in a bounded cache.
+    // Returns the surface and the user-space rectangle it covers.
+    cairo_surface_t* raster(const std::string& id, double scaleX, double scaleY, Rectangle& covers) const;
+
+private:
+    SvgDocument() = default;
+    RsvgHandle* handle_ = nullptr;
+    std::string path_;
+    Rectangle viewBox_;
+    mutable std::map<std::string, Rectangle> boundsCache_;
+    struct Raster {
+        cairo_surface_t* surface;
+        Rectangle covers;
+        std::size_t bytes;
+    };
+    mutable std::map<std::string, Raster> rasters_;
+    mutable std::list<std::string> rasterOrder_;
+};
+
+// Display object drawing one SVG document or one of its groups.
+class VectorShape : public DisplayObject {
+public:
+    VectorShape(std::shared_ptr<SvgDocument> doc, std::string elementId = "");
+    Rectangle contentBounds() const override { return bounds_; }
+    bool hitContent(double lx, double ly) const override;
+    void drawContent(cairo_t* cr) const override;
+    const SvgDocument& document() const { return *doc_; }
+    const std::string& elementId() const { return id_; }
+    // Draw from a raster cache at the device scale (default) or always as vectors.
+    static void setRasterCache(bool on);
+
+private:
+    std::shared_ptr<SvgDocument> doc_;
+    std::string id_;
+    Rectangle bounds_;
+};
+
+}  // namespace platform

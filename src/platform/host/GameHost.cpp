@@ -1,0 +1,123 @@
+#include "platform/host/GameHost.h"
+
+#include <cairo.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/assets/Library.h"
+#include "platform/display/MovieClip.h"
+#include "platform/display/TextField.h"
+#include "platform/render/Renderer.h"
+
+namespace platform {
+
+GameHost::GameHost(std::shared_ptr<Clock> clock, const HostOptions& options)
+    : options_(options), context_(std::make_unique<Context>(std::move(clock))) {
+    stage_ = std::make_shared<Stage>(1280, 768);
+    context_->set<Stage>(stage_);
+    Library::current().load(options_.assetsDir);
+    auto* st = stage_.get();
+    context_->runtime().setTimelineAdvance([st] { advanceTimelines(*st); });
+}
+
+GameHost::~GameHost() {
+    if (stage_) stage_->removeChildren();
+    stage_.reset();
+    context_.reset();
+}
+
+void GameHost::start() {
+    auto main = Library::current().create(options_.documentClass);
+    main->name = options_.documentName;
+    stage_->addChildAt(main, 0);
+}
+
+void GameHost::frame() { context_->runtime().advanceFrame(); }
+
+void GameHost::render(BitmapData& target) {
+    target.fillRect(target.rect(), 0xFFFFFFFF);
+    Renderer::Options opt;
+    opt.matrix = Matrix::scaling(double(target.width()) / stage_->stageWidth(), double(target.height()) / stage_->stageHeight());
+    Renderer::renderTo(target, *stage_, opt);
+}
+
+void GameHost::screenshot(const std::string& path, int width, int height) {
+    BitmapData bd(width > 0 ? width : stage_->stageWidth(), height > 0 ? height : stage_->stageHeight(), false);
+    render(bd);
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (cairo_surface_write_to_png(bd.surface(), path.c_str()) != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error("cannot write screenshot " + path);
+}
+
+namespace {
+Json describe(const DisplayObject& o) {
+    Json j;
+    j["name"] = o.name;
+    j["path"] = namePath(o);
+    j["class"] = o.className;
+    auto* mc = dynamic_cast<const MovieClip*>(&o);
+    j["frame"] = mc ? Json(mc->currentFrame()) : Json(nullptr);
+    j["visible"] = o.visible();
+    j["alpha"] = o.alpha();
+    j["x"] = o.x();
+    j["y"] = o.y();
+    j["scaleX"] = o.scaleX();
+    j["scaleY"] = o.scaleY();
+    j["rotation"] = o.rotation();
+    const DisplayObject* top = &o;
+    while (top->parent()) top = top->parent();
+    Rectangle b = o.getBounds(top);
+    j["bounds"] = {b.x, b.y, b.width, b.height};
+    if (auto* tf = dynamic_cast<const TextField*>(&o)) j["text"] = tf->text();
+    Json kids = Json::array();
+    if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
+        for (auto& ch : c->children()) kids.push_back(describe(*ch));
+    j["children"] = kids;
+    return j;
+}
+
+bool effectivelyVisible(const DisplayObject& o) {
+    for (const DisplayObject* p = &o; p; p = p->parent())
+        if (!p->visible()) return false;
+    return true;
+}
+}  // namespace
+
+Json GameHost::dump() const { return describe(*stage_); }
+
+bool GameHost::findByPath(const std::string& suffix, Point& centre) const {
+    const DisplayObject* found = nullptr;
+    // Depth-first in drawing order: the last match is the topmost.
+    forEachInTree(*stage_, [&](DisplayObject& o) {
+        std::string p = namePath(o);
+        bool match = p == suffix || (p.size() > suffix.size() && p.compare(p.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+                                     p[p.size() - suffix.size() - 1] == '.');
+        if (match && effectivelyVisible(o)) found = &o;
+    });
+    if (!found) return false;
+    Rectangle b = found->getBounds(stage_.get());
+    centre = {b.x + b.width / 2, b.y + b.height / 2};
+    return true;
+}
+
+std::string systemLanguageFromLocale() {
+    const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::string loc;
+    for (auto* v : vars)
+        if (const char* s = std::getenv(v); s && *s) {
+            loc = s;
+            break;
+        }
+    loc = loc.substr(0, loc.find_first_of(".@"));
+    if (loc.empty() || loc == "C" || loc == "POSIX") return "en";
+    auto us = loc.find('_');
+    if (us == std::string::npos) return loc;
+    return loc.substr(0, us) + "-" + loc.substr(us + 1);
+}
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/core/Context.h"
+#include "platform/core/Json.h"
+#include "platform/display/Stage.h"
+#include "platform/media/BitmapData.h"
+
+namespace platform {
+
+struct HostOptions {
+    std::string assetsDir;
+    std::string documentClass = "Main";  // the library symbol of the main timeline
+    std::string documentName = "main";
+    std::string title = "Cosy Rooms";
+};
+
+// What both hosts share: the application context, the stage with the main timeline, the frame
+// step, drawing the stage and describing the display tree.
+class GameHost {
+public:
+    // Throws LibraryError (naming file and symbol) when the assets cannot be loaded.
+    GameHost(std::shared_ptr<Clock> clock, const HostOptions& options);
+    ~GameHost();
+
+    Context& context() { return *context_; }
+    Stage& stage() { return *stage_; }
+    // Creates the main timeline and puts it on the stage (after the host set the device facts).
+    void start();
+    void frame();
+    // Draws the stage stretched to width x height pixels.
+    void render(BitmapData& target);
+    // Writes a PNG of the stage at its design size; throws std::runtime_error on failure.
+    void screenshot(const std::string& path, int width = 0, int height = 0);
+    Json dump() const;
+    // The centre, in stage units, of the topmost visible object whose name path ends with `suffix`.
+    bool findByPath(const std::string& suffix, Point& centre) const;
+
+private:
+    HostOptions options_;
+    std::unique_ptr<Context> context_;
+    std::shared_ptr<Stage> stage_;
+};
+
+// Reads the user's locale into a language code such as "en", "pt-BR" or "zh-CN".
+std::string systemLanguageFromLocale();
+
+}  // namespace platform

@@ -194,7 +194,7 @@ def rug_rainbow():
 @item('house', 'door_arched')
 def door_arched():
     d = Doc(230, 390, sw=2.5)
-    d.part(path('M-115 195 V-80 A115 115 0 0 1 115 -80 V195 Z'), WHITE, sh=(4, 0))  # frame
+    d.part(path('M-115 195 V-80 A115 115 0 0 1 115 -80 V195 Z'), WHITE, sh=(4, 0), line=outline_of(CREAM))  # frame
     d.part(path('M-95 195 V-78 A95 95 0 0 1 95 -78 V195 Z'), WOOD, sh=(8, 6))
     d.part(path('M-70 -20 V-72 A70 70 0 0 1 70 -72 V-20 Z'), WOODL, sh=(3, 3), sw=2)
     d.part(rect(-70, 10, 60, 150, 10), WOODL, sh=(3, 3), sw=2)
@@ -207,7 +207,7 @@ def door_arched():
 @item('house', 'door_porthole')
 def door_porthole():
     d = Doc(230, 390, sw=2.5)
-    d.part(rect(-115, -195, 230, 390, 14), WHITE, sh=(4, 0))
+    d.part(rect(-115, -195, 230, 390, 14), WHITE, sh=(4, 0), line=outline_of(CREAM))
     d.part(rect(-95, -175, 190, 370, 10), SKY, sh=(8, 6))
     d.part(circle(0, -95, 46), WHITE, sh=(3, 3))
     d.part(circle(0, -95, 34), GLASS, sh=(-4, -4))
@@ -229,24 +229,36 @@ def leg(d, x, y, w, h, col):
 @item('furniture', 'bed_single')
 def bed_single():
     d = Doc(400, 250, sw=2.5)
-    d.ground_shadow(0, 118, 190, 10)
-    # headboard with a rounded top and a heart
-    d.part(path('M-195 120 V-60 Q-195 -122 -135 -122 Q-105 -122 -95 -96 Q-80 -125 -50 -125 V120Z'), WOOD, sh=(5, 5))
-    d.part(heart(-122, -62, 18), ROSE, sh=(2, 2))
-    # footboard
-    d.part(path('M150 120 V-10 Q150 -40 175 -40 Q198 -40 198 -10 V120Z'), WOOD, sh=(4, 4))
-    # mattress and quilt
-    d.part(rect(-180, 10, 345, 50, 10), WHITE, sh=(0, 5))
-    d.part(path('M-80 -10 H150 Q162 -10 162 4 V72 Q162 86 148 86 H-80 Z'), SKY, sh=(0, 7))
-    for i in range(4):
-        d.part(rect(-64 + i * 56, 4, 40, 36, 8), [PINK, BUTTER, MINT, LILAC][i], sh=(2, 2), sw=1.8)
-    d.line('M-80 52 H160', outline_of(SKY), sw=2)
-    d.part(path('M-80 -10 Q-98 -12 -98 8 V74 Q-98 86 -80 86 Z'), mix(SKY, WHITE, 0.3), sh=(2, 2), sw=2)
-    # pillow
-    d.part(path('M-170 -22 Q-172 -52 -140 -52 H-106 Q-80 -52 -82 -22 Q-80 6 -106 6 H-140 Q-172 6 -170 -22Z'),
+    d.ground_shadow(0, 120, 190, 9)
+    # headboard with an arched top and a heart
+    d.part(path('M-196 120 V-68 Q-196 -116 -166 -116 Q-136 -116 -136 -68 V120Z'), WOOD, sh=(5, 4))
+    d.part(heart(-166, -72, 14), ROSE, sh=(2, 2))
+    d.part(circle(-166, -30, 6), BUTTER, sh=None, sw=1.6)
+    # side rail and mattress
+    d.part(rect(-140, 42, 300, 28, 8), WOOD, sh=(0, 5))
+    d.part(rect(-140, 0, 300, 46, 14), WHITE, sh=(0, 5), line=outline_of(CREAM))
+    # pillow leaning on the headboard
+    d.part(path('M-132 -2 Q-140 -44 -108 -46 H-70 Q-48 -44 -52 -18 Q-56 4 -80 4 H-116 Q-132 4 -132 -2Z'),
            CREAM, sh=(3, 4))
-    leg(d, -186, 112, 14, 16, WOOD)
-    leg(d, 186, 112, 14, 16, WOOD)
+    d.line('M-112 -24 q14 6 30 0', outline_of(CREAM), sw=1.6, opacity=0.6)
+    # quilt with a wavy hem and patches, folded back at the top
+    hem = 'M-60 -10 H162 V66'
+    for i in range(8):
+        x = 162 - (i + 1) * 27.75
+        hem += ' Q%s 80 %s 66' % (fmt(x + 13.875), fmt(x))
+    d.part(path(hem + ' Z'), SKY, sh=(0, 7))
+    for i in range(4):
+        for j in range(2):
+            c = [PINK, BUTTER, MINT, LILAC][(i + j * 2) % 4]
+            d.part(rect(-24 + i * 46, 0 + j * 32, 30, 24, 7), c, sh=(2, 2), sw=1.6)
+    d.part(path('M-72 -14 H-30 Q-22 -14 -22 -4 V66 Q-22 76 -30 76 H-72 Q-80 76 -80 66 V-4 Q-80 -14 -72 -14Z'),
+           mix(SKY, WHITE, 0.45), sh=(3, 3), sw=2)
+    for y in (4, 26, 48):
+        d.flat(circle(-51, y, 5), WHITE)
+    # footboard in front of the quilt
+    d.part(path('M156 120 V-22 Q156 -52 176 -52 Q196 -52 196 -22 V120Z'), WOOD, sh=(4, 4))
+    d.part(circle(176, -24, 6), BUTTER, sh=None, sw=1.6)
+    leg(d, -166, 116, 16, 8, WOOD)
     return d
 
 
@@ -256,18 +268,20 @@ def bunk_bed():
     d.ground_shadow(0, 196, 160, 9)
     post = WOOD
     for y, q in ((-90, BUTTER), (95, MINT)):
-        d.part(rect(-140, y - 10, 280, 40, 8), WHITE, sh=(0, 4))
-        d.part(rect(-70, y - 24, 215, 58, 12), q, sh=(0, 7))
+        d.part(rect(-148, y - 8, 296, 38, 10), WHITE, sh=(0, 4), line=outline_of(CREAM))
+        d.part(rect(-136, y - 34, 64, 30, 13), CREAM, sh=(2, 3))
+        d.part(path('M-80 %s H146 V%s H-80 Q-92 %s -92 %s V%s Q-92 %s -80 %s Z' % (
+            fmt(y - 22.0), fmt(y + 34.0), fmt(y + 34.0), fmt(y + 24.0), fmt(y - 12.0), fmt(y - 22.0), fmt(y - 22.0))),
+            q, sh=(0, 6))
         for i in range(5):
-            d.flat(circle(-40 + i * 42, y + 4, 6), WHITE, opacity=0.9)
-        d.part(rect(-132, y - 30, 60, 28, 12), CREAM, sh=(2, 3))
+            d.flat(circle(-50 + i * 42, y + 6, 6), WHITE, opacity=0.9)
         d.part(rect(-150, y + 30, 300, 20, 6), post, sh=(0, 4))
     # top bed rail
     d.part(rect(-150, -150, 300, 16, 6), post, sh=(0, 3))
     for x in (-80, -20, 40, 100):
-        d.part(rect(x, -134, 8, 26, 3), post, sh=None, sw=1.5)
+        d.part(rect(x, -134, 8, 24, 3), post, sh=None, sw=1.5)
     # posts
-    for x in (-160, 146):
+    for x in (-166, 150):
         d.part(rect(x, -200, 16, 400, 6), post, sh=(3, 0))
         d.part(circle(x + 8, -196, 11), BUTTER, sh=(2, 2))
     # ladder
@@ -275,6 +289,7 @@ def bunk_bed():
         d.part(rect(x, -60, 8, 170, 3), WOODL, sh=(2, 0), sw=1.8)
     for i in range(5):
         d.part(rect(106, -40 + i * 30, 42, 7, 3), WOODL, sh=(0, 2), sw=1.8)
+    d.part(round_star(-20, 146, 14), BUTTER, sh=None, sw=1.5)
     return d
 
 
@@ -394,25 +409,31 @@ def toy_chest():
 
 @item('furniture', 'round_table')
 def round_table():
-    d = Doc(210, 170, sw=2.5)
-    d.ground_shadow(0, 78, 70, 7)
-    d.part(path('M-18 -40 H18 L26 64 H-26 Z'), WOOD, sh=(4, 0))
-    d.part(ellipse(0, 72, 50, 10), WOOD, sh=(0, 3))
-    # table cloth with a scalloped edge
-    dd = 'M-100 -44 A100 26 0 0 1 100 -44 V-10'
+    d = Doc(210, 190, sw=2.5)
+    d.ground_shadow(0, 84, 70, 7)
+    d.part(path('M-16 -10 H16 L24 78 H-24 Z'), WOOD, sh=(4, 0))
+    d.part(ellipse(0, 80, 50, 10), WOOD, sh=(0, 3))
+    # table cloth with a scalloped edge and white dots
+    dd = 'M-100 -36 A100 24 0 0 1 100 -36 V4'
     for i in range(8):
         x = 100 - i * 25
-        dd += ' A12.5 12 0 0 1 %s -10' % fmt(x - 25.0)
-    dd += ' Z'
-    d.part(path(dd), PINK, sh=(4, 4))
-    d.part(ellipse(0, -44, 100, 26), mix(PINK, WHITE, 0.5), sh=(0, -3))
+        dd += ' A12.5 12 0 0 1 %s 4' % fmt(x - 25.0)
+    d.part(path(dd + ' Z'), PINK, sh=(4, 4))
+    d.part(ellipse(0, -36, 100, 24), mix(PINK, WHITE, 0.5), sh=(0, -3))
     for i in range(8):
-        d.flat(circle(-87.5 + i * 25, -2, 4), WHITE)
-    # a cup and a teapot for a tea party
-    d.part(path('M10 -72 Q10 -52 26 -52 Q42 -52 42 -72 Z'), WHITE, sh=(2, 2), sw=1.8)
-    d.part(path('M-56 -56 Q-62 -92 -36 -92 Q-10 -92 -16 -56 Z'), SKY, sh=(3, 3), sw=2)
-    d.line('M-58 -80 q-12 2 -10 -12', outline_of(SKY), sw=2.5)
-    d.part(circle(-36, -96, 5), BUTTER, sh=None, sw=1.5)
+        d.flat(circle(-87.5 + i * 25, 12, 4), WHITE)
+    # a tea party: teapot and cup
+    d.line('M-66 -66 Q-86 -64 -84 -82', outline_of(SKY), sw=6)
+    d.line('M-66 -66 Q-86 -64 -84 -82', SKY, sw=2.5)
+    d.line('M-14 -68 Q2 -72 0 -56', outline_of(SKY), sw=6)
+    d.line('M-14 -68 Q2 -72 0 -56', SKY, sw=2.5)
+    d.part(path('M-66 -42 Q-74 -84 -40 -84 Q-6 -84 -14 -42 Z'), SKY, sh=(3, 3), sw=2)
+    d.part(ellipse(-40, -84, 16, 5), mix(SKY, WHITE, 0.4), sh=None, sw=1.8)
+    d.part(circle(-40, -90, 5), BUTTER, sh=None, sw=1.5)
+    d.part(heart(-40, -62, 8), WHITE, sh=None, sw=1.3)
+    d.part(path('M20 -60 H52 Q52 -40 36 -40 Q20 -40 20 -60Z'), WHITE, sh=(2, 2), sw=1.8, line=outline_of(GREY))
+    d.line('M52 -56 q10 2 0 10', outline_of(GREY), sw=2)
+    d.part(ellipse(36, -38, 22, 4), WHITE, sh=None, sw=1.5, line=outline_of(GREY))
     return d
 
 
@@ -546,11 +567,12 @@ def sofa():
 def beanbag():
     d = Doc(190, 160, sw=2.5)
     d.ground_shadow(0, 70, 88, 8)
-    d.part(path('M-84 60 Q-100 10 -60 -30 Q-30 -74 10 -72 Q40 -70 46 -40 Q92 -20 90 30 Q92 70 40 72 H-50 Q-80 72 -84 60Z'),
-           CORAL, sh=(6, 7))
-    d.line('M-56 8 Q-10 30 58 4', outline_of(CORAL), sw=2.2)
-    d.line('M0 -66 Q-10 -30 -20 20', outline_of(CORAL), sw=1.8, opacity=0.6)
-    d.flat(ellipse(-40, -20, 14, 7), WHITE, opacity=0.6, transform='rotate(-40 -40 -20)')
+    d.part(path('M-86 56 C-100 0 -62 -70 -4 -72 C46 -74 58 -40 66 -22 C94 6 96 52 74 68 Q68 72 56 72 H-62 '
+                'C-78 72 -84 64 -86 56Z'), CORAL, sh=(6, 7))
+    d.line('M-70 20 Q-10 44 74 18', outline_of(CORAL), sw=2.2, opacity=0.8)  # the dip where you sit
+    d.line('M-6 -66 Q-14 -30 -24 6', outline_of(CORAL), sw=1.6, opacity=0.45)
+    d.flat(ellipse(-44, -26, 16, 8), WHITE, opacity=0.55, transform='rotate(-45 -44 -26)')
+    d.part(round_star(30, 44, 12), WHITE, sh=None, sw=1.5)
     return d
 
 
@@ -828,7 +850,7 @@ def star_light():
     glow(d, 0, 0, 64)
     d.part(round_star(0, 6, 58, inner=0.52), LEMON, sh=(4, 5))
     d.face(0, 10, 40)
-    return d
+    return d.scaled(0.85)
 
 
 @item('light', 'moon_lamp')
@@ -875,12 +897,16 @@ def fairy_lights():
 @item('light', 'wall_sconce')
 def wall_sconce():
     d = Doc(100, 150, sw=2.3)
-    glow(d, 0, -30, 48)
-    d.part(rect(-16, 34, 32, 36, 10), WOOD, sh=(3, 3))
-    d.line('M0 40 Q30 20 0 -10', outline_of(WOOD), sw=5)
-    d.line('M0 40 Q30 20 0 -10', WOOD, sw=2.5)
-    d.part(path('M-34 -70 Q-40 -14 0 -10 Q40 -14 34 -70 Q18 -56 0 -70 Q-18 -56 -34 -70Z'), ROSE, sh=(3, 3))
-    d.part(circle(0, -22, 6), LEMON, sh=None, sw=1.5)
+    glow(d, 0, -44, 48)
+    d.part(ellipse(0, 48, 17, 24), WOOD, sh=(3, 3))
+    d.part(circle(0, 48, 6), BUTTER, sh=None, sw=1.5)
+    d.part(rect(-4, -22, 8, 52, 3), WOOD, sh=(2, 0), sw=1.8)
+    d.part(circle(0, 12, 7), WOOD, sh=(1, 1), sw=1.8)
+    d.part(path('M-38 -66 Q0 -58 38 -66 L20 -18 Q0 -14 -20 -18 Z'), ROSE, sh=(3, 3))
+    for x in (-18, 0, 18):
+        d.line('M%s -58 L%s -20' % (fmt(x * 1.4), fmt(x * 0.75)), WHITE, sw=3, opacity=0.7)
+    d.part(ellipse(0, -66, 38, 9), mix(ROSE, WHITE, 0.5), sh=(0, -2), sw=2)
+    d.part(ellipse(0, -68, 11, 6), LEMON, sh=None, sw=1.5)
     return d
 
 
@@ -929,14 +955,18 @@ def teddy_bear():
         d.part(circle(sx * 40, -66, 17), fur, sh=(2, 3))
         d.part(circle(sx * 40, -66, 8), PINK, sh=None, sw=1.5)
     d.part(ellipse(0, -36, 46, 40), fur, sh=(4, 4))
-    d.part(ellipse(0, -22, 20, 14), CREAM, sh=(1, 2), sw=2)
-    d.flat(ellipse(0, -28, 6, 4.5), EYE)
-    d.face(0, -38, 54)
+    d.part(ellipse(0, -22, 21, 15), CREAM, sh=(1, 2), sw=2)
+    for sx in (-1, 1):
+        d.flat(ellipse(sx * 17, -46, 4.2, 5.2), EYE)
+        d.flat(circle(sx * 17 + 1.3, -48, 1.5), WHITE)
+        d.flat(ellipse(sx * 29, -30, 7, 4.5), '#FFB8C6', opacity=0.8)
+    d.flat(ellipse(0, -28, 7, 5), EYE)
+    d.line('M0 -23 V-18 M-8 -15 Q-4 -12 0 -18 Q4 -12 8 -15', EYE, sw=2)
     # a bow tie
     d.part(path('M0 -2 L-16 -10 V6 Z'), ROSE, sh=None, sw=1.8)
     d.part(path('M0 -2 L16 -10 V6 Z'), ROSE, sh=None, sw=1.8)
     d.part(circle(0, -2, 4.5), PINK, sh=None, sw=1.5)
-    return d
+    return d.scaled(0.75)
 
 
 @item('deron', 'potted_plant')
@@ -987,44 +1017,54 @@ def wall_clock():
     d.part(circle(0, 8, 5), BUTTER, sh=None, sw=1.5)
     for sx in (-1, 1):
         d.part(rect(sx * 30 - 5, 60, 10, 14, 4), ROSE, sh=None, sw=1.8)
-    return d
+    return d.scaled(0.7)
 
 
 @item('deron', 'beach_ball')
 def beach_ball():
     d = Doc(100, 100, sw=2.3)
     d.ground_shadow(0, 46, 36, 4)
-    d.part(circle(0, 0, 44), WHITE, sh=None)
-    for i, c in enumerate((ROSE, LEMON, SKY)):
-        a = i * 120
-        d.part(path('M0 0 L0 -44 A44 44 0 0 1 38.1 -22 Z'), c, sh=None, sw=1.6, transform='rotate(%d)' % a)
-    d.flat(path('M-44 0 A44 44 0 0 0 44 0 A44 30 0 0 1 -44 0Z'), '#8C7A72', opacity=0.12)
-    d.line('M-26 -26 q8 -10 20 -12', WHITE, sw=5, opacity=0.8)
-    d.part(circle(0, 0, 9), WHITE, sh=None, sw=1.6)
-    d.raw('<circle cx="0" cy="0" r="44" fill="none" stroke="%s" stroke-width="2.3"/>' % outline_of(GREY))
-    return d
+    ln = mix(SKY, '#7A8AA8', 0.55)
+    cols = (ROSE, WHITE, LEMON, WHITE, SKY, WHITE)
+    for i, c in enumerate(cols):
+        a0, a1 = math.radians(i * 60 - 90), math.radians(i * 60 - 30)
+        d.part(path('M0 0 L%s %s A44 44 0 0 1 %s %sZ' % (fmt(44 * math.cos(a0)), fmt(44 * math.sin(a0)),
+                                                         fmt(44 * math.cos(a1)), fmt(44 * math.sin(a1)))),
+               c, sh=None, sw=1.6, line=ln)
+    # the round shadow of the whole ball, then the glint and the cap
+    d.flat(path('M-44 0 A44 44 0 0 0 44 0 A44 34 0 0 1 -44 0Z'), '#6E7E9A', opacity=0.13)
+    d.flat(path('M0 -44 A44 44 0 0 1 44 0 A38 44 0 0 0 0 -44Z'), '#6E7E9A', opacity=0.10)
+    d.line('M-28 -22 q6 -12 20 -16', WHITE, sw=6, opacity=0.85)
+    d.part(circle(0, 0, 9), WHITE, sh=None, sw=1.6, line=ln)
+    d.raw('<circle cx="0" cy="0" r="44" fill="none" stroke="%s" stroke-width="2.3"/>' % ln)
+    return d.scaled(0.8)
 
 
 @item('deron', 'rocking_horse')
 def rocking_horse():
     d = Doc(230, 190, sw=2.5)
-    d.ground_shadow(0, 86, 96, 5)
+    d.ground_shadow(0, 88, 96, 5)
     body = CREAM
-    d.part(path('M-105 60 Q0 110 105 60 Q106 70 96 74 Q0 118 -96 74 Q-106 70 -105 60Z'), WOOD, sh=(0, 3))
-    for x in (-62, -36, 36, 62):
-        d.part(rect(x - 6, 10, 12, 62, 5), body, sh=(2, 0), sw=2)
-    d.part(ellipse(-4, 4, 78, 32), body, sh=(4, 5))
-    d.part(path('M40 -4 Q52 -40 62 -60 L96 -48 Q104 -40 96 -30 L70 -26 Q66 0 60 6Z'), body, sh=(4, 4))  # neck, head
-    d.part(ellipse(72, -64, 6, 12), body, sh=None, sw=2, transform='rotate(20 72 -64)')  # ear
-    d.flat(circle(78, -44, 4), EYE)
-    d.flat(ellipse(92, -34, 6, 3.5), PINK, opacity=0.9)
-    # mane and tail
+
+    def leg_(x1, x2, col):
+        d.part(path('M%s 10 H%s L%s 78 H%s Z' % (fmt(x1 - 7.0), fmt(x1 + 7.0), fmt(x2 + 7.0), fmt(x2 - 7.0))),
+               col, sh=(2, 0), sw=2)
+    leg_(-36, -54, shade_of(body))
+    leg_(44, 62, shade_of(body))
+    d.part(path('M-108 60 Q0 112 108 60 Q110 70 100 75 Q0 122 -100 75 Q-110 70 -108 60Z'), WOOD, sh=(0, 3))
+    leg_(-50, -74, body)
+    leg_(30, 44, body)
+    d.part(path('M-80 -6 Q-114 -12 -110 34 Q-96 14 -76 10Z'), ROSE, sh=(2, 2), sw=2)  # tail
+    d.part(ellipse(-6, 4, 76, 30), body, sh=(4, 5))
+    d.part(path('M36 -6 Q46 -44 60 -62 L98 -50 Q106 -40 98 -30 L72 -26 Q68 0 62 8Z'), body, sh=(4, 4))
+    d.part(ellipse(70, -66, 6, 12), body, sh=None, sw=2, transform='rotate(20 70 -66)')
+    d.flat(circle(78, -46, 4), EYE)
+    d.flat(ellipse(92, -35, 5, 3), PINK, opacity=0.9)
     for k in range(4):
-        d.part(circle(54 - k * 6, -54 + k * 14, 9), ROSE, sh=None, sw=1.8)
-    d.part(path('M-80 -6 Q-112 -10 -110 30 Q-96 12 -78 8Z'), ROSE, sh=(2, 2), sw=2)
-    # saddle
-    d.part(path('M-30 -26 Q-10 -34 14 -26 V4 Q-10 12 -30 4Z'), SKY, sh=(2, 3), sw=2)
-    d.part(round_star(-8, -10, 8), BUTTER, sh=None, sw=1.4)
+        d.part(circle(52 - k * 6, -56 + k * 13, 9), ROSE, sh=None, sw=1.8)
+    d.part(path('M-30 -24 Q-8 -32 16 -24 V6 Q-8 14 -30 6Z'), SKY, sh=(2, 3), sw=2)
+    d.part(round_star(-7, -8, 8), BUTTER, sh=None, sw=1.4)
+    d.line('M72 -30 L90 -32', outline_of(SKY), sw=2)
     return d
 
 
@@ -1041,7 +1081,7 @@ def blocks():
     d.part(round_star(-36, 42, 16), LEMON, sh=None, sw=1.8)
     d.part(circle(38, 40, 14), CORAL, sh=None, sw=1.8)
     d.part(heart(0, -30, 14), PINK, sh=None, sw=1.8, transform='rotate(-8 0 -30)')
-    return d
+    return d.scaled(0.8)
 
 
 @item('deron', 'toy_train')
@@ -1066,7 +1106,7 @@ def toy_train():
     for x, r in ((-96, 16), (-56, 16), (-10, 16), (54, 13), (102, 13)):
         d.part(circle(x, 42, r), CORAL, sh=(2, 2))
         d.part(circle(x, 42, r * 0.35), WHITE, sh=None, sw=1.5)
-    return d
+    return d.scaled(0.85)
 
 
 @item('deron', 'bunny')
@@ -1088,7 +1128,7 @@ def bunny():
     d.flat(ellipse(0, 4, 5, 4), ROSE)
     d.part(path('M-30 -26 L-40 -40 L-22 -36Z'), LEMON, sh=None, sw=1.5)  # a hair bow
     d.part(path('M-14 -32 L-8 -48 L-22 -36Z'), LEMON, sh=None, sw=1.5)
-    return d
+    return d.scaled(0.75)
 
 
 @item('deron', 'fish_bowl')
@@ -1106,7 +1146,7 @@ def fish_bowl():
         d.part(circle(x, y, r), WHITE, sh=None, sw=1.3, line=mix(SKY, '#6F9DC0', 0.5))
     d.part(path('M30 58 Q26 40 34 30 Q40 44 36 58Z'), LEAF, sh=None, sw=1.6)
     d.line('M-46 -30 Q-52 -12 -50 8', WHITE, sw=5, opacity=0.9)
-    return d
+    return d.scaled(0.85)
 
 
 @item('deron', 'star_mobile')
@@ -1148,36 +1188,51 @@ def rocket():
     d.part(circle(0, -14, 13), GLASS, sh=(-2, -2), sw=2)
     d.part(path('M0 40 L-7 90 H7Z'), ROSE, sh=None, sw=2)
     d.part(round_star(0, 46, 10), LEMON, sh=None, sw=1.6)
-    return d
+    return d.scaled(0.9)
 
 
 # ---------------------------------------------------------------- the room itself
 
 def background():
     d = Doc(1280, 768, topleft=True, sw=2)
-    wall, floor = '#FBEFE3', '#F1DEC8'
+    wall, floor = '#FCF0E4', '#F2DFC9'
+    seam = '#E6CDB3'
+    d.defs.append('<radialGradient id="wallLight" cx="640" cy="250" r="720" gradientUnits="userSpaceOnUse">'
+                  '<stop offset="0" stop-color="#FFFFFF" stop-opacity="0.55"/>'
+                  '<stop offset="1" stop-color="#FFFFFF" stop-opacity="0"/></radialGradient>')
+    d.defs.append('<linearGradient id="floorShade" x1="0" y1="480" x2="0" y2="768" gradientUnits="userSpaceOnUse">'
+                  '<stop offset="0" stop-color="#B58E6E" stop-opacity="0.10"/>'
+                  '<stop offset="0.3" stop-color="#B58E6E" stop-opacity="0"/>'
+                  '<stop offset="1" stop-color="#B58E6E" stop-opacity="0.08"/></linearGradient>')
     d.flat(rect(0, 0, 1280, 768), wall)
-    # a soft lighter panel in the middle of the wall and faint vertical stripes
-    for i in range(0, 1280, 64):
-        d.flat(rect(i + 24, 40, 16, 440), '#FFFFFF', opacity=0.35)
-    d.flat(rect(0, 0, 1280, 40), '#F6E4D4')
-    d.line('M0 40 H1280', '#E8CFBB', sw=3)
+    # faint wallpaper: soft stripes with tiny dots between them
+    for i in range(0, 1280, 80):
+        d.flat(rect(i + 30, 36, 20, 440), '#F8E6D8', opacity=0.7)
+        for j in range(5):
+            d.flat(circle(i + 70, 90 + j * 88 + (i // 80 % 2) * 44, 3.5), '#F6DDE0')
+    d.raw('<rect x="0" y="0" width="1280" height="480" fill="url(#wallLight)"/>')
+    # ceiling cornice with a little scallop trim
+    d.flat(rect(0, 0, 1280, 28), '#F7E5D6')
     for i in range(32):
-        d.flat(path('M%s 40 q20 18 40 0' % fmt(float(i * 40))), '#F6E4D4')
+        d.flat(path('M%s 28 q20 16 40 0' % fmt(float(i * 40))), '#F7E5D6')
+        d.flat(circle(i * 40 + 20, 30, 3), '#FFFFFF', opacity=0.9)
+    d.line('M0 28 H1280', '#EBD3C0', sw=2)
     # floor with boards
     d.flat(rect(0, 480, 1280, 288), floor)
-    for r in range(6):
-        y = 500 + r * 46
-        d.line('M0 %s H1280' % fmt(float(y + 44)), '#E4CBB0', sw=2)
+    rows = 6
+    for r in range(rows):
+        y = 500 + r * 45
+        d.line('M0 %s H1280' % fmt(float(y + 45)), seam, sw=2)
         off = (r * 173) % 320
         x = -off
         while x < 1280:
             if x > 0:
-                d.line('M%s %s V%s' % (fmt(float(x)), fmt(float(y)), fmt(float(y + 44))), '#E4CBB0', sw=2)
+                d.line('M%s %s V%s' % (fmt(float(x)), fmt(float(y + 2)), fmt(float(y + 43))), seam, sw=2)
             x += 320
-    d.flat(rect(0, 760, 1280, 8), '#E4CBB0', opacity=0.6)
+    d.raw('<rect x="0" y="480" width="1280" height="288" fill="url(#floorShade)"/>')
     # skirting board
-    d.part(rect(-4, 470, 1288, 30), '#FFFFFF', sh=(0, 6), line='#E1CBB8')
+    d.part(rect(-4, 468, 1288, 32), '#FFFFFF', sh=(0, 6), line='#E6D0BE')
+    d.line('M0 478 H1280', '#F3E6DA', sw=2)
     return d
 
 
@@ -1221,7 +1276,7 @@ def build(out_root):
         with open(os.path.join(art, name), 'w') as f:
             f.write(doc.svg())
         written.add(name)
-        entries.append((n, cat, name, doc.w, doc.h))
+        entries.append((n, cat, name) + doc.size)
     with open(os.path.join(art, 'back.svg'), 'w') as f:
         f.write(background().svg())
     written.add('back.svg')
@@ -1256,10 +1311,8 @@ def build(out_root):
     return entries
 
 
-def sheet(out_dir, entries, out_root, tinted=False):
+def sheet(out_dir, entries, out_root, tinted=False, cell=200, cols=8, out_name=None):
     """A contact sheet of all items (and optionally tinted copies) as one SVG, for looking at."""
-    cell = 200
-    cols = 8
     rows = (len(entries) + cols - 1) // cols
     parts = ['<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
              'width="%d" height="%d">' % (cols * cell, rows * cell)]
@@ -1282,7 +1335,8 @@ def sheet(out_dir, entries, out_root, tinted=False):
         parts.append('<text x="%d" y="%d" font-size="14" fill="#8A7A70" font-family="sans-serif">%d</text>'
                      % (x + 6, y + 18, n))
     parts.append('</svg>')
-    with open(os.path.join(out_dir, 'sheet_tinted.svg' if tinted else 'sheet.svg'), 'w') as f:
+    out_name = out_name or ('sheet_tinted.svg' if tinted else 'sheet.svg')
+    with open(os.path.join(out_dir, out_name), 'w') as f:
         f.write('\n'.join(parts))
 
 
@@ -1293,4 +1347,7 @@ if __name__ == '__main__':
         os.makedirs(sys.argv[2], exist_ok=True)
         sheet(sys.argv[2], entries, root)
         sheet(sys.argv[2], entries, root, tinted=True)
+        if len(sys.argv) > 3:  # a closer look at a few items: --sheet DIR 10,18,44
+            pick = [int(v) for v in sys.argv[3].split(',')]
+            sheet(sys.argv[2], [e for e in entries if e[0] in pick], root, cell=400, cols=4, out_name='pick.svg')
     print('room 1: %d items written' % len(entries))

@@ -31,7 +31,7 @@ def outline_of(col):
     h, l, s = colorsys.rgb_to_hls(r, g, b)
     if s < 0.08:  # near-white and greys: a soft warm grey outline
         return mix(col, '#6E625C', 0.55)
-    return _hex(colorsys.hls_to_rgb(h, max(0.0, l * 0.58), min(1.0, s * 0.75 + 0.12)))
+    return _hex(colorsys.hls_to_rgb(h, max(0.0, l * 0.62), min(1.0, s * 0.55 + 0.12)))
 
 
 def shade_of(col):
@@ -156,7 +156,16 @@ class Doc:
         self.body = []
         self.sw = sw
         self._ids = 0
-        self._stack = []
+        self.scale = 1.0
+
+    def scaled(self, s):
+        """Draw the whole item at s times the size it was drawn at (outlines included)."""
+        self.scale = s
+        return self
+
+    @property
+    def size(self):
+        return self.w * self.scale, self.h * self.scale
 
     def _id(self, stem):
         self._ids += 1
@@ -228,7 +237,13 @@ class Doc:
                                            fmt(cx + s * 0.1), fmt(cy + s * 0.12)), col, sw=max(1.5, s * 0.035))
 
     def svg(self):
+        k = self.scale
+        w, h = self.size
         head = ('<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="%s %s %s %s">'
-                % (fmt(self.w), fmt(self.h), fmt(self.ox), fmt(self.oy), fmt(self.w), fmt(self.h)))
+                % (fmt(float(w)), fmt(float(h)), fmt(float(self.ox * k)), fmt(float(self.oy * k)), fmt(float(w)),
+                   fmt(float(h))))
         defs = '<defs>%s</defs>' % ''.join(self.defs) if self.defs else ''
-        return head + '\n' + defs + '\n' + '\n'.join(self.body) + '\n</svg>\n'
+        body = '\n'.join(self.body)
+        if k != 1:
+            body = '<g transform="scale(%s)">\n%s\n</g>' % (fmt(float(k)), body)
+        return head + '\n' + defs + '\n' + body + '\n</svg>\n'

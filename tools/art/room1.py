@@ -346,7 +346,7 @@ def bedside_table():
 
 @item('furniture', 'desk')
 def desk():
-    d = Doc(330, 210, sw=2.5)
+    d = Doc(330, 270, sw=2.5)
     d.ground_shadow(0, 100, 155, 8)
     d.part(rect(120, -70, 20, 170, 8), WOOD, sh=(3, 0))
     d.part(rect(-160, -90, 320, 22, 10), WOOD, sh=(0, 5))
@@ -361,7 +361,7 @@ def desk():
     d.part(rect(70, -130, 30, 40, 6), PINK, sh=(3, 3), sw=2)
     for x, c in ((76, BUTTER), (85, MINT), (94, SKY)):
         d.part(rect(x - 3, -150, 6, 24, 2), c, sh=None, sw=1.3)
-    return d
+    return d.nudge(0, 22)
 
 
 @item('furniture', 'bookshelf')
@@ -400,7 +400,7 @@ def toy_chest():
     d.part(rect(-105, -30, 210, 108, 12), BUTTER, sh=(5, 5))
     d.part(path('M-112 -30 V-50 Q-112 -82 -80 -82 H80 Q112 -82 112 -50 V-30Z'), mix(BUTTER, ROSE, 0.4), sh=(4, 4))
     d.part(rect(-112, -36, 224, 14, 6), WOODL, sh=(0, 3), sw=2)
-    d.part(round_star(0, 24, 30), WHITE, sh=(2, 3))
+    d.part(round_star(0, 24, 30), WHITE, sh=(2, 3), line=outline_of(BUTTER))
     for x in (-80, 80):
         d.part(rect(x - 10, 0, 20, 50, 6), mix(BUTTER, WHITE, 0.5), sh=(2, 2), sw=1.8)
     d.part(rect(-14, -30, 28, 16, 5), GREY, sh=(2, 2), sw=1.8)
@@ -430,7 +430,7 @@ def round_table():
     d.part(path('M-66 -42 Q-74 -84 -40 -84 Q-6 -84 -14 -42 Z'), SKY, sh=(3, 3), sw=2)
     d.part(ellipse(-40, -84, 16, 5), mix(SKY, WHITE, 0.4), sh=None, sw=1.8)
     d.part(circle(-40, -90, 5), BUTTER, sh=None, sw=1.5)
-    d.part(heart(-40, -62, 8), WHITE, sh=None, sw=1.3)
+    d.part(heart(-40, -62, 8), WHITE, sh=None, sw=1.3, line=outline_of(SKY))
     d.part(path('M20 -60 H52 Q52 -40 36 -40 Q20 -40 20 -60Z'), WHITE, sh=(2, 2), sw=1.8, line=outline_of(GREY))
     d.line('M52 -56 q10 2 0 10', outline_of(GREY), sw=2)
     d.part(ellipse(36, -38, 22, 4), WHITE, sh=None, sw=1.5, line=outline_of(GREY))
@@ -459,7 +459,7 @@ def wall_shelf():
 
 @item('furniture', 'dresser_mirror')
 def dresser_mirror():
-    d = Doc(230, 310, sw=2.5)
+    d = Doc(230, 336, sw=2.5)
     d.ground_shadow(0, 150, 105, 7)
     d.part(ellipse(0, -80, 70, 70), WOOD, sh=(4, 4))
     d.part(ellipse(0, -80, 56, 56), GLASS, sh=(-5, -5))
@@ -476,7 +476,7 @@ def dresser_mirror():
     # a small perfume bottle and a comb on the top
     d.part(rect(56, -36, 22, 28, 6), LILAC, sh=(2, 2), sw=1.8)
     d.part(circle(67, -42, 6), BUTTER, sh=None, sw=1.5)
-    return d
+    return d.nudge(0, 6)
 
 
 # ---------------------------------------------------------------- chairs
@@ -489,7 +489,7 @@ def desk_chair():
         d.part(rect(x, 10, 12, 90, 5), WOOD, sh=(2, 0), sw=2)
     d.part(path('M-46 20 V-72 Q-46 -100 0 -100 Q46 -100 46 -72 V20Z'), WOOD, sh=(4, 4))
     d.part(path('M-32 -10 V-66 Q-32 -84 0 -84 Q32 -84 32 -66 V-10Z'), MINT, sh=(3, 3), sw=2)
-    d.part(heart(0, -50, 12), WHITE, sh=(1, 1), sw=1.6)
+    d.part(heart(0, -50, 12), WHITE, sh=(1, 1), sw=1.6, line=outline_of(MINT))
     d.part(rect(-58, 4, 116, 22, 10), PINK, sh=(0, 5))
     return d
 
@@ -505,7 +505,9 @@ def rocking_chair():
     for x in (-44, -18, 8):
         d.part(rect(x, -92, 14, 110, 6), WOODL, sh=(2, 0), sw=1.8)
     d.part(rect(-76, 10, 134, 24, 10), CORAL, sh=(0, 5))
-    d.part(path('M50 -14 H74 Q84 -14 82 -2 L78 26 H54Z'), WOOD, sh=(2, 2), sw=2)  # armrest
+    for x in (-78, 46):  # armrests
+        d.part(rect(x + 4, -20, 12, 40, 5), WOOD, sh=(2, 0), sw=2)
+        d.part(rect(x - 4, -30, 28, 13, 6), WOODL, sh=(0, 3), sw=2)
     return d
 
 
@@ -519,7 +521,7 @@ def stool():
     d.part(rect(-36, 18, 72, 8, 4), WOODL, sh=(0, 2), sw=1.8)
     d.part(ellipse(0, -30, 52, 16), WOOD, sh=(0, 4))
     d.part(ellipse(0, -36, 48, 14), BUTTER, sh=(0, 4))
-    d.part(round_star(0, -38, 9, inner=0.5), WHITE, sh=None, sw=1.3, transform='scale(1 0.6) translate(0 -25)')
+    d.part(round_star(0, -38, 9, inner=0.5), WHITE, sh=None, sw=1.3, line=outline_of(BUTTER), transform='scale(1 0.6) translate(0 -25)')
     return d
 
 
@@ -572,7 +574,7 @@ def beanbag():
     d.line('M-70 20 Q-10 44 74 18', outline_of(CORAL), sw=2.2, opacity=0.8)  # the dip where you sit
     d.line('M-6 -66 Q-14 -30 -24 6', outline_of(CORAL), sw=1.6, opacity=0.45)
     d.flat(ellipse(-44, -26, 16, 8), WHITE, opacity=0.55, transform='rotate(-45 -44 -26)')
-    d.part(round_star(30, 44, 12), WHITE, sh=None, sw=1.5)
+    d.part(round_star(30, 44, 12), WHITE, sh=None, sw=1.5, line=outline_of(CORAL))
     return d
 
 
@@ -607,15 +609,28 @@ def hanging_chair():
 
 # ---------------------------------------------------------------- windows and curtains
 
-def panes(d, x, y, w, h, cols=2, rows=2, r=6):
-    d.part(rect(x, y, w, h, r), GLASS, sh=(-5, -5))
-    d.flat(path('M%s %s l36 0 l-36 36Z' % (fmt(x + 10.0), fmt(y + 10.0))), WHITE, opacity=0.7)
+def panes(d, x, y, w, h, cols=2, rows=2, r=6, el=None, view=True):
+    """Window glass with a little view outside (hills, a cloud), a glint and the glazing bars."""
+    el = el or rect(x, y, w, h, r)
+    d.part(el, GLASS, sh=(-5, -5), sw=0)
+    cid = d._id('v')
+    d.defs.append('<clipPath id="%s">%s</clipPath>' % (cid, el.svg()))
+    d.raw('<g clip-path="url(#%s)">' % cid)
+    if view:
+        d.flat(ellipse(x + w * 0.22, y + h * 1.04, w * 0.5, h * 0.24), mix(LEAF, MINT, 0.3))
+        d.flat(ellipse(x + w * 0.86, y + h * 1.08, w * 0.55, h * 0.26), LEAF)
+        d.flat(cloud(x + w * 0.68, y + h * 0.3, w * 0.34, h * 0.15), WHITE, opacity=0.95)
+        d.flat(circle(x + w * 0.2, y + h * 0.32, w * 0.08), LEMON, opacity=0.9)
+    d.flat(path('M%s %s l%s 0 l-%s %sZ' % (fmt(x + 8.0), fmt(y + 8.0), fmt(w * 0.22), fmt(w * 0.22), fmt(w * 0.22))),
+           WHITE, opacity=0.6)
     for i in range(1, cols):
         xx = x + w * i / cols
-        d.part(rect(xx - 4, y, 8, h), WHITE, sh=None, sw=1.5, line=outline_of(CREAM))
+        d.part(rect(xx - 4, y - 2, 8, h + 4), WHITE, sh=None, sw=1.5, line=outline_of(CREAM))
     for j in range(1, rows):
         yy = y + h * j / rows
-        d.part(rect(x, yy - 4, w, 8), WHITE, sh=None, sw=1.5, line=outline_of(CREAM))
+        d.part(rect(x - 2, yy - 4, w + 4, 8), WHITE, sh=None, sw=1.5, line=outline_of(CREAM))
+    d.raw('</g>')
+    d.raw(el.svg(fill='none', stroke=outline_of(GLASS), stroke_width=2.5, stroke_linejoin='round'))
 
 
 @item('window', 'window_square')
@@ -623,7 +638,6 @@ def window_square():
     d = Doc(250, 260, sw=2.5)
     d.part(rect(-115, -120, 230, 230, 14), WHITE, sh=(5, 5), line=outline_of(CREAM))
     panes(d, -95, -100, 190, 190)
-    d.flat(cloud(30, -40, 70, 34), WHITE, opacity=0.9)
     d.part(rect(-125, 104, 250, 22, 8), WOODL, sh=(0, 4))
     return d
 
@@ -632,10 +646,7 @@ def window_square():
 def window_arched():
     d = Doc(230, 320, sw=2.5)
     d.part(path('M-105 140 V-50 A105 105 0 0 1 105 -50 V140Z'), WHITE, sh=(5, 5), line=outline_of(CREAM))
-    d.part(path('M-85 124 V-50 A85 85 0 0 1 85 -50 V124Z'), GLASS, sh=(-5, -5))
-    d.flat(path('M-70 -40 A70 70 0 0 1 -20 -112 L-70 -40Z'), WHITE, opacity=0.7)
-    d.part(rect(-4, -135, 8, 260), WHITE, sh=None, sw=1.5, line=outline_of(CREAM))
-    d.part(rect(-86, -4, 172, 8), WHITE, sh=None, sw=1.5, line=outline_of(CREAM))
+    panes(d, -85, -135, 170, 259, el=path('M-85 124 V-50 A85 85 0 0 1 85 -50 V124Z'))
     d.part(round_star(40, -70, 12), LEMON, sh=None, sw=1.5)
     d.part(rect(-118, 130, 236, 22, 8), WOODL, sh=(0, 4))
     return d
@@ -664,7 +675,7 @@ def window_shutters():
         d.part(rect(x, -120, 84, 220, 10), MINT, sh=(4, 4))
         for k in range(9):
             d.line('M%s %s h60' % (fmt(x + 12.0), fmt(-100.0 + k * 22)), outline_of(MINT), sw=2)
-        d.part(heart(x + 42, -70, 12), WHITE, sh=None, sw=1.5)
+        d.part(heart(x + 42, -70, 12), WHITE, sh=None, sw=1.5, line=outline_of(MINT))
     d.part(rect(-115, 96, 230, 20, 8), WOODL, sh=(0, 4))
     return d
 
@@ -778,7 +789,6 @@ def window_flowerbox():
     d = Doc(270, 320, sw=2.5)
     d.part(rect(-110, -150, 220, 220, 14), WHITE, sh=(5, 5), line=outline_of(CREAM))
     panes(d, -90, -130, 180, 180)
-    d.flat(cloud(-20, -70, 60, 28), WHITE, opacity=0.9)
     # flowers growing from the box
     for i, (x, c) in enumerate(((-90, ROSE), (-50, LEMON), (-10, LILAC), (30, CORAL), (70, SKY), (100, PINK))):
         y = 70 - (i % 2) * 20
@@ -824,7 +834,7 @@ def table_lamp():
     d.ground_shadow(0, 74, 40, 4)
     glow(d, 0, -36, 54)
     d.part(path('M-24 72 Q-34 20 0 10 Q34 20 24 72Z'), MINT, sh=(4, 3))
-    d.part(round_star(0, 44, 10), WHITE, sh=None, sw=1.5)
+    d.part(round_star(0, 44, 10), WHITE, sh=None, sw=1.5, line=outline_of(MINT))
     d.part(rect(-4, -6, 8, 18, 3), WOOD, sh=None, sw=1.5)
     d.part(path('M-30 -70 H30 L48 -8 H-48Z'), PINK, sh=(4, 3))
     d.line('M-40 -18 H40', WHITE, sw=3, opacity=0.8)
@@ -849,7 +859,7 @@ def star_light():
     d = Doc(130, 130, sw=2.5)
     glow(d, 0, 0, 64)
     d.part(round_star(0, 6, 58, inner=0.52), LEMON, sh=(4, 5))
-    d.face(0, 10, 40)
+    d.face(0, 12, 56)
     return d.scaled(0.85)
 
 
@@ -919,7 +929,7 @@ def mushroom_lamp():
     d.part(ellipse(0, 60, 32, 6), LEAF, sh=None, sw=1.8)
     d.part(path('M-56 -4 Q-60 -62 0 -62 Q60 -62 56 -4 Q0 8 -56 -4Z'), ROSE, sh=(4, 4))
     for x, y, r in ((-30, -28, 8), (4, -44, 7), (30, -22, 9), (-4, -16, 5)):
-        d.part(circle(x, y, r), WHITE, sh=None, sw=1.4)
+        d.part(circle(x, y, r), WHITE, sh=None, sw=1.4, line=outline_of(ROSE))
     d.face(0, 26, 26)
     return d
 
@@ -1105,7 +1115,7 @@ def toy_train():
     d.part(path('M-120 40 L-132 40 L-120 20Z'), LEMON, sh=None, sw=2)
     for x, r in ((-96, 16), (-56, 16), (-10, 16), (54, 13), (102, 13)):
         d.part(circle(x, 42, r), CORAL, sh=(2, 2))
-        d.part(circle(x, 42, r * 0.35), WHITE, sh=None, sw=1.5)
+        d.part(circle(x, 42, r * 0.35), WHITE, sh=None, sw=1.5, line=outline_of(CORAL))
     return d.scaled(0.85)
 
 
@@ -1327,7 +1337,7 @@ def sheet(out_dir, entries, out_root, tinted=False, cell=200, cols=8, out_name=N
         parts.append('<rect x="%d" y="%d" width="%d" height="%d" fill="none" stroke="#E5D5C8"/>' % (x, y, cell, cell))
         with open(os.path.join(out_root, ART_DIR, name)) as f:
             body = f.read()
-        body = body.replace('id="c', 'id="i%dc' % n).replace('url(#c', 'url(#i%dc' % n)
+        body = body.replace('id="', 'id="i%d' % n).replace('url(#', 'url(#i%d' % n)
         body = body.replace('<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s"' % (fmt(w), fmt(h)),
                             '<svg x="%s" y="%s" width="%s" height="%s"' % (
                                 fmt(x + cell / 2 - w * s / 2), fmt(y + cell / 2 - h * s / 2), fmt(w * s), fmt(h * s)))

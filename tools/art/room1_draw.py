@@ -163,6 +163,11 @@ class Doc:
         self.scale = s
         return self
 
+    def nudge(self, dx, dy):
+        """Move everything drawn so far by (dx, dy), to centre an item that was drawn off-centre."""
+        self.body = ['<g transform="translate(%s %s)">' % (fmt(float(dx)), fmt(float(dy)))] + self.body + ['</g>']
+        return self
+
     @property
     def size(self):
         return self.w * self.scale, self.h * self.scale

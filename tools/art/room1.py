@@ -35,7 +35,7 @@ WOOD = '#F4DFC6'
 WOODL = '#F9ECDC'
 CORAL = '#FFD6CA'
 TEAL = '#D4F1EF'
-GREY = '#EEF0F4'
+GREY = '#F1EEEC'
 GLASS = '#E8F6FD'
 LEAF = '#CDEBC9'
 EYE = '#6B5550'
@@ -906,7 +906,7 @@ def fairy_lights():
 
 @item('light', 'wall_sconce')
 def wall_sconce():
-    d = Doc(100, 150, sw=2.3)
+    d = Doc(100, 160, sw=2.3)
     glow(d, 0, -44, 48)
     d.part(ellipse(0, 48, 17, 24), WOOD, sh=(3, 3))
     d.part(circle(0, 48, 6), BUTTER, sh=None, sw=1.5)
@@ -981,7 +981,7 @@ def teddy_bear():
 
 @item('deron', 'potted_plant')
 def potted_plant():
-    d = Doc(130, 210, sw=2.3)
+    d = Doc(140, 236, sw=2.3)
     d.ground_shadow(0, 100, 42, 4)
     leaves = [(-30, -60, -35), (28, -70, 30), (-6, -88, 0), (-40, -20, -60), (40, -26, 58), (10, -40, 15),
               (-16, -40, -20)]
@@ -994,7 +994,7 @@ def potted_plant():
     d.part(path('M-44 30 H44 L34 98 H-34Z'), CORAL, sh=(4, 4))
     d.part(rect(-50, 22, 100, 20, 8), mix(CORAL, WHITE, 0.4), sh=(0, 3))
     d.face(0, 64, 36)
-    return d
+    return d.nudge(0, 8)
 
 
 @item('deron', 'picture_frame')
@@ -1096,7 +1096,7 @@ def blocks():
 
 @item('deron', 'toy_train')
 def toy_train():
-    d = Doc(270, 130, sw=2.3)
+    d = Doc(280, 172, sw=2.3)
     d.ground_shadow(0, 58, 124, 5)
     # wagon
     d.part(rect(30, -4, 96, 44, 8), MINT, sh=(3, 3))
@@ -1116,14 +1116,14 @@ def toy_train():
     for x, r in ((-96, 16), (-56, 16), (-10, 16), (54, 13), (102, 13)):
         d.part(circle(x, 42, r), CORAL, sh=(2, 2))
         d.part(circle(x, 42, r * 0.35), WHITE, sh=None, sw=1.5, line=outline_of(CORAL))
-    return d.scaled(0.85)
+    return d.nudge(0, 17).scaled(0.85)
 
 
 @item('deron', 'bunny')
 def bunny():
     d = Doc(120, 190, sw=2.5)
     fur = WHITE
-    ln = outline_of(GREY)
+    ln = '#A8949A'
     d.ground_shadow(0, 88, 46, 4)
     for sx in (-1, 1):
         d.part(ellipse(sx * 18, -52, 14, 38), fur, sh=(3, 3), line=ln, transform='rotate(%d %d -52)' % (sx * 10, sx * 18))
@@ -1136,8 +1136,10 @@ def bunny():
     d.part(ellipse(0, -2, 38, 34), fur, sh=(4, 4), line=ln)
     d.face(0, -4, 48)
     d.flat(ellipse(0, 4, 5, 4), ROSE)
-    d.part(path('M-30 -26 L-40 -40 L-22 -36Z'), LEMON, sh=None, sw=1.5)  # a hair bow
-    d.part(path('M-14 -32 L-8 -48 L-22 -36Z'), LEMON, sh=None, sw=1.5)
+    # a bow at the neck
+    d.part(path('M0 32 L-18 22 Q-22 32 -18 42 Z'), LEMON, sh=None, sw=1.8)
+    d.part(path('M0 32 L18 22 Q22 32 18 42 Z'), LEMON, sh=None, sw=1.8)
+    d.part(circle(0, 32, 5), BUTTER, sh=None, sw=1.6)
     return d.scaled(0.75)
 
 
@@ -1263,11 +1265,11 @@ BAR_CLIP = [-45, -15, 90, 432]
 
 
 def tile(cat):
-    d = Doc(80, 80, sw=3)
+    d = Doc(84, 84, sw=2.5)
     c = TILE_COLOURS[cat]
-    d.flat(crect(1.5, 2.5, 76, 76, 18), c, opacity=0.45)
-    d.part(crect(0, 0, 76, 76, 18), '#FFFFFF', sh=None, line=c)
-    d.flat(crect(0, 0, 64, 64, 13), mix('#FFFFFF', c, 0.10))
+    d.flat(crect(1.5, 2.5, 80, 80, 20), c, opacity=0.45)
+    d.part(crect(0, 0, 80, 80, 20), '#FFFFFF', sh=None, line=c)
+    d.flat(crect(0, 0, 70, 70, 15), mix('#FFFFFF', c, 0.10))
     return d
 
 

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/assets/Library.h"
+#include "platform/core/Context.h"
+#include "platform/display/MouseEvent.h"
+#include "platform/display/MovieClip.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Stage.h"
+
+using namespace platform;
+
+namespace {
+std::shared_ptr<Shape> box(double x, double y, double w, double h) {
+    auto s = std::make_shared<Shape>();
+    s->graphics().beginFill(0xFF0000);
+    s->graphics().drawRect(x, y, w, h);
+    s->graphics().endFill();
+    return s;
+}
+
+Json clipManifest() {
+    return Json::parse(R"({
+      "symbols": {
+        "Dot": {"children": [{"rect": [0, 0, 10, 10], "fill": "#00ff00"}]},
+        "Strip": {
+          "frames": 4, "labels": {"two": 2, "end": 4},
+          "scenes": [{"name": "first", "frame": 1}, {"name": "second", "frame": 3}],
+          "children": [
+            {"symbol": "Dot", "name": "a", "frames": [1, 3], "x": 5},
+            {"symbol": "Dot", "name": "b", "frames": [2, 4], "x": 20},
+            {"symbol": "Dot", "name": "a", "frames": 4, "x": 40}
+          ]
+        }
+      }
+    })");
+}
+}  // namespace
+
+TEST(Timeline, ChildSpanningFramesStaysTheSameObject) {
+    Context ctx;
+    Library& lib = Library::current();
+    lib.addManifest(clipManifest(), "test.json");
+    auto clip = lib.createAs<MovieClip>("Strip");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->totalFrames(), 4);
+    auto a1 = clip->getChildByName("a");
+    ASSERT_TRUE(a1);
+    EXPECT_FALSE(clip->getChildByName("b"));
+    auto byCode = std::make_shared<Sprite>();
+    byCode->name = "code";
+    clip->addChild(byCode);
+
+    clip->gotoAndStop("two");
+    EXPECT_EQ(clip->getChildByName("a"), a1);
+    auto b = clip->getChildByName("b");
+    ASSERT_TRUE(b);
+    // Timeline order is kept below objects added by code.
+    EXPECT_LT(clip->getChildIndex(a1.get()), clip->getChildIndex(b.get()));
+    EXPECT_LT(clip->getChildIndex(b.get()), clip->getChildIndex(byCode.get()));
+
+    clip->gotoAndStop(3);
+    EXPECT_EQ(clip->getChildByName("a"), a1);
+    EXPECT_EQ(clip->getChildByName("b"), b);
+    clip->gotoAndStop("end");
+    auto a4 = clip->getChildByName("a");
+    ASSERT_TRUE(a4);
+    EXPECT_NE(a4, a1);  // another timeline entry: another object
+    EXPECT_DOUBLE_EQ(a4->x(), 40);
+    EXPECT_EQ(clip->getChildByName("b"), b);
+    EXPECT_EQ(clip->getChildByName("code"), byCode);
+    clip->gotoAndStop(1, "second");
+    EXPECT_EQ(clip->currentFrame(), 3);
+}
+
+TEST(Timeline, FrameScriptsPlayAndStop) {
+    Context ctx;
+    Library::current().addManifest(clipManifest(), "test.json");
+    std::string seen;
+    Library::registerFrameScript("Strip", 3, [&](MovieClip& mc) {
+        seen += "3";
+        mc.stop();
+    });
+    auto clip = Library::current().createAs<MovieClip>("Strip");
+    clip->addFrameScript(2, [&](MovieClip&) { seen += "2"; });
+    EXPECT_FALSE(clip->isPlaying());  // clips rest unless their symbol asks to play
+    clip->play();
+    clip->advancePlayhead();
+    clip->advancePlayhead();
+    EXPECT_EQ(seen, "23");
+    EXPECT_EQ(clip->currentFrame(), 3);
+    clip->advancePlayhead();
+    EXPECT_EQ(clip->currentFrame(), 3);
+    clip->gotoAndPlay(4);
+    clip->advancePlayhead();
+    EXPECT_EQ(clip->currentFrame(), 1);  // wraps around
+}
+
+TEST(Library, BrokenManifestsNameTheFileAndSymbol) {
+    struct Case {
+        const char* json;
+        const char* expect;
+    } cases[] = {
+        {R"({"symbols": {"A": {"children": [{"symbol": "Missing", "name": "kid"}]}}})", "Missing"},
+        {R"({"symbols": {"A": {"children": [{"svg": "nope/none.svg", "name": "art"}]}}})", "none.svg"},
+        {R"({"symbols": {"A": {"children": [{"bitmap": "Nope"}]}}})", "unknown bitmap"},
+        {R"({"symbols": {"A": {"children": [{"name": "empty"}]}}})", "exactly one"},
+        {R"({"symbols": {"A": {"children": [{"symbol": "A"}]}}})", "contains itself"},
+    };
+    for (auto& c : cases) {
+        Context ctx;
+        Library& lib = Library::current();
+        try {
+            lib.addManifest(Json::parse(c.json), "broken.json");
+            lib.validate();
+            ADD_FAILURE() << "accepted: " << c.json;
+        } catch (const LibraryError& e) {
+            std::string what = e.what();
+            EXPECT_NE(what.find("broken.json"), std::string::npos) << what;
+            EXPECT_NE(what.find("A"), std::string::npos) << what;
+            EXPECT_NE(what.find(c.expect), std::string::npos) << what;
+        }
+    }
+}
+
+TEST(Geometry, TransformsBoundsAndHits) {
+    struct Case {
+        double x, y, sx, sy, rot;
+        Rectangle bounds;             // in the parent, of a 0..100 x 0..50 box
+        Point inside, outside;        // parent coordinates
+    } cases[] = {
+        {10, 20, 1, 1, 0, {10, 20, 100, 50}, {15, 25}, {5, 25}},
+        {0, 0, 2, 0.5, 0, {0, 0, 200, 25}, {150, 20}, {150, 30}},
+        {100, 0, -1, 1, 0, {0, 0, 100, 50}, {90, 10}, {110, 10}},   // mirrored
+        {0, 0, 1, 1, 90, {-50, 0, 50, 100}, {-10, 90}, {10, 10}},
+        {0, 0, 1, 1, 180, {-100, -50, 100, 50}, {-1, -1}, {1, 1}},
+    };
+    for (auto& c : cases) {
+        auto parent = std::make_shared<Sprite>();
+        parent->setPosition(1000, 1000);
+        auto b = box(0, 0, 100, 50);
+        parent->addChild(b);
+        b->setPosition(c.x, c.y);
+        b->setScaleX(c.sx);
+        b->setScaleY(c.sy);
+        b->setRotation(c.rot);
+        Rectangle r = b->getBounds(parent.get());
+        EXPECT_NEAR(r.x, c.bounds.x, 1e-9);
+        EXPECT_NEAR(r.y, c.bounds.y, 1e-9);
+        EXPECT_NEAR(r.width, c.bounds.width, 1e-9);
+        EXPECT_NEAR(r.height, c.bounds.height, 1e-9);
+        EXPECT_NEAR(b->width(), c.bounds.width, 1e-9);
+        Point in = parent->localToGlobal(c.inside), out = parent->localToGlobal(c.outside);
+        EXPECT_TRUE(b->hitTestPoint(in.x, in.y, true)) << c.rot << " " << c.sx;
+        EXPECT_FALSE(b->hitTestPoint(out.x, out.y, true)) << c.rot << " " << c.sx;
+        Point back = b->globalToLocal(b->localToGlobal({12, 34}));
+        EXPECT_NEAR(back.x, 12, 1e-9);
+        EXPECT_NEAR(back.y, 34, 1e-9);
+        // The matrix round-trips through its decomposition, mirror included.
+        auto copy = box(0, 0, 1, 1);
+        copy->setMatrix(b->matrix());
+        Matrix m1 = b->matrix(), m2 = copy->matrix();
+        EXPECT_NEAR(m1.a, m2.a, 1e-9);
+        EXPECT_NEAR(m1.b, m2.b, 1e-9);
+        EXPECT_NEAR(m1.c, m2.c, 1e-9);
+        EXPECT_NEAR(m1.d, m2.d, 1e-9);
+    }
+}
+
+TEST(Geometry, ShapeHitIgnoresTheBoxCorners) {
+    auto circle = std::make_shared<Shape>();
+    circle->graphics().beginFill(0x0000FF);
+    circle->graphics().drawCircle(50, 50, 50);
+    EXPECT_TRUE(circle->hitTestPoint(50, 50, true));
+    EXPECT_TRUE(circle->hitTestPoint(5, 5, false));   // inside the bounding box
+    EXPECT_FALSE(circle->hitTestPoint(5, 5, true));   // but outside the circle
+}
+
+TEST(Geometry, WidthSetterScalesAndKeepsTheMirror) {
+    auto b = box(0, 0, 100, 50);
+    b->setScaleX(-1);
+    b->setWidth(50);
+    EXPECT_NEAR(b->scaleX(), -0.5, 1e-9);
+    b->setHeight(100);
+    EXPECT_NEAR(b->scaleY(), 2, 1e-9);
+}
+
+TEST(Pointer, ClickRollAndDrag) {
+    Context ctx;
+    auto stage = std::make_shared<Stage>();
+    auto button = std::make_shared<Sprite>();
+    button->name = "button";
+    button->graphics().beginFill(0xFF0000);
+    button->graphics().drawRect(0, 0, 100, 100);
+    button->buttonMode = true;
+    stage->addChild(button);
+    std::string log;
+    for (auto* type : {MouseEvent::ROLL_OVER, MouseEvent::ROLL_OUT, MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_UP, MouseEvent::CLICK})
+        button->addEventListener(type, [&log, type](Event&) { log += std::string(type) + ";"; });
+    stage->pointerMove(50, 50);
+    EXPECT_TRUE(stage->wantsHandCursor());
+    stage->pointerDown(50, 50);
+    stage->pointerUp(50, 50);
+    stage->pointerMove(500, 500);
+    EXPECT_FALSE(stage->wantsHandCursor());
+    EXPECT_EQ(log, "rollOver;mouseDown;mouseUp;click;rollOut;");
+
+    // Released elsewhere: no click.
+    log.clear();
+    stage->pointerDown(10, 10);
+    stage->pointerUp(300, 300);
+    EXPECT_EQ(log.find("click"), std::string::npos);
+
+    // Dragging keeps the grab offset.
+    stage->pointerDown(30, 40);
+    button->startDrag();
+    stage->pointerMove(130, 60);
+    EXPECT_DOUBLE_EQ(button->x(), 100);
+    EXPECT_DOUBLE_EQ(button->y(), 20);
+    button->stopDrag();
+    stage->pointerMove(0, 0);
+    EXPECT_DOUBLE_EQ(button->x(), 100);
+}
+
+TEST(Pointer, BlindObjectsLetThePointerThrough) {
+    Context ctx;
+    auto stage = std::make_shared<Stage>();
+    auto below = std::make_shared<Sprite>();
+    below->graphics().beginFill(0);
+    below->graphics().drawRect(0, 0, 100, 100);
+    auto cover = std::make_shared<Sprite>();
+    cover->graphics().beginFill(0);
+    cover->graphics().drawRect(0, 0, 100, 100);
+    stage->addChild(below);
+    stage->addChild(cover);
+    EXPECT_EQ(stage->objectUnderPoint(50, 50), cover.get());
+    cover->mouseEnabled = false;
+    cover->mouseChildren = false;
+    EXPECT_EQ(stage->objectUnderPoint(50, 50), below.get());
+    cover->setVisible(false);
+    cover->mouseEnabled = true;
+    cover->mouseChildren = true;
+    EXPECT_EQ(stage->objectUnderPoint(50, 50), below.get());
+    // A container that does not let its children be targets takes their hits itself.
+    auto group = std::make_shared<Sprite>();
+    auto inner = std::make_shared<Sprite>();
+    inner->graphics().beginFill(0);
+    inner->graphics().drawRect(200, 200, 10, 10);
+    group->addChild(inner);
+    group->mouseChildren = false;
+    stage->addChild(group);
+    EXPECT_EQ(stage->objectUnderPoint(205, 205), group.get());
+    EXPECT_EQ(stage->objectUnderPoint(300, 300), stage.get());
+}

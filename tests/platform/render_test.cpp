@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Context.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Stage.h"
+#include "platform/display/VectorShape.h"
+#include "platform/render/Renderer.h"
+
+using namespace platform;
+
+namespace {
+std::shared_ptr<Shape> square(double x, double y, double size, std::uint32_t rgb) {
+    auto s = std::make_shared<Shape>();
+    s->graphics().beginFill(rgb);
+    s->graphics().drawRect(0, 0, size, size);
+    s->setPosition(x, y);
+    return s;
+}
+}  // namespace
+
+TEST(Renderer, SmallSceneAtChosenPixels) {
+    auto root = std::make_shared<Sprite>();
+    root->addChild(square(0, 0, 40, 0xFF0000));
+    auto half = square(20, 20, 40, 0x0000FF);
+    half->setAlpha(0.5);
+    root->addChild(half);
+    auto tinted = square(60, 0, 20, 0xFFFFFF);
+    ColorTransform ct;
+    ct.redMultiplier = 0;
+    ct.blueMultiplier = 0.5;
+    tinted->setColorTransform(ct);
+    root->addChild(tinted);
+    auto hidden = square(0, 60, 20, 0x00FF00);
+    hidden->setVisible(false);
+    root->addChild(hidden);
+    auto mirrored = square(100, 60, 20, 0x00FF00);
+    mirrored->setScaleX(-1);  // covers x 80..100
+    root->addChild(mirrored);
+
+    BitmapData bd(100, 100, true, 0);
+    Renderer::renderTo(bd, *root, {});
+    struct Probe {
+        int x, y;
+        std::uint32_t argb;
+        int tolerance;
+    } probes[] = {
+        {10, 10, 0xFFFF0000, 0},   // red
+        {30, 30, 0xFF800080, 2},   // half blue over red
+        {50, 50, 0x800000FF, 2},   // half blue over nothing
+        {70, 10, 0xFF00FF80, 2},   // white without red, half blue
+        {10, 70, 0x00000000, 0},   // invisible
+        {90, 70, 0xFF00FF00, 0},   // mirrored to the left of its origin
+        {99, 99, 0x00000000, 0},
+    };
+    for (auto& p : probes) {
+        std::uint32_t got = bd.getPixel32(p.x, p.y);
+        for (int shift = 0; shift < 32; shift += 8) {
+            int a = (got >> shift) & 0xFF, b = (p.argb >> shift) & 0xFF;
+            EXPECT_LE(std::abs(a - b), p.tolerance) << p.x << "," << p.y << " got " << std::hex << got;
+        }
+    }
+}
+
+TEST(Renderer, ClipWindowAndStretchedStage) {
+    Context ctx;
+    auto stage = std::make_shared<Stage>(100, 50);
+    auto holder = std::make_shared<Sprite>();
+    holder->setClipRect(Rectangle{0, 0, 50, 50});
+    holder->addChild(square(0, 0, 100, 0x00FF00));
+    stage->addChild(holder);
+    BitmapData bd(200, 200, false, 0xFFFFFFFF);
+    Renderer::Options opt;
+    opt.matrix = Matrix::scaling(2, 4);  // the stage stretched without keeping proportions
+    Renderer::renderTo(bd, *stage, opt);
+    EXPECT_EQ(bd.getPixel32(90, 190), 0xFF00FF00u);
+    EXPECT_EQ(bd.getPixel32(110, 100), 0xFFFFFFFFu);  // outside the clip window
+}
+
+TEST(Renderer, SvgGroupsDrawAndHitByShape) {
+    auto doc = SvgDocument::fromData(R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="-20 -20 40 40">
+        <g id="dot"><circle cx="0" cy="0" r="10" fill="#ff0000"/></g>
+        <g id="bar"><rect x="-20" y="15" width="40" height="5" fill="#0000ff"/></g></svg>)", "inline");
+    EXPECT_TRUE(doc->hasElement("dot"));
+    EXPECT_FALSE(doc->hasElement("nothing"));
+    auto dot = std::make_shared<VectorShape>(doc, "dot");
+    Rectangle b = dot->contentBounds();
+    EXPECT_NEAR(b.x, -10, 0.5);
+    EXPECT_NEAR(b.width, 20, 1);
+    dot->setPosition(20, 20);
+    EXPECT_TRUE(dot->hitTestPoint(20, 20, true));
+    EXPECT_FALSE(dot->hitTestPoint(11, 11, true));  // in the box, off the circle
+    BitmapData bd(40, 40, true, 0);
+    Renderer::renderTo(bd, *dot, {});
+    EXPECT_EQ(bd.getPixel32(20, 20), 0xFFFF0000u);
+    EXPECT_EQ(bd.getPixel32(20, 38), 0u);  // the other group is not drawn
+}

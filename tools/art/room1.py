@@ -324,7 +324,15 @@ def drawers():
     for i, c in enumerate((PINK, BUTTER, SKY)):
         y = -76 + i * 52
         d.part(rect(-100, y, 200, 44, 8), mix(MINT, WHITE, 0.5), sh=(3, 3), sw=2)
-        d.part(circle(0, y + 22, 8), c, sh=(2, 2), sw=1.8)
+        d.part(rect(-22, y + 16, 44, 12, 6), c, sh=(1.5, 1.5), sw=1.8)
+        for sx in (-1, 1):
+            d.flat(circle(sx * 70, y + 22, 5), WHITE)
+            d.flat(circle(sx * 84, y + 22, 3), WHITE, opacity=0.8)
+    # a little scalloped apron between the legs
+    dd = 'M-96 82'
+    for i in range(6):
+        dd += ' Q%s 100 %s 82' % (fmt(-96 + i * 32 + 16.0), fmt(-96 + (i + 1) * 32.0))
+    d.part(path(dd + ' Z'), MINT, sh=None, sw=2)
     return d
 
 
@@ -713,19 +721,40 @@ def curtain(d, x0, x1, top, bottom, col, tied=None):
 
 @item('window', 'curtains_pair')
 def curtains_pair():
-    d = Doc(420, 370, sw=2.5)
-    curtain(d, -190, -60, -160, 160, PINK)
-    curtain(d, 60, 190, -160, 160, PINK)
-    for x in range(-180, 190, 30):
-        if -60 < x < 60:
-            continue
-        d.flat(circle(x + 5, 120, 5), WHITE, opacity=0.9)
-    d.part(rect(-205, -175, 410, 12, 6), WOOD, sh=(0, 3))
+    d = Doc(430, 380, sw=2.5)
+    for side in (-1, 1):
+        # top edge from xa to xb, the hem a little wider, scalloped
+        xa, xb = (-196, -58) if side < 0 else (58, 196)
+        ha, hb = (xa - 10, xb + 6) if side < 0 else (xa - 6, xb + 10)
+        top, hem = -160, 150
+        dd = 'M%s %s H%s Q%s %s %s %s' % (fmt(float(xa)), fmt(float(top)), fmt(float(xb)), fmt(xb - 2.0), fmt(20.0),
+                                           fmt(float(hb)), fmt(float(hem)))
+        n = 5
+        for i in range(n):
+            x1 = hb - (i + 1) * (hb - ha) / n
+            dd += ' Q%s %s %s %s' % (fmt(x1 + (hb - ha) / n / 2), fmt(hem + 14.0), fmt(x1), fmt(float(hem)))
+        dd += ' Q%s %s %s %sZ' % (fmt(xa + 2.0), fmt(20.0), fmt(float(xa)), fmt(float(top)))
+        el = path(dd)
+        d.part(el, PINK, sh=(5, 3))
+        cid = d._id('p')
+        d.defs.append('<clipPath id="%s">%s</clipPath>' % (cid, el.svg()))
+        d.raw('<g clip-path="url(#%s)">' % cid)
+        for r in range(7):
+            for c in range(5):
+                x = xa + 14 + c * 30 + (15 if r % 2 else 0)
+                d.flat(heart(x, top + 30 + r * 40, 6), WHITE, opacity=0.9)
+        d.flat(rect(ha - 10, hem - 18, hb - ha + 20, 40), ROSE, opacity=0.55)  # a frill band along the hem
+        for k in range(1, 4):
+            x = xa + (xb - xa) * k / 4
+            d.line('M%s %s Q%s %s %s %s' % (fmt(x), fmt(top + 14.0), fmt(x - 4.0), fmt(0.0),
+                                           fmt(x + (hb - xb) * k / 4), fmt(hem - 4.0)), outline_of(PINK), sw=1.8,
+                   opacity=0.6)
+        d.raw('</g>')
+        d.raw(el.svg(fill='none', stroke=outline_of(PINK), stroke_width=2.5, stroke_linejoin='round'))
+    d.part(rect(-212, -175, 424, 12, 6), WOOD, sh=(0, 3))
     for sx in (-1, 1):
-        d.part(circle(sx * 200, -169, 12), BUTTER, sh=(2, 2))
-    for x in range(-180, 190, 26):
-        if -60 < x < 60:
-            continue
+        d.part(circle(sx * 206, -169, 12), BUTTER, sh=(2, 2))
+    for x in list(range(-190, -50, 23)) + list(range(64, 200, 23)):
         d.part(circle(x, -162, 6), GREY, sh=None, sw=1.5)
     return d
 

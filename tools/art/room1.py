@@ -252,9 +252,9 @@ def bed_single():
             c = [PINK, BUTTER, MINT, LILAC][(i + j * 2) % 4]
             d.part(rect(-24 + i * 46, 0 + j * 32, 30, 24, 7), c, sh=(2, 2), sw=1.6)
     d.part(path('M-72 -14 H-30 Q-22 -14 -22 -4 V66 Q-22 76 -30 76 H-72 Q-80 76 -80 66 V-4 Q-80 -14 -72 -14Z'),
-           mix(SKY, WHITE, 0.45), sh=(3, 3), sw=2)
+           WHITE, sh=(3, 3), sw=2, line=outline_of(CREAM))
     for y in (4, 26, 48):
-        d.flat(circle(-51, y, 5), WHITE)
+        d.flat(round_star(-51, y, 6), SKY)
     # footboard in front of the quilt
     d.part(path('M156 120 V-22 Q156 -52 176 -52 Q196 -52 196 -22 V120Z'), WOOD, sh=(4, 4))
     d.part(circle(176, -24, 6), BUTTER, sh=None, sw=1.6)
@@ -1252,6 +1252,11 @@ def background():
         for j in range(5):
             d.flat(circle(i + 70, 90 + j * 88 + (i // 80 % 2) * 44, 3.5), '#F6DDE0')
     d.raw('<rect x="0" y="0" width="1280" height="480" fill="url(#wallLight)"/>')
+    # lower wall panelling under a chair rail
+    d.flat(rect(0, 360, 1280, 110), '#F9E9DC')
+    for i in range(10):
+        d.part(rect(14 + i * 128, 378, 100, 76, 10), '#FBEFE5', sh=(-3, -3), sw=1.6, line='#EBD6C6')
+    d.part(rect(-4, 350, 1288, 14, 7), '#FFFFFF', sh=(0, 4), sw=1.6, line='#E6D0BE')
     # ceiling cornice with a little scallop trim
     d.flat(rect(0, 0, 1280, 28), '#F7E5D6')
     for i in range(32):

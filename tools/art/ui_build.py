@@ -80,6 +80,9 @@ def draw_button(name, body, size, color, icon, scale):
     d = Doc(name, -size / 2 - m, -size / 2 - m, size + 2 * m, size + 2 * m)
     oc = darker(color, 0.45)
     if body == 'round':
+        if size >= 140:  # the title's play button gets a soft halo to draw the eye
+            d = Doc(name, -size / 2 - 22, -size / 2 - 22, size + 44, size + 44)
+            d.circle(0, 0, size / 2 + 16, '#FFFFFF', lip=None, sw=0, extra='opacity="0.55"')
         body_round(d, size / 2, color)
     elif body == 'square':
         body_square(d, size, color)
@@ -305,8 +308,8 @@ def build():
                          'x': BAR_X, 'y': BAR_Y})
         kids.append({'name': 'upBtn', 'symbol': 'UiBarUp', 'x': BAR_X, 'y': BAR_Y + BAR_TOP - 40})
         kids.append({'name': 'downBtn', 'symbol': 'UiBarDown', 'x': BAR_X, 'y': BAR_Y + BAR_BOTTOM + 40})
-        kids.append({'name': 'closeBtn', 'symbol': 'UiBarClose', 'x': BAR_X + 58,
-                     'y': BAR_Y + BAR_TOP - 46})
+        kids.append({'name': 'closeBtn', 'symbol': 'UiBarClose', 'x': BAR_X + 74,
+                     'y': BAR_Y + BAR_TOP - 30})
         for i, (n, s) in enumerate(CAT_BTNS):
             kids.append({'name': n, 'symbol': s, 'x': CAT_X, 'y': CAT_Y0 + CAT_PITCH * i})
         ui['BasicDoneBar%d' % k] = {'children': kids}
@@ -335,8 +338,10 @@ def build():
         {'name': 'moreBtn', 'symbol': 'UiMoreGames', 'x': 1196, 'y': 682},
         {'name': 'privacyMc', 'symbol': 'privacyTxtMc_323', 'x': 24, 'y': 700},
     ]}
-    main['UiRoomThumb1'] = ui_scenes.thumb_symbol(scenes, 'Room1Back', 1)
-    main['UiRoomThumb2'] = ui_scenes.thumb_symbol(scenes, 'Room2Back', 2)
+    for k in (1, 2):
+        room = sorted('art/room%d/%s' % (k, f) for f in os.listdir(os.path.join(ASSETS, 'art', 'room%d' % k)))
+        main['UiRoomPicture%d' % k] = ui_scenes.thumb_picture_symbol('Room%dBack' % k, k, room)
+        main['UiRoomThumb%d' % k] = ui_scenes.thumb_symbol(scenes, 'UiRoomPicture%d' % k, k)
     main['SelectBar'] = {'children': [
         {'svg': scenes['chooser_dim']},
         {'svg': scenes['chooser_card']},
@@ -365,6 +370,7 @@ def build():
         {'name': '_barMc', 'symbol': 'UiEmptyLayer', 'frames': [4, 6]},
         {'name': 's', 'symbol': 'UiSidePanel', 'frames': [4, 5], 'x': 1193, 'y': 0},
         {'name': 'controlBar', 'symbol': 'ControlBar', 'frames': [4, 5], 'x': ctrl_x, 'y': ctrl_y},
+        {'svg': scenes['show_party'], 'frames': 6},
         {'name': 'moreBtn', 'symbol': 'UiShowMore', 'frames': 6, 'x': 1148, 'y': 250},
         {'name': 'showPrevBtn', 'symbol': 'UiShowBack', 'frames': 6, 'x': 1018, 'y': 400},
         {'name': 'replayBtn', 'symbol': 'UiShowReplay', 'frames': 6, 'x': 1017, 'y': 540},

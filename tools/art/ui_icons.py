@@ -95,24 +95,20 @@ def arrow_head(cx, cy, ang, size):
 
 
 def ic_rotate(doc, oc, clockwise=True):
+    """A nearly closed circular arrow whose head sits at the top; mirrored for the other way."""
     r = 17
-    if clockwise:
-        a0, a1 = 200, 470
-        x0, y0, x1, y1 = arc_pts(r, a0, a1 - 360)
-        doc.stroke('M%s %s A%s %s 0 1 1 %s %s' % (f2(x0), f2(y0), r, r, f2(x1), f2(y1)), CREAM, 8,
-                   outline=oc, lip=2)
-        t = math.radians(a1 - 360)
-        tip_ang = math.degrees(t) + 90
-        doc.path(arrow_head(x1 + 7 * math.cos(math.radians(tip_ang)), y1 + 7 * math.sin(math.radians(tip_ang)),
-                            tip_ang, 15), CREAM, outline=oc, sw=2.5, lip=(0, 2))
-    else:
-        a0, a1 = -20, -290
-        x0, y0, x1, y1 = arc_pts(r, a0, a1 + 360)
-        doc.stroke('M%s %s A%s %s 0 1 0 %s %s' % (f2(x0), f2(y0), r, r, f2(x1), f2(y1)), CREAM, 8,
-                   outline=oc, lip=2)
-        tip_ang = (a1 + 360) - 90
-        doc.path(arrow_head(x1 + 7 * math.cos(math.radians(tip_ang)), y1 + 7 * math.sin(math.radians(tip_ang)),
-                            tip_ang, 15), CREAM, outline=oc, sw=2.5, lip=(0, 2))
+    end = -100
+    start = end - 280
+    x0, y0, x1, y1 = arc_pts(r, start, end)
+    inner = doc.capture()
+    doc.stroke('M%s %s A%s %s 0 1 1 %s %s' % (f2(x0), f2(y0), r, r, f2(x1), f2(y1)), CREAM, 8,
+               outline=oc, lip=2)
+    tip = end + 90
+    doc.path(arrow_head(x1 + 9 * math.cos(math.radians(tip)), y1 + 9 * math.sin(math.radians(tip)), tip, 17),
+             CREAM, outline=oc, sw=2.5, lip=(0, 2))
+    doc.circle(0, 0, 5, '#FFD866', lip=None, outline=oc, sw=2)
+    s = inner()
+    doc.raw(s if clockwise else '<g transform="scale(-1,1)">%s</g>' % s)
 
 
 def ic_refresh(doc, oc):

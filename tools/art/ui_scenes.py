@@ -257,7 +257,10 @@ def teddy(d, x, y, s=1.0):
 
 
 def lamp(d, x, yb, h):
-    d.circle(x, yb - h + 30, 110, '#FFE9A8', lip=None, sw=0, extra='opacity="0.35"')
+    gid = d.uid('glow')
+    d.defn('<radialGradient id="%s"><stop offset="0" stop-color="#FFF3B0" stop-opacity="0.8"/>'
+           '<stop offset="1" stop-color="#FFF3B0" stop-opacity="0"/></radialGradient>' % gid)
+    d.raw('<circle cx="%s" cy="%s" r="150" fill="url(#%s)"/>' % (f2(x), f2(yb - h + 60), gid))
     d.ellipse(x, yb, 46, 12, '#C08A62', lip=(0, 3), sw=2.5)
     d.rrect(x - 5, yb - h + 60, 10, h - 60, 4, '#C08A62', lip=None, sw=2.5)
     d.path('M{a} {t} L{b} {t} Q{c} {t} {d} {u} L{e} {bt} Q{f} {bb} {g} {bb} L{h} {bb} Q{i} {bb} {j} {bt} '
@@ -329,10 +332,10 @@ def title_doc():
     curtain(d, 30, 190, 110, 330, '#F7A4C6', -1)
     curtain(d, 238, 190, 110, 330, '#F7A4C6', 1)
     d.rrect(14, 180, 350, 18, 9, '#C08A62', lip=(0, 4), sw=2.5)
-    frame_picture(d, 930, 214, 110, 96, 'heart')
-    frame_picture(d, 1060, 250, 84, 104, 'flower')
-    frame_picture(d, 956, 330, 78, 66, 'house')
-    lamp(d, 1130, 640, 380)
+    frame_picture(d, 872, 232, 108, 94, 'heart')
+    frame_picture(d, 994, 246, 74, 96, 'flower')
+    frame_picture(d, 896, 342, 80, 66, 'house')
+    lamp(d, 1152, 640, 380)
     rug(d, 640, 676, 380, 66)
     sofa(d, 380, 346, 520, 270, '#6DCBC3')
     cat(d, 486, 470, 0.82)
@@ -354,13 +357,25 @@ def preload_bg_doc():
                '#FFFFFF', lip=6 * s, outline='#D3E8F4')
     d.ellipse(250, 860, 520, 240, '#A8DF8E', lip=(0, 0), sw=3)
     d.ellipse(1060, 880, 560, 250, '#8FD27E', lip=(0, 0), sw=3)
-    for k, (x, y, c) in enumerate(((90, 600, '#FF8F84'), (1180, 560, '#FFD866'), (1010, 660, '#F7A4C6'),
-                                   (200, 690, '#FFD866'))):
-        d.raw('<path d="M%d %d L%d %d" stroke="#7FCB78" stroke-width="5" stroke-linecap="round"/>' % (
-            x, y, x, y + 60))
-        d.blob([(x + 11 * math.cos(a), y + 11 * math.sin(a), 10) for a in
+    d.raw('<g transform="translate(1010,640) scale(2.6)">')
+    ICONS['house'](d, '#8A5A44')
+    d.raw('</g>')
+
+    def hill_y(x):
+        best = 9999
+        for cx, cy, rx, ry in ((250, 860, 520, 240), (1060, 880, 560, 250)):
+            if abs(x - cx) < rx:
+                best = min(best, cy - ry * math.sqrt(1 - ((x - cx) / rx) ** 2))
+        return best
+
+    for x, c in ((90, '#FF8F84'), (200, '#FFD866'), (330, '#F7A4C6'), (860, '#F7A4C6'), (1180, '#FFD866'),
+                 (760, '#FF8F84')):
+        y = hill_y(x) + 24
+        d.raw('<path d="M%d %s L%d %s" stroke="#6DB866" stroke-width="5" stroke-linecap="round"/>' % (
+            x, f2(y - 44), x, f2(y)))
+        d.blob([(x + 11 * math.cos(a), y - 50 + 11 * math.sin(a), 10) for a in
                 [j * math.pi * 2 / 5 for j in range(5)]], c, lip=2, sw=2)
-        d.circle(x, y, 7, '#FFF4B0', lip=None, sw=1.8)
+        d.circle(x, y - 50, 7, '#FFF4B0', lip=None, sw=1.8)
     return d
 
 
@@ -375,8 +390,8 @@ def chooser_bg_doc():
 def chooser_dim_doc():
     """Covers the stage except the speaker's corner, so the speaker stays usable over the chooser."""
     d = Doc('chooserdim', 0, 0, W, H)
-    d.raw('<path d="M0 0 L%d 0 L%d %d L0 %d Z M0 0 L0 98 L100 98 L100 0 Z" fill="#5B4A6E" '
-          'fill-opacity="0.42" fill-rule="evenodd"/>' % (W, W, H, H))
+    d.raw('<path d="M0 0 L%d 0 L%d %d L0 %d Z M50 0 A46 46 0 1 0 50.01 0 Z" fill="#6B4E6E" '
+          'fill-opacity="0.3" fill-rule="evenodd"/>' % (W, W, H, H))
     return d
 
 
@@ -439,11 +454,35 @@ def thumb_frame_doc(name, k, chosen):
     return d
 
 
-def thumb_symbol(scenes, back_symbol, k):
+# a few of the room's own items make the chooser's pictures look lived in: (file suffix, x, y on stage)
+THUMB_ITEMS = {
+    1: [('_window_arched.svg', 330, 250), ('_wardrobe.svg', 1010, 300), ('_star_mobile.svg', 660, 120),
+        ('_rug_rainbow.svg', 610, 650), ('_bedside_table.svg', 262, 560), ('_table_lamp.svg', 262, 420),
+        ('_bed_single.svg', 560, 500), ('_teddy_bear.svg', 860, 640)],
+    2: [('_window_big.svg', 300, 250), ('_picture.svg', 660, 220), ('_rug_round.svg', 600, 665),
+        ('_floor_lamp.svg', 880, 440), ('_sofa.svg', 580, 500), ('_plant.svg', 1060, 520),
+        ('_coffee_table.svg', 600, 650), ('_teddy.svg', 470, 470)],
+}
+
+
+def thumb_picture_symbol(back_symbol, k, room_files):
+    """The room in miniature, cut to the picture's window."""
     s = THUMB_W / W
-    return {'frames': 2, 'children': [
+    kids = [
         {'rect': [-THUMB_W / 2, -THUMB_H / 2, THUMB_W, THUMB_H], 'fill': '#FFF6E8'},
         {'symbol': back_symbol, 'x': -THUMB_W / 2, 'y': -THUMB_H / 2, 'scaleX': s, 'scaleY': s},
+    ]
+    for suffix, x, y in THUMB_ITEMS[k]:
+        match = [f for f in room_files if f.endswith(suffix)]
+        if match:
+            kids.append({'svg': match[0], 'x': round(-THUMB_W / 2 + x * s, 2), 'y': round(-THUMB_H / 2 + y * s, 2),
+                         'scaleX': s, 'scaleY': s})
+    return {'clip': [-THUMB_W / 2, -THUMB_H / 2, THUMB_W, THUMB_H], 'children': kids}
+
+
+def thumb_symbol(scenes, picture_symbol, k):
+    return {'frames': 2, 'children': [
+        {'symbol': picture_symbol},
         {'svg': scenes['thumb%d_plain' % k], 'frames': 1},
         {'svg': scenes['thumb%d_chosen' % k], 'frames': 2, 'scaleX': 1.04, 'scaleY': 1.04},
     ]}
@@ -477,11 +516,32 @@ def wait_doc():
     """Frame 2 of the preloader: the logo with a little house nodding off, waiting."""
     d = Doc('wait', -420, -240, 840, 420)
     d.raw('<g transform="translate(0,-110) scale(0.9)">%s</g>' % _inner(logo_doc('waitlogo')))
-    d.raw('<g transform="translate(0,70) scale(2.4)">')
-    ICONS['house'](d, '#8A5A44')
-    d.raw('</g>')
+    d.ellipse(0, 112, 120, 34, '#F7A4C6', lip=(0, 6), sw=3)
+    d.ellipse(0, 104, 96, 20, light('#F7A4C6', 0.3), lip=None, sw=0)
+    cat(d, 12, 84, 1.05)
     for k, c in enumerate(('#FF8F84', '#FFD866', '#84CBF2')):
-        d.circle(-36 + 36 * k, 150, 11, c, lip=(0, 3), sw=2.5)
+        d.circle(-36 + 36 * k, 172, 11, c, lip=(0, 3), sw=2.5)
+    return d
+
+
+def show_party_doc():
+    """Frame 6: bunting and confetti around the finished room."""
+    d = Doc('showparty', 0, 0, W, H)
+    bunting(d, 4, 50, n=17)
+    rng = random.Random(6)
+    cols = ['#FF8F84', '#FFD866', '#8FDBA9', '#84CBF2', '#BC9DEB', '#F7A4C6', '#FFB469']
+    spots = [(rng.uniform(110, 1260), rng.uniform(80, 180)) for _ in range(14)]
+    spots += [(rng.uniform(900, 1265), rng.uniform(180, 700)) for _ in range(6)]
+    for x, y in spots:
+        c = rng.choice(cols)
+        kind = rng.random()
+        if kind < 0.4:
+            d.path(rounded_star_path(x, y, 11, 5), c, lip=(0, 2), sw=2)
+        elif kind < 0.7:
+            d.rrect(x - 4, y - 9, 8, 18, 3, c, lip=None, sw=1.8,
+                    extra='transform="rotate(%d,%s,%s)"' % (rng.randint(-60, 60), f2(x), f2(y)))
+        else:
+            d.circle(x, y, 5.5, c, lip=None, sw=1.8)
     return d
 
 
@@ -546,6 +606,7 @@ def build(save, art):
     out['bar'] = save(bar_doc(), 'loadbar.svg')
     out['track'] = save(track_doc(), 'loadtrack.svg')
     out['logo_wait'] = save(wait_doc(), 'preload_wait.svg')
+    out['show_party'] = save(show_party_doc(), 'show_party.svg')
     out['curtain_l'] = save(curtain_doc('curtainl', -1), 'curtain_left.svg')
     out['curtain_r'] = save(curtain_doc('curtainr', 1), 'curtain_right.svg')
     return out

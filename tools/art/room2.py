@@ -131,8 +131,7 @@ def colourise_filter(fid, rgb):
             % (fid, ' '.join(rows)))
 
 
-def sheet(items, out_dir, tint=None):
-    cols, cell = 8, 200
+def sheet(items, out_dir, tint=None, cols=8, cell=200, name=None):
     rows = (len(items) + cols - 1) // cols
     W, H = cols * cell, rows * cell
     parts = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">' % (W, H, W, H),
@@ -153,7 +152,7 @@ def sheet(items, out_dir, tint=None):
         # item number as dots in binary would be unreadable; use small tally bars instead of text
         parts.append('<rect x="%d" y="%d" width="%d" height="6" fill="#C9A89A"/>' % (x + 6, y + 6, n * 3))
     parts.append('</svg>')
-    name = 'sheet_tint.svg' if tint else 'sheet.svg'
+    name = name or ('sheet_tint.svg' if tint else 'sheet.svg')
     write(os.path.join(out_dir, name), '\n'.join(parts))
 
 

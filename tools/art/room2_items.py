@@ -69,7 +69,7 @@ def wall_sky(p):
     p.shape(R(2, 2, w - 4, h - 4), SKY, sd=None, sw=2)
     rnd = random.Random(7)
     for i in range(11):
-        cx = 70 + i * 115 + rnd.uniform(-20, 20)
+        cx = min(w - 70, 70 + i * 115 + rnd.uniform(-20, 20))
         cy = 90 + (i % 3) * 120 + rnd.uniform(-20, 20)
         p.shape(cloud(cx, cy, 110, 48), WHITE, sd=(0, 5), sw=1.5, line='#B9D6EC', shadow='#EEF5FB')
     for i in range(24):
@@ -110,22 +110,30 @@ def wall_flowers(p):
 @item('house', 'floor_planks', 1280, 300)
 def floor_planks(p):
     w, h = p.w, p.h
-    rows = [0, 42, 92, 152, 222, 300]
-    tones = [WOOD, WOODL, mix(WOOD, WOODL, 0.5)]
-    for r in range(5):
-        y0, y1 = rows[r], rows[r + 1]
-        plank = 260 + r * 50
-        x = -((r * 97) % plank)
-        k = r
-        while x < w:
-            x0, x1 = max(2, x), min(w - 2, x + plank)
-            p.shape(R(x0, y0 + 1, x1 - x0, y1 - y0 - 2, 4), tones[k % 3], sd=(0, 4 + r), sw=1.8)
-            # wood grain
-            gy = y0 + (y1 - y0) * 0.45
-            p.stroke('M%s %s q%s -6 %s 0' % (f(x0 + 30), f(gy), f((x1 - x0) * 0.2), f((x1 - x0) * 0.4)),
-                     line_of(WOOD), 1.4, op=0.45)
-            x += plank
-            k += 1
+    vx, vy = 640, -1500
+    tones = [WOOD, WOODL, mix(WOOD, WOODL, 0.5), tone(WOOD, -0.02)]
+
+    def xat(i, y):
+        xb = 640 + i * 124
+        return vx + (xb - vx) * (y - vy) / (h - vy)
+
+    rows = [0, 46, 100, 164, 232, 300]
+    p.begin_clip(R(0, 0, w, h))
+    for i in range(-7, 7):
+        # each board is cut into lengths whose joints are staggered board to board
+        cuts = [0] + [rows[r] for r in range(1, 5) if (i + r) % 2 == 0] + [h]
+        for k in range(len(cuts) - 1):
+            y0, y1 = cuts[k], cuts[k + 1]
+            quad = poly([(xat(i, y0), y0), (xat(i + 1, y0), y0), (xat(i + 1, y1), y1), (xat(i, y1), y1)])
+            col = tones[(i * 3 + k) % 4]
+            p.shape(quad, col, sd=(4, 0), sw=1.8)
+            gy = y0 + (y1 - y0) * 0.5
+            gx = (xat(i, gy) + xat(i + 1, gy)) / 2
+            p.stroke('M%s %s q-6 %s 0 %s' % (f(gx - 10), f(gy - (y1 - y0) * 0.2), f((y1 - y0) * 0.2),
+                                          f((y1 - y0) * 0.4)), line_of(WOOD), 1.4, op=0.4)
+    p.end()
+    p.raw('<rect x="1" y="1" width="%d" height="%d" rx="3" fill="none" stroke="%s" stroke-width="2"/>'
+          % (w - 2, h - 2, line_of(WOOD)))
 
 
 @item('house', 'floor_tiles', 1280, 300)
@@ -147,7 +155,6 @@ def floor_tiles(p):
             col = CREAM if (r + c) % 2 == 0 else LILAC
             p.shape(poly(pts), col, sd=(0, 3 + r), sw=1.8)
     p.end()
-    p.shape(R(1, 1, w - 2, h - 2), LILAC, sd=None, sw=2) if False else None
     p.raw('<rect x="1" y="1" width="%d" height="%d" fill="none" stroke="%s" stroke-width="2"/>'
           % (w - 2, h - 2, line_of(LILAC)))
 
@@ -239,7 +246,7 @@ def door_arched(p):
     p.shape(heart(cx, 196, 10), ROSE, sd=(1, 2), sw=1.5)
     # knob and step
     p.shape(C(w - 40, 246, 8), GOLD, sd=(2, 2), sw=1.8)
-    p.shape(R(0, h - 10, w, 10, 3), WOODD, sd=(0, 3), sw=2)
+    p.shape(R(2, h - 10, w - 4, 9, 3), WOODD, sd=(0, 3), sw=2)
 
 
 @item('house', 'fireplace', 380, 330)
@@ -260,57 +267,73 @@ def fireplace(p):
                 p.shape(R(x, y, ww - 6, 30, 10), mix(CREAM, PEACH, rnd.random() * 0.8), sd=(2, 3), sw=1.4)
             x += ww
     # the hearth opening
-    op = P('M84 %s L84 150 A106 70 0 0 1 %s 150 L%s %s Z' % (f(h - 18), f(w - 84), f(w - 84), f(h - 18)))
-    p.shape(op, '#D9C3BC', sd=(-8, -8), sw=2.4, shadow='#C8AEA7')
+    op = P('M96 %s L96 160 A94 64 0 0 1 %s 160 L%s %s Z' % (f(h - 18), f(w - 96), f(w - 96), f(h - 18)))
+    p.shape(op, '#E8D3CB', sd=(-10, -12), sw=2.4, shadow='#D2B6AC')
+    p.shape(R(96, h - 40, w - 192, 22), '#E0C6BD', sd=None, sw=1.6, line=line_of('#E8D3CB'))
+    cx = w / 2
+    p.glow(cx, h - 80, 90, col='#FFE2B8', op=0.7)
+
+    def flame(x, bottom, hgt, wid, col):
+        return P('M%s %s C%s %s %s %s %s %s C%s %s %s %s %s %s C%s %s %s %s %s %s Z' % (
+            f(x), f(bottom), f(x - wid), f(bottom), f(x - wid * 0.9), f(bottom - hgt * 0.5), f(x - wid * 0.2),
+            f(bottom - hgt * 0.75), f(x - wid * 0.1), f(bottom - hgt * 0.85), f(x + wid * 0.05),
+            f(bottom - hgt * 0.9), f(x), f(bottom - hgt), f(x + wid * 0.9), f(bottom - hgt * 0.55), f(x + wid),
+            f(bottom), f(x), f(bottom)))
+    fb = h - 58
+    p.shape(flame(cx - 30, fb, 66, 24, FIRE), FIRE, sd=(2, 3), sw=1.8)
+    p.shape(flame(cx + 32, fb, 60, 22, FIRE), FIRE, sd=(2, 3), sw=1.8)
+    p.shape(flame(cx, fb + 2, 104, 34, FIRE), FIRE, sd=(3, 4), sw=2)
+    p.flat(flame(cx, fb, 58, 18, GOLD), GOLD)
+    p.flat(flame(cx - 30, fb, 32, 11, GOLD), GOLD)
+    p.flat(flame(cx + 32, fb, 30, 10, GOLD), GOLD)
     # logs
-    p.shape(R(110, h - 52, 160, 22, 11), WOOD, sd=(0, 4), sw=2)
-    p.shape(R(126, h - 72, 130, 22, 11), WOODD, sd=(0, 4), sw=2)
-    p.shape(C(114, h - 41, 9), WOODL, sd=None, sw=1.6)
-    # flames
-    fl = P('M190 %s C140 %s 160 %s 172 %s C176 %s 184 %s 190 %s C196 %s 204 %s 208 %s '
-           'C220 %s 240 %s 190 %s Z' % (f(h - 70), f(h - 90), f(h - 140), f(h - 150), f(h - 128),
-                                        f(h - 128), f(h - 180), f(h - 128), f(h - 128), f(h - 150),
-                                        f(h - 140), f(h - 90), f(h - 70)))
-    p.shape(fl, FIRE, sd=(3, 4), sw=2)
-    p.shape(P('M190 %s C168 %s 176 %s 190 %s C204 %s 212 %s 190 %s Z' % (
-        f(h - 74), f(h - 86), f(h - 110), f(h - 134), f(h - 110), f(h - 86), f(h - 74))), GOLD, sd=None, sw=0)
+    p.shape(R(cx - 76, h - 60, 152, 22, 11), WOOD, sd=(0, 4), sw=2)
+    p.shape(C(cx - 64, h - 49, 9), WOODL, sd=None, sw=1.6)
+    p.shape(C(cx + 64, h - 49, 9), WOODL, sd=None, sw=1.6)
     # mantel shelf
     p.shape(R(4, 22, w - 8, 26, 8), WOOD, sd=(0, 6), sw=2.2)
     p.hi(R(14, 26, w - 28, 5, 2), 0.6)
     p.shape(R(16, h - 16, w - 32, 14, 5), WOODD, sd=(0, 4), sw=2)
 
 
-@item('house', 'stairs', 380, 400)
+@item('house', 'stairs', 380, 420)
 def stairs(p):
     w, h = p.w, p.h
-    n = 7
-    sw_, sh_ = 44, 50
-    x0 = 20
-    # side wall of the staircase (stringer)
-    pts = [(x0, h - 6), (x0, h - 6 - sh_)]
+    n, tw, rise = 6, 52, 46
+    x0, base = 28, h - 6
+    tread = lambda i: base - rise * (i + 1)
+    p.ground(w / 2, base, 180, 9)
+    # the side of the staircase, with a little cupboard door underneath
+    pts = [(x0, base)]
     for i in range(n):
-        pts.append((x0 + sw_ * i, h - 6 - sh_ * (i + 1)))
-        pts.append((x0 + sw_ * (i + 1), h - 6 - sh_ * (i + 1)))
-    pts.append((x0 + sw_ * n, h - 6))
-    p.ground(w / 2 - 20, h - 6, 180, 10, 0.09)
-    p.shape(poly(pts), CREAM, sd=(6, 0), sw=2.2)
+        pts += [(x0 + tw * i, tread(i)), (x0 + tw * (i + 1), tread(i))]
+    pts.append((x0 + tw * n, base))
+    p.shape(poly(pts), CREAM, sd=(6, 4), sw=2.2)
+    door = P('M222 %s L222 %s A30 30 0 0 1 282 %s L282 %s Z' % (f(base), f(base - 96), f(base - 96), f(base)))
+    p.shape(door, SKY, sd=(4, 0), sw=2)
+    p.shape(C(270, base - 52, 5), GOLD, sd=None, sw=1.4)
+    p.shape(star(252, base - 104, 10), WHITE, sd=None, sw=1.2, line=line_of(SKY))
+    # carpet runner over every step
+    prof = 'M%s %s' % (f(x0 + 4), f(base))
     for i in range(n):
-        x = x0 + sw_ * i
-        y = h - 6 - sh_ * (i + 1)
-        p.shape(R(x - 6, y - 8, sw_ + 12, 14, 5), WOOD, sd=(0, 4), sw=2)
-        p.shape(R(x + 6, y + 12, sw_ - 12, sh_ - 22, 6), CREAM, sd=(-3, -3), sw=1.4)
-    # newel post, rail and balusters
-    top = lambda x: h - 6 - sh_ * ((x - x0) / sw_ + 1) - 96
+        prof += ' L%s %s L%s %s' % (f(x0 + tw * i + 4), f(tread(i) + 2), f(x0 + tw * (i + 1) + 4), f(tread(i) + 2))
+    p.stroke(prof, line_of(ROSE), 15, cap='butt')
+    p.stroke(prof, ROSE, 11, cap='butt')
     for i in range(n):
-        bx = x0 + sw_ * i + sw_ / 2
-        by = h - 6 - sh_ * (i + 1) - 8
-        ty = top(bx) + 6
-        p.shape(R(bx - 4, ty, 8, by - ty, 4), WOODL, sd=(2, 0), sw=1.5)
-    rail = poly([(x0 + 10, top(x0 + 10) - 6), (x0 + sw_ * n + 10, top(x0 + sw_ * n + 10) - 6),
-                 (x0 + sw_ * n + 10, top(x0 + sw_ * n + 10) + 8), (x0 + 10, top(x0 + 10) + 8)])
-    p.shape(rail, WOOD, sd=(0, 4), sw=2)
-    p.shape(R(x0 - 4, top(x0) - 10, 24, h - 6 - top(x0) + 10 - 4, 6), WOOD, sd=(4, 0), sw=2)
-    p.shape(C(x0 + 8, top(x0) - 14, 12), GOLD, sd=(2, 3), sw=1.8)
+        x, y = x0 + tw * i, tread(i)
+        p.shape(R(x - 4, y - 8, tw + 8, 10, 5), WOOD, sd=(0, 3), sw=1.8)
+    # balusters, rail and posts
+    rail = lambda x: tread(0) - 80 - (x - x0 - tw / 2) * rise / tw
+    for i in range(n):
+        bx = x0 + tw * i + tw / 2
+        p.shape(R(bx - 4, rail(bx) + 4, 8, tread(i) - 10 - rail(bx) - 4, 4), WOODL, sd=(2, 0), sw=1.5)
+    x1 = x0 + tw * n - 8
+    p.shape(poly([(x0 + 10, rail(x0 + 10) - 7), (x1, rail(x1) - 7), (x1, rail(x1) + 7), (x0 + 10, rail(x0 + 10) + 7)]),
+            WOOD, sd=(0, 4), sw=2)
+    p.shape(R(x0 - 2, rail(x0) - 12, 22, base - rail(x0) + 12, 6), WOOD, sd=(4, 0), sw=2)
+    p.shape(C(x0 + 9, rail(x0) - 18, 12), GOLD, sd=(2, 3), sw=1.8)
+    p.shape(R(x1 - 10, rail(x1) - 14, 20, tread(n - 1) - 10 - rail(x1) + 14, 5), WOOD, sd=(3, 0), sw=1.8)
+    p.shape(C(x1, rail(x1) - 20, 10), GOLD, sd=(2, 3), sw=1.6)
 
 
 # ---------------------------------------------------------------- furniture
@@ -550,8 +573,7 @@ def loveseat(p):
         f(w / 2 - 40), f(w / 2 - 20), f(w / 2 + 20), f(w / 2 + 40), f(w - 70), f(w - 20), f(w - 30)))
     p.shape(back, col, sd=(0, 10), sw=2.2)
     for x, y in ((90, 70), (w / 2, 56), (w - 90, 70), (w / 2 - 50, 96), (w / 2 + 50, 96)):
-        p.flat(C(x, y, 4), line_of(col))
-        p.stroke('M%s %s l-10 -8 M%s %s l10 -8' % (f(x), f(y), f(x), f(y)), line_of(col), 1.2, op=0.5)
+        p.shape(C(x, y, 5), tone(col, -0.05), sd=None, sw=1.4)
     p.shape(R(40, 112, w - 80, 50, 18), tone(col, 0.01), sd=(0, 7), sw=2.2)
     p.stroke('M%s 116 L%s 158' % (f(w / 2), f(w / 2)), line_of(col), 2)
     for x in (6, w - 56):
@@ -583,11 +605,16 @@ def glass_cabinet(p):
     p.shape(C(150, 82, 18), WHITE, sd=(2, 2), sw=1.4, line='#C9BCC8')
     p.shape(C(150, 82, 9), SKY, sd=None, sw=0)
     p.shape(P('M86 84 L114 84 L111 104 L89 104Z'), BUTTER, sd=(2, 1), sw=1.4)
+    p.stroke('M114 88 q7 2 4 9', line_of(BUTTER), 2)
     for x, col in ((40, MINT), (72, LILAC), (132, ROSE), (162, BUTTER)):
         p.shape(P('M%s 146 l20 0 l-3 20 l-14 0Z' % f(x - 10)), col, sd=(2, 1), sw=1.4)
         p.stroke('M%s 150 q7 2 4 9' % f(x + 10), line_of(col), 2)
-    p.shape(E(w / 2, 218, 40, 12), TEAL, sd=(0, 3), sw=1.4)
-    p.shape(E(w / 2, 212, 14, 8), GOLD, sd=(0, 2), sw=1.2)
+    p.stroke('M%s 212 q-14 -2 -16 -14' % f(w / 2 - 24), line_of(TEAL), 4)
+    p.stroke('M%s 200 q16 0 14 18' % f(w / 2 + 22), line_of(TEAL), 4)
+    p.shape(E(w / 2, 210, 28, 20), TEAL, sd=(3, 3), sw=1.6)
+    p.shape(E(w / 2, 192, 14, 5), tone(TEAL, -0.04), sd=None, sw=1.4)
+    p.shape(C(w / 2, 186, 4), GOLD, sd=None, sw=1.2)
+    p.shape(heart(w / 2, 212, 7), WHITE, sd=None, sw=0)
     p.hi(P('M30 50 l16 0 l-16 40Z'), 0.7)
     p.hi(P('M%s 50 l16 0 l-16 40Z' % f(w / 2 + 10)), 0.7)
     p.shape(C(w / 2 - 10, 142, 4), GOLD, sd=None, sw=1.2)
@@ -619,10 +646,10 @@ def cube_shelf(p):
                 p.shape(P('M%s %s a28 28 0 0 1 56 0Z' % (f(x + cw / 2 - 30), f(y + ch - 34))), SKY, sd=None, sw=1.4)
                 p.shape(star(x + cw / 2 - 2, y + ch - 34, 9), GOLD, sd=None, sw=1.2)
             elif k == 2:
-                bx = x + 10
+                bx = x + 8
                 for j, col in enumerate([BUTTER, MINT, LILAC]):
-                    p.shape(R(bx + j * 4, y + ch - 30 - j * 22, 40, 22, 4), col, sd=(2, 3), sw=1.6)
-                p.shape(poly([(bx + 50, y + ch - 8), (bx + 70, y + ch - 42), (bx + 90, y + ch - 8)]),
+                    p.shape(R(bx + j * 3, y + ch - 28 - j * 20, 34, 20, 4), col, sd=(2, 3), sw=1.6)
+                p.shape(poly([(bx + 44, y + ch - 8), (bx + 58, y + ch - 36), (bx + 72, y + ch - 8)]),
                         CORAL, sd=(2, 2), sw=1.6)
             elif k == 3:
                 # a little stuffed duck

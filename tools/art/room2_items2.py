@@ -26,12 +26,12 @@ def armchair(p):
         p.shape(P('M%s 120 q24 -26 48 0 l0 70 q-24 8 -48 0Z' % f(x)), col, sd=(4, 6), sw=2.2)
         p.shape(E(x + 24, 118, 23, 11), tone(col, 0.03), sd=(0, 3), sw=1.8)
     p.shape(R(30, 176, w - 60, 26, 10), tone(col, -0.03), sd=(0, 5), sw=2)
-    # a cosy checked blanket over one arm
-    p.shape(P('M150 112 L186 112 L190 196 L172 206 L154 196Z'), MINT, sd=(3, 4), sw=1.8)
-    for y in (130, 150, 170):
-        p.stroke('M152 %s L188 %s' % (f(y), f(y)), line_of(MINT), 1.4, op=0.6)
-    for x in (162, 176):
-        p.stroke('M%s 114 L%s 200' % (f(x), f(x + 1)), line_of(MINT), 1.4, op=0.6)
+    # a round cushion with a flower button
+    p.shape(C(w / 2, 112, 28), ROSE, sd=(3, 4), sw=1.8)
+    for k in range(6):
+        a = math.radians(k * 60)
+        p.flat(C(w / 2 + 9 * math.cos(a), 112 + 9 * math.sin(a), 5), WHITE, op=0.9)
+    p.flat(C(w / 2, 112, 4), GOLD)
 
 
 @item('chair', 'rocking_chair', 200, 250)
@@ -73,13 +73,12 @@ def pouf(p):
     p.shape(P('M8 34 Q4 %s 16 %s Q%s %s %s %s Q%s %s %s 34Z' % (
         f(h - 22), f(h - 14), f(w / 2), f(h + 2), f(w - 16), f(h - 14), f(w - 4), f(h - 22), f(w - 8))),
         col, sd=(6, 6), sw=2.2)
-    # knitted cables
-    for i in range(6):
-        x = 20 + i * 18
-        d = 'M%s 42' % f(x)
+    # knitted stitches: columns of little v's
+    for i in range(7):
+        x = 20 + i * 15
         for j in range(4):
-            d += ' q6 6 0 12' if j % 2 == 0 else ' q-6 6 0 12'
-        p.stroke(d, line_of(col), 1.6, op=0.55)
+            y = 52 + j * 11
+            p.stroke('M%s %s l5 6 l5 -6' % (f(x - 5), f(y)), line_of(col), 1.5, op=0.5)
     p.shape(E(w / 2, 34, w / 2 - 8, 20), tone(col, 0.02), sd=(0, 4), sw=2)
     p.shape(C(w / 2, 34, 5), tone(col, -0.08), sd=None, sw=1.4)
     for a in range(0, 360, 45):
@@ -89,19 +88,21 @@ def pouf(p):
                  line_of(col), 1.3, op=0.4)
 
 
-@item('chair', 'beanbag', 180, 150)
+@item('chair', 'beanbag', 180, 160)
 def beanbag(p):
     w, h = p.w, p.h
     col = CORAL
     p.ground(w / 2, h - 8, 84, 9)
-    p.shape(P('M30 %s C2 %s 10 70 44 50 C60 18 100 8 124 24 C156 40 176 80 164 %s C150 %s 50 %s 30 %s Z' % (
-        f(h - 26), f(h - 40), f(h - 30), f(h - 8), f(h - 4), f(h - 26))), col, sd=(8, 8), sw=2.2)
-    # seat dip
-    p.shape(P('M48 92 C60 70 120 66 140 88 C120 100 70 104 48 92Z'), tone(col, -0.05), sd=None, sw=1.6)
-    p.stroke('M70 40 C86 60 94 80 96 100', line_of(col), 1.8, op=0.6)
-    p.stroke('M132 34 C126 56 122 70 124 90', line_of(col), 1.8, op=0.6)
-    p.hi(E(92, 34, 22, 8), 0.45)
-    p.shape(R(140, 112, 16, 10, 4), WHITE, sd=None, sw=1.2, line=line_of(col))
+    body = P('M24 %s C4 %s 18 96 50 78 C60 40 76 10 108 10 C140 10 150 40 146 70 C168 84 178 112 166 %s '
+             'C150 %s 44 %s 24 %s Z' % (f(h - 22), f(h - 34), f(h - 26), f(h - 8), f(h - 6), f(h - 22)))
+    p.shape(body, col, sd=(8, 8), sw=2.2)
+    # the hollow where you sit, and the seams
+    p.shape(P('M44 96 C70 80 124 78 150 96 C128 112 70 114 44 96Z'), tone(col, -0.04), sd=(-3, -3), sw=1.6)
+    p.stroke('M108 12 C100 40 96 60 98 82', line_of(col), 1.6, op=0.55)
+    p.stroke('M58 118 C80 126 124 126 150 116', line_of(col), 1.6, op=0.45)
+    p.hi(E(96, 30, 18, 9), 0.45)
+    p.shape(R(30, 120, 16, 12, 4), WHITE, sd=None, sw=1.2, line=line_of(col))
+    p.shape(star(38, 126, 4), GOLD, sd=None, sw=0)
 
 
 @item('chair', 'stool', 100, 140)
@@ -551,11 +552,11 @@ def chandelier(p):
     p.shape(P('M%s 188 l7 12 l-7 14 l-7 -14Z' % f(cx)), PINK, sd=None, sw=1.2)
 
 
-@item('light', 'pendant_lamp', 150, 290)
+@item('light', 'pendant_lamp', 150, 300)
 def pendant_lamp(p):
     w, h = p.w, p.h
     cx = w / 2
-    p.glow(cx, h - 30, 70, op=0.6)
+    p.glow(cx, h - 58, 58, op=0.6)
     p.stroke('M%s 0 L%s %s' % (f(cx), f(cx), f(h - 120)), line_of(GREY), 2.5)
     p.shape(R(cx - 10, h - 132, 20, 20, 5), GREY, sd=(2, 2), sw=1.6)
     dome = P('M8 %s C8 %s %s %s %s %s C%s %s %s %s %s %s Z' % (
@@ -569,12 +570,12 @@ def pendant_lamp(p):
         p.flat(C(40 + i * 24, h - 68 - (6 if i in (1, 2) else 0), 5), WHITE, op=0.9)
 
 
-@item('light', 'fairy_lights', 530, 130)
+@item('light', 'fairy_lights', 530, 140)
 def fairy_lights(p):
     w, h = p.w, p.h
     pts = [(10, 16), (w / 2, 16), (w - 10, 16)]
     d = 'M10 16 Q%s 110 %s 16 Q%s 110 %s 16' % (f(w / 4), f(w / 2), f(3 * w / 4), f(w - 10))
-    p.stroke(d, '#9DBF95', 2.5)
+    p.stroke(d, '#9DBF95', 3.5)
     cols = [ROSE, GOLD, SKY, MINT, LILAC, CORAL]
     k = 0
     for seg in range(2):
@@ -586,10 +587,10 @@ def fairy_lights(p):
             qx = (1 - t) ** 2 * x0 + 2 * (1 - t) * t * ((x0 + x1) / 2) + t * t * x1
             qy = (1 - t) ** 2 * 16 + 2 * (1 - t) * t * 110 + t * t * 16
             col = cols[k % len(cols)]
-            p.glow(qx, qy + 14, 20, col=col, op=0.6)
-            p.shape(R(qx - 4, qy - 2, 8, 8, 2), GREY, sd=None, sw=1.2)
-            p.shape(E(qx, qy + 14, 7, 10), col, sd=(2, 2), sw=1.4)
-            p.hi(E(qx - 2, qy + 10, 2, 3.5), 0.8)
+            p.glow(qx, qy + 18, 28, col=col, op=0.65)
+            p.shape(R(qx - 6, qy - 3, 12, 10, 3), GREY, sd=None, sw=1.4)
+            p.shape(E(qx, qy + 18, 10, 14), col, sd=(3, 3), sw=1.6)
+            p.hi(E(qx - 3, qy + 13, 2.5, 5), 0.8)
             k += 1
     for x in (10, w / 2, w - 10):
         p.shape(C(x, 16, 6), WOODL, sd=None, sw=1.6)
@@ -603,7 +604,8 @@ def candles(p):
     p.ground(w / 2, h - 8, 62, 6)
     for cx, top, col in ((36, 52, PINK), (70, 26, CREAM), (104, 62, SKY)):
         p.shape(R(cx - 15, top, 30, h - 20 - top, 6), col, sd=(4, 0), sw=1.8)
-        p.shape(P('M%s %s q4 10 0 16 q-4 -6 0 -16Z' % (f(cx - 8), f(top))), col, sd=None, sw=1.2)
+        p.shape(P('M%s %s l30 0 l0 6 q-3 8 -6 0 q-5 14 -10 0 q-4 6 -8 0 q-3 10 -6 0Z' % (f(cx - 15), f(top))),
+                tone(col, 0.03), sd=None, sw=1.2)
         p.stroke('M%s %s l0 -6' % (f(cx), f(top)), INK, 2)
         p.shape(P('M%s %s C%s %s %s %s %s %s C%s %s %s %s %s %s Z' % (
             f(cx), f(top - 4), f(cx - 8), f(top - 10), f(cx - 4), f(top - 18), f(cx), f(top - 26),
@@ -628,26 +630,30 @@ def wall_sconce(p):
     p.hi(E(cx - 14, 36, 4, 12), 0.6)
 
 
-@item('light', 'mushroom_lamp', 120, 130)
-def mushroom_lamp(p):
+@item('light', 'lava_lamp', 90, 200)
+def lava_lamp(p):
     w, h = p.w, p.h
     cx = w / 2
-    p.glow(cx, 60, 60, op=0.55)
-    p.ground(cx, h - 6, 40, 5)
-    p.shape(P('M%s 60 Q%s 90 %s %s L%s %s Q%s 90 %s 60Z' % (
-        f(cx - 16), f(cx - 22), f(cx - 24), f(h - 14), f(cx + 24), f(h - 14), f(cx + 22), f(cx + 16))),
-        CREAM, sd=(4, 2), sw=1.8)
-    p.flat(C(cx - 4, 96, 3), INK)
-    p.flat(C(cx + 8, 96, 3), INK)
-    p.stroke('M%s 104 q5 4 10 0' % f(cx - 4), INK, 1.8)
-    p.flat(C(cx - 12, 103, 4), ROSE, op=0.7)
-    p.flat(C(cx + 16, 103, 4), ROSE, op=0.7)
-    cap = P('M6 64 C6 20 %s 6 %s 6 C%s 6 %s 20 %s 64 Q%s 76 6 64Z' % (
-        f(cx - 20), f(cx), f(cx + 20), f(w - 6), f(w - 6), f(cx)))
-    p.shape(cap, CORAL, sd=(4, 6), sw=2)
-    for x, y, r in ((30, 36, 9), (62, 22, 8), (88, 42, 10), (50, 52, 6), (100, 58, 4)):
-        p.shape(C(x, y, r), WHITE, sd=None, sw=0)
-    p.shape(E(cx, h - 12, 34, 6), WOOD, sd=(0, 2), sw=1.6)
+    p.glow(cx, 100, 56, col='#FFD9E4', op=0.6)
+    p.ground(cx, h - 6, 34, 5)
+    glass = P('M%s 150 L%s 36 Q%s 26 %s 26 Q%s 26 %s 36 L%s 150Z' % (
+        f(cx - 26), f(cx - 12), f(cx - 11), f(cx), f(cx + 11), f(cx + 12), f(cx + 26)))
+    p.shape(glass, PINK, sd=(4, 0), sw=1.8)
+    p.begin_clip(glass)
+    for bx, by, rx, ry in ((cx - 4, 54, 8, 11), (cx + 6, 86, 10, 9), (cx - 8, 116, 11, 12), (cx + 4, 146, 22, 10),
+                           (cx + 2, 36, 5, 5)):
+        p.shape(E(bx, by, rx, ry), CORAL, sd=(2, 2), sw=1.4)
+    p.end()
+    p.hi(P('M%s 140 L%s 44 l4 0 L%s 140Z' % (f(cx - 18), f(cx - 8), f(cx - 12))), 0.6)
+    # metal cap and cone base
+    p.shape(P('M%s 30 L%s 6 Q%s 2 %s 6 L%s 30Z' % (f(cx - 13), f(cx - 7), f(cx), f(cx + 7), f(cx + 13))),
+            LILAC, sd=(3, 0), sw=1.8)
+    p.shape(P('M%s 148 L%s 148 L%s %s Q%s %s %s %s Z' % (
+        f(cx - 28), f(cx + 28), f(cx + 40), f(h - 12), f(cx), f(h - 4), f(cx - 40), f(h - 12))), LILAC,
+        sd=(5, 3), sw=2)
+    p.shape(R(cx - 30, 146, 60, 8, 4), tone(LILAC, -0.03), sd=None, sw=1.6)
+    for k in range(3):
+        p.shape(star(cx - 16 + k * 16, 172, 5), WHITE, sd=None, sw=0)
 
 
 @item('light', 'lantern', 100, 180)
@@ -681,39 +687,37 @@ def pot(p, cx, top, tw, bw, hgt, col):
     p.shape(R(cx - tw / 2 - 4, top - 4, tw + 8, 14, 5), tone(col, -0.02), sd=(0, 3), sw=1.8)
 
 
-def leaf(p, x0, y0, x1, y1, wd, col, slits=True):
-    """A monstera-like leaf from the stem point (x0, y0) to the tip (x1, y1)."""
-    dx, dy = x1 - x0, y1 - y0
-    ln = math.hypot(dx, dy)
-    nx, ny = -dy / ln, dx / ln
-    mx, my = x0 + dx * 0.5, y0 + dy * 0.5
-    d = 'M%s %s C%s %s %s %s %s %s C%s %s %s %s %s %s Z' % (
-        f(x0), f(y0), f(mx + nx * wd * 1.2 - dx * 0.2), f(my + ny * wd * 1.2 - dy * 0.2),
-        f(x1 + nx * wd * 0.5), f(y1 + ny * wd * 0.5), f(x1), f(y1),
-        f(x1 - nx * wd * 0.5), f(y1 - ny * wd * 0.5), f(mx - nx * wd * 1.2 - dx * 0.2),
-        f(my - ny * wd * 1.2 - dy * 0.2), f(x0), f(y0))
-    p.shape(P(d), col, sd=(3, 4), sw=1.8)
-    p.stroke('M%s %s Q%s %s %s %s' % (f(x0), f(y0), f(mx + nx * 3), f(my + ny * 3), f(x1), f(y1)),
-             line_of(col), 1.6, op=0.7)
-    if slits:
-        for t in (0.35, 0.55, 0.75):
-            px, py = x0 + dx * t, y0 + dy * t
-            p.stroke('M%s %s l%s %s M%s %s l%s %s' % (
-                f(px + nx * 4), f(py + ny * 4), f(nx * wd * 0.6 + dx * 0.08), f(ny * wd * 0.6 + dy * 0.08),
-                f(px - nx * 4), f(py - ny * 4), f(-nx * wd * 0.6 + dx * 0.08), f(-ny * wd * 0.6 + dy * 0.08)),
-                line_of(col), 1.4, op=0.55)
+def leaf(p, x, y, angle, size, col):
+    """A broad rounded leaf whose base sits at (x, y), pointing along angle (degrees, 0 = up)."""
+    s = size
+    p.group('translate(%s %s) rotate(%s)' % (f(x), f(y), f(angle)))
+    d = 'M0 0 C%s %s %s %s 0 %s C%s %s %s %s 0 0Z' % (
+        f(-s * 0.75), f(-s * 0.1), f(-s * 0.85), f(-s * 0.95), f(-s * 1.25), f(s * 0.85), f(-s * 0.95),
+        f(s * 0.75), f(-s * 0.1))
+    p.shape(P(d), col, sd=(3, 3), sw=1.8)
+    p.stroke('M0 -2 Q%s %s 0 %s' % (f(s * 0.06), f(-s * 0.6), f(-s * 1.15)), line_of(col), 1.6, op=0.7)
+    for t in (0.35, 0.6, 0.85):
+        yv = -s * t
+        p.stroke('M0 %s q%s %s %s %s M0 %s q%s %s %s %s' % (
+            f(yv), f(-s * 0.2), f(-s * 0.05), f(-s * 0.42), f(-s * 0.2),
+            f(yv), f(s * 0.2), f(-s * 0.05), f(s * 0.42), f(-s * 0.2)), line_of(col), 1.3, op=0.5)
+    p.end()
 
 
-@item('deron', 'plant', 180, 250)
+@item('deron', 'plant', 220, 270)
 def plant(p):
     w, h = p.w, p.h
-    cx = w / 2
+    cx, oy = w / 2, 20
     p.ground(cx, h - 6, 50, 6)
-    for (tx, ty, wd) in ((24, 60, 26), (156, 50, 26), (cx, 10, 28), (40, 130, 22), (146, 128, 22),
-                         (cx - 30, 40, 22), (cx + 34, 80, 20)):
-        leaf(p, cx, 160, tx, ty, wd, LEAF if (tx + ty) % 3 else SAGE)
-    pot(p, cx, 164, 84, 64, 72, CORAL)
-    p.flat(R(cx - 34, 196, 68, 8), WHITE, op=0.5)
+    sprigs = [(-52, 58, -56, 40, SAGE), (52, 54, 56, 40, LEAF), (-22, 22, -20, 44, LEAF), (22, 18, 18, 46, SAGE),
+              (-44, 102, -84, 34, LEAF), (46, 104, 84, 34, SAGE), (0, 42, 0, 40, LEAF)]
+    for dx, ty, ang, sz, col in sprigs:
+        p.stroke('M%s %s Q%s %s %s %s' % (f(cx), f(168 + oy), f(cx + dx * 0.2), f(ty + 60 + oy), f(cx + dx),
+                                          f(ty + 40 + oy)), '#94C79A', 4)
+    for dx, ty, ang, sz, col in sprigs:
+        leaf(p, cx + dx, ty + 40 + oy, ang, sz, col)
+    pot(p, cx, 164 + oy, 84, 64, 72, CORAL)
+    p.flat(R(cx - 34, 196 + oy, 68, 8), WHITE, op=0.5)
 
 
 @item('deron', 'flower_vase', 110, 170)
@@ -826,36 +830,49 @@ def aquarium(p):
     p.shape(R(4, h - 28, w - 8, 20, 6), MINT, sd=(0, 4), sw=1.8)
 
 
-@item('deron', 'teddy', 130, 150)
-def teddy(p):
+@item('deron', 'puppy_basket', 190, 150)
+def puppy_basket(p):
     w, h = p.w, p.h
-    col = WOOD
     cx = w / 2
-    p.ground(cx, h - 6, 52, 6)
-    # ears
-    for x in (cx - 28, cx + 28):
-        p.shape(C(x, 22, 14), col, sd=(2, 2), sw=1.8)
-        p.shape(C(x, 22, 7), ROSE, sd=None, sw=0)
-    p.shape(E(cx, 104, 36, 34), col, sd=(4, 5), sw=2)
-    p.shape(E(cx, 110, 20, 20), WOODL, sd=None, sw=1.4)
-    # arms and feet
-    p.shape(E(cx - 38, 96, 12, 22), col, sd=(2, 3), sw=1.8)
-    p.shape(E(cx + 38, 96, 12, 22), col, sd=(2, 3), sw=1.8)
-    for x in (cx - 24, cx + 24):
-        p.shape(E(x, h - 20, 18, 14), col, sd=(2, 3), sw=1.8)
-        p.shape(E(x, h - 19, 9, 7), WOODL, sd=None, sw=0)
-    p.shape(C(cx, 46, 32), col, sd=(3, 4), sw=2)
-    p.shape(E(cx, 56, 14, 10), WOODL, sd=None, sw=1.4)
-    p.flat(E(cx, 51, 5, 3.5), INK)
-    p.stroke('M%s 56 l0 4 q-4 4 -7 1 M%s 60 q4 4 7 1' % (f(cx), f(cx)), INK, 1.6)
-    p.flat(C(cx - 12, 40, 3.5), INK)
-    p.flat(C(cx + 12, 40, 3.5), INK)
-    p.flat(C(cx - 20, 54, 5), ROSE, op=0.6)
-    p.flat(C(cx + 20, 54, 5), ROSE, op=0.6)
-    # bow tie
-    p.shape(poly([(cx, 78), (cx - 16, 70), (cx - 16, 88)]), SKY, sd=None, sw=1.5)
-    p.shape(poly([(cx, 78), (cx + 16, 70), (cx + 16, 88)]), SKY, sd=None, sw=1.5)
-    p.shape(C(cx, 79, 4), BLUE, sd=None, sw=1.2)
+    p.ground(cx, h - 8, 88, 8)
+    # back rim of the basket and the cushion in it
+    p.shape(E(cx, 70, 84, 26), WOOD, sd=(0, -4), sw=2)
+    p.shape(E(cx, 74, 72, 20), ROSE, sd=(0, 4), sw=1.8)
+    # puppy: ears, head, paws
+    col = CREAM
+    p.shape(P('M%s 40 C%s 30 %s 70 %s 86 C%s 84 %s 66 %s 50Z' % (
+        f(cx - 26), f(cx - 50), f(cx - 52), f(cx - 38), f(cx - 30), f(cx - 28), f(cx - 24))), PEACH, sd=(2, 3), sw=1.8)
+    p.shape(P('M%s 40 C%s 30 %s 70 %s 86 C%s 84 %s 66 %s 50Z' % (
+        f(cx + 26), f(cx + 50), f(cx + 52), f(cx + 38), f(cx + 30), f(cx + 28), f(cx + 24))), PEACH, sd=(2, 3), sw=1.8)
+    p.shape(E(cx, 58, 34, 30), col, sd=(3, 4), sw=2)
+    p.shape(E(cx + 14, 48, 12, 10), PEACH, sd=None, sw=0)
+    p.shape(E(cx, 72, 16, 11), WHITE, sd=None, sw=1.4, line=line_of(col))
+    p.flat(E(cx, 66, 6, 4.5), INK)
+    p.stroke('M%s 70 l0 4 q-4 4 -8 1 M%s 74 q4 4 8 1' % (f(cx), f(cx)), INK, 1.6)
+    p.flat(P('M%s 79 q4 8 8 0Z' % f(cx - 4)), ROSE)
+    p.flat(C(cx - 12, 52, 3.6), INK)
+    p.flat(C(cx + 12, 52, 3.6), INK)
+    p.flat(C(cx - 11, 51, 1.2), WHITE)
+    p.flat(C(cx + 13, 51, 1.2), WHITE)
+    p.flat(C(cx - 22, 66, 5), ROSE, op=0.5)
+    p.flat(C(cx + 22, 66, 5), ROSE, op=0.5)
+    # the basket front, woven
+    front = P('M%s 70 Q%s 74 %s 70 L%s %s Q%s %s %s %s Z' % (
+        f(cx - 86), f(cx), f(cx + 86), f(cx + 72), f(h - 16), f(cx), f(h - 2), f(cx - 72), f(h - 16)))
+    p.shape(front, WOOD, sd=(5, 5), sw=2)
+    p.begin_clip(front)
+    for i in range(14):
+        x = cx - 90 + i * 14
+        p.stroke('M%s 60 L%s %s' % (f(x), f(x + (x - cx) * -0.12), f(h)), line_of(WOOD), 1.3, op=0.4)
+    for y in (92, 110, 126):
+        p.stroke('M0 %s Q%s %s %s %s' % (f(y), f(cx), f(y + 8), f(w), f(y)), line_of(WOOD), 1.3, op=0.4)
+    p.end()
+    p.shape(P('M%s 70 Q%s 82 %s 70' % (f(cx - 86), f(cx), f(cx + 86)) + ' L%s 78 Q%s 90 %s 78Z' % (
+        f(cx + 84), f(cx), f(cx - 84))), WOODD, sd=(0, 3), sw=1.8)
+    for x in (cx - 20, cx + 20):
+        p.shape(E(x, 74, 12, 8), col, sd=(0, 2), sw=1.6)
+        p.stroke('M%s 76 l0 5 M%s 76 l0 5' % (f(x - 3), f(x + 3)), line_of(col), 1.2)
+    p.shape(heart(cx, 104, 10), ROSE, sd=(1, 2), sw=1.4)
 
 
 @item('deron', 'cushions', 170, 120)
@@ -873,86 +890,105 @@ def cushions(p):
     p.stroke(heart(122, 64, 34)[8:-1], line_of(ROSE), 1.3, op=0.5, dash='4 3')
 
 
-@item('deron', 'toy_train', 250, 120)
-def toy_train(p):
+@item('deron', 'dollhouse', 230, 250)
+def dollhouse(p):
     w, h = p.w, p.h
-    p.ground(w / 2, h - 6, 118, 6)
-    # smoke
-    for x, y, r in ((212, 20, 9), (224, 10, 7), (200, 10, 6)):
-        p.shape(C(x, y, r), WHITE, sd=None, sw=1.4, line='#C7C0CC')
-    # wagons
-    for x, col in ((10, SKY), (78, BUTTER)):
-        p.shape(R(x, 54, 60, 40, 6), col, sd=(3, 4), sw=1.8)
-        p.shape(R(x + 8, 42, 20, 16, 4), [ROSE, MINT][x > 50], sd=(2, 2), sw=1.4)
-        p.shape(C(x + 44, 48, 9), [CORAL, LILAC][x > 50], sd=(2, 2), sw=1.4)
-        p.stroke('M%s 76 l%s 0' % (f(x + 60), f(10)), line_of(WOODD), 3)
-    # engine
-    p.shape(R(146, 40, 54, 54, 6), CORAL, sd=(3, 4), sw=1.8)
-    p.shape(R(196, 58, 42, 36, 8), CORAL, sd=(3, 4), sw=1.8)
-    p.shape(R(140, 30, 66, 14, 5), ROSE, sd=(0, 3), sw=1.6)
-    p.shape(R(156, 52, 30, 22, 4), GLASS, sd=None, sw=1.4)
-    p.shape(P('M206 58 L206 36 L222 36 L222 58Z'), LILAC, sd=(2, 0), sw=1.5)
-    p.shape(R(202, 28, 24, 10, 4), LILAC, sd=None, sw=1.4)
-    p.shape(C(234, 74, 5), GOLD, sd=None, sw=1.2)
-    for x in (26, 54, 94, 122, 162, 188, 222):
-        r = 13 if x in (162, 188) else 11
-        p.shape(C(x, 96, r), GREY, sd=(2, 2), sw=1.6)
-        p.shape(C(x, 96, r * 0.38), ROSE, sd=None, sw=0)
+    cx = w / 2
+    p.ground(cx, h - 6, 104, 7)
+    p.shape(R(w - 70, 20, 24, 50, 4), CORAL, sd=(3, 0), sw=1.8)
+    p.shape(R(20, 80, w - 40, h - 96, 6), PINK, sd=(5, 5), sw=2.2)
+    p.shape(rpoly([(4, 92), (cx, 10), (w - 4, 92)], 0.12), CORAL, sd=(0, 6), sw=2.2)
+    p.shape(C(cx, 60, 16), GLASS, sd=None, sw=1.8, line=line_of(CORAL))
+    p.shape(heart(cx, 60, 8), ROSE, sd=None, sw=0)
+    # four little rooms
+    rooms = [(32, 96, SKY), (cx + 4, 96, BUTTER), (32, 170, MINT), (cx + 4, 170, LILAC)]
+    rw, rh = cx - 36, 66
+    for x, y, col in rooms:
+        p.shape(R(x, y, rw, rh, 3), col, sd=(-4, -4), sw=1.6)
+        p.flat(R(x, y + rh - 10, rw, 10), tone(WOOD, 0.02))
+    # bed
+    x, y = rooms[0][:2]
+    p.shape(R(x + 10, y + 34, 54, 18, 4), WHITE, sd=(2, 2), sw=1.3, line=line_of(SKY))
+    p.shape(R(x + 10, y + 34, 20, 10, 3), ROSE, sd=None, sw=1.2)
+    p.shape(R(x + 6, y + 26, 6, 30, 2), WOOD, sd=None, sw=1.2)
+    p.flat(star(x + 70, y + 16, 6), GOLD)
+    # table with a cake
+    x, y = rooms[1][:2]
+    p.shape(R(x + 18, y + 38, 50, 6, 2), WOOD, sd=None, sw=1.2)
+    p.shape(R(x + 24, y + 44, 4, 12), WOOD, sd=None, sw=1)
+    p.shape(R(x + 58, y + 44, 4, 12), WOOD, sd=None, sw=1)
+    p.shape(R(x + 32, y + 26, 22, 12, 3), PINK, sd=None, sw=1.2)
+    p.flat(R(x + 42, y + 18, 2, 8), ROSE)
+    p.shape(R(x + 20, y + 8, 20, 14, 2), WHITE, sd=None, sw=1.2, line=line_of(BUTTER))
+    # sofa
+    x, y = rooms[2][:2]
+    p.shape(R(x + 12, y + 26, 60, 20, 6), ROSE, sd=(2, 2), sw=1.3)
+    p.shape(R(x + 8, y + 36, 68, 18, 6), ROSE, sd=(2, 2), sw=1.3)
+    p.shape(R(x + 62, y + 8, 18, 14, 2), GOLD, sd=None, sw=1.2)
+    # bath with bubbles
+    x, y = rooms[3][:2]
+    p.shape(P('M%s %s l60 0 q0 20 -14 20 l-32 0 q-14 0 -14 -20Z' % (f(x + 12), f(y + 32))), WHITE, sd=(2, 2), sw=1.3,
+            line=line_of(LILAC))
+    for bx, by in ((24, 26), (34, 22), (46, 26), (58, 22)):
+        p.raw('<%s fill="#FFFFFF" stroke="%s" stroke-width="1.2"/>' % (C(x + bx, y + by, 5), line_of(SKY)))
+    p.shape(R(cx - 2, 96, 4, 140), PINK, sd=None, sw=1.2)
+    p.shape(R(28, 164, w - 56, 6), PINK, sd=None, sw=1.2)
+    p.shape(R(12, h - 18, w - 24, 12, 5), WOOD, sd=(0, 3), sw=1.8)
 
 
-@item('deron', 'blocks', 160, 150)
-def blocks(p):
+@item('deron', 'guitar', 120, 290)
+def guitar(p):
     w, h = p.w, p.h
-    p.ground(w / 2, h - 6, 72, 6)
+    cx = w / 2
+    p.ground(cx, h - 6, 44, 5)
+    body = P('M%s 130 C%s 128 %s 150 %s 176 C%s 196 %s 206 %s 236 C%s 270 %s %s %s %s C%s %s %s 270 %s 236 '
+             'C%s 206 %s 196 %s 176 C%s 150 %s 128 %s 130Z' % (
+                 f(cx), f(cx - 34), f(cx - 40), f(cx - 28), f(cx - 22), f(cx - 52), f(cx - 50), f(cx - 48),
+                 f(cx - 30), f(h - 10), f(cx), f(h - 10), f(cx + 30), f(h - 10), f(cx + 48), f(cx + 50),
+                 f(cx + 52), f(cx + 22), f(cx + 28), f(cx + 40), f(cx + 34), f(cx)))
+    p.shape(body, GOLD, sd=(6, 5), sw=2.2)
+    p.shape(C(cx, 200, 16), '#B89A7A', sd=None, sw=1.8, line=line_of(GOLD))
+    p.raw('<%s fill="none" stroke="%s" stroke-width="3"/>' % (C(cx, 200, 21), CORAL))
+    p.shape(R(cx - 18, 240, 36, 10, 4), WOOD, sd=(0, 2), sw=1.6)
+    # neck, head and pegs
+    p.shape(R(cx - 7, 26, 14, 170, 4), WOOD, sd=(3, 0), sw=1.8)
+    for i in range(7):
+        p.stroke('M%s %s l14 0' % (f(cx - 7), f(50 + i * 17)), line_of(WOOD), 1.5)
+    p.shape(rpoly([(cx - 12, 4), (cx + 12, 4), (cx + 10, 34), (cx - 10, 34)], 0.25), WOODD, sd=(2, 2), sw=1.8)
+    for y in (12, 24):
+        p.shape(C(cx - 17, y, 4), WHITE, sd=None, sw=1.3, line=line_of(GREY))
+        p.shape(C(cx + 17, y, 4), WHITE, sd=None, sw=1.3, line=line_of(GREY))
+    for dx in (-4.5, -1.5, 1.5, 4.5):
+        p.stroke('M%s 32 L%s 244' % (f(cx + dx), f(cx + dx * 1.6)), '#FFFFFF', 1.1, op=0.9)
+    # a flower sticker
+    for k in range(5):
+        a = math.radians(k * 72)
+        p.flat(C(cx + 28 + 7 * math.cos(a), 236 + 7 * math.sin(a), 5.5), PINK)
+    p.flat(C(cx + 28, 236, 4), WHITE)
 
-    def cube(x, y, s, col, mark):
-        d = s * 0.28
-        p.shape(poly([(x, y), (x + d, y - d), (x + s + d, y - d), (x + s, y)]), tone(col, 0.04), sd=None, sw=1.6)
-        p.shape(poly([(x + s, y), (x + s + d, y - d), (x + s + d, y + s - d), (x + s, y + s)]), shade_of(col),
-                sd=None, sw=1.6)
-        p.shape(R(x, y, s, s, 3), col, sd=None, sw=1.8)
-        cx, cy = x + s / 2, y + s / 2
-        m = line_of(col)
-        if mark == 'star':
-            p.shape(star(cx, cy, s * 0.3), WHITE, sd=None, sw=1.4, line=m)
-        elif mark == 'heart':
-            p.shape(heart(cx, cy, s * 0.26), WHITE, sd=None, sw=1.4, line=m)
-        elif mark == 'circle':
-            p.shape(C(cx, cy, s * 0.24), WHITE, sd=None, sw=1.4, line=m)
-        else:
-            p.shape(poly([(cx, cy - s * 0.26), (cx + s * 0.28, cy + s * 0.22), (cx - s * 0.28, cy + s * 0.22)]),
-                    WHITE, sd=None, sw=1.4, line=m)
 
-    cube(10, h - 60, 50, ROSE, 'star')
-    cube(64, h - 60, 50, SKY, 'circle')
-    cube(38, h - 112, 50, BUTTER, 'heart')
-    p.shape(poly([(104, h - 64), (126, h - 108), (148, h - 64)]), MINT, sd=(2, 3), sw=1.8) if False else None
-    cube(104, h - 44, 34, LILAC, 'tri')
-
-
-@item('deron', 'rocking_horse', 210, 180)
-def rocking_horse(p):
+@item('deron', 'globe', 140, 200)
+def globe(p):
     w, h = p.w, p.h
-    p.ground(w / 2, h - 8, 94, 7)
-    p.shape(P('M8 %s Q%s %s %s %s Q%s %s %s %s Q%s %s 8 %s Z' % (
-        f(h - 40), f(w / 2), f(h + 4), f(w - 8), f(h - 40), f(w - 4), f(h - 34), f(w - 10), f(h - 32),
-        f(w / 2), f(h - 6), f(h - 32))), WOOD, sd=(0, 4), sw=2)
-    for x0, x1 in ((66, 44), (80, 78), (140, 132), (154, 168)):
-        p.shape(poly([(x0 - 6, 100), (x0 + 6, 100), (x1 + 6, h - 26), (x1 - 6, h - 26)]), CREAM, sd=(2, 0), sw=1.6)
-    # tail
-    p.shape(P('M54 82 C30 80 20 100 26 128 C36 110 44 100 58 96Z'), GOLD, sd=(2, 2), sw=1.6)
-    p.shape(R(50, 70, 120, 44, 22), CREAM, sd=(4, 5), sw=2)
-    # neck and head
-    p.shape(P('M140 86 L150 40 C154 20 176 14 190 24 L204 40 C208 48 202 56 194 54 L172 48 L168 96Z'),
-            CREAM, sd=(3, 4), sw=2)
-    p.shape(P('M146 46 C146 26 160 14 170 16 C164 30 160 60 150 84 Z'), GOLD, sd=(2, 2), sw=1.6)
-    p.shape(poly([(168, 22), (172, 6), (180, 20)]), CREAM, sd=None, sw=1.6)
-    p.flat(C(182, 32, 3), INK)
-    p.flat(C(198, 46, 2), INK)
-    p.flat(C(186, 44, 4), ROSE, op=0.6)
-    # saddle
-    p.shape(P('M84 70 Q106 60 128 70 L126 96 L86 96Z'), ROSE, sd=(2, 3), sw=1.8)
-    p.stroke('M106 96 L106 118', line_of(ROSE), 2.5)
-    p.shape(R(100, 116, 12, 8, 3), GOLD, sd=None, sw=1.2)
-    for x in (70, 100, 130, 150):
-        p.flat(C(x, 104, 3), SKY)
+    cx, cy, r = w / 2 - 4, 84, 54
+    p.ground(w / 2, h - 6, 46, 6)
+    p.shape(P('M%s %s L%s %s L%s %s L%s %s Z' % (f(w / 2 - 8), f(136), f(w / 2 + 8), f(136), f(w / 2 + 5), f(h - 24),
+                                                f(w / 2 - 5), f(h - 24))), WOOD, sd=(2, 0), sw=1.6)
+    p.shape(E(w / 2, h - 16, 40, 11), WOOD, sd=(0, 4), sw=2)
+    p.shape(C(cx, cy, r), SKY, sd=(8, 8), sw=2)
+    p.begin_clip(C(cx, cy, r))
+    for d in ('M40 40 C56 30 76 36 72 54 C70 66 54 64 50 80 C46 92 30 84 28 68 C26 56 30 46 40 40Z',
+              'M84 70 C98 64 112 74 108 90 C104 108 90 124 80 118 C72 110 80 98 76 88 C74 80 76 74 84 70Z',
+              'M62 112 C70 108 78 114 74 122 C70 128 60 126 62 112Z',
+              'M86 36 C92 32 104 36 106 46 C100 48 92 46 86 36Z'):
+        p.shape(P(d), LEAF, sd=(2, 2), sw=1.4)
+    p.raw('<%s fill="none" stroke="%s" stroke-width="1.2" opacity="0.5"/>' % (E(cx, cy, r * 0.45, r), line_of(SKY)))
+    p.raw('<%s fill="none" stroke="%s" stroke-width="1.2" opacity="0.5"/>' % (E(cx, cy, r, r * 0.32), line_of(SKY)))
+    p.end()
+    p.hi(E(cx - 22, cy - 24, 12, 8), 0.6)
+    # the meridian ring holding it
+    p.raw('<path d="M%s %s A%s %s 0 0 1 %s %s" fill="none" stroke="%s" stroke-width="7" stroke-linecap="round"/>'
+          % (f(cx - 10), f(cy - r - 8), f(r + 8), f(r + 8), f(cx + 14), f(cy + r + 6), line_of(GOLD)))
+    p.raw('<path d="M%s %s A%s %s 0 0 1 %s %s" fill="none" stroke="%s" stroke-width="4" stroke-linecap="round"/>'
+          % (f(cx - 10), f(cy - r - 8), f(r + 8), f(r + 8), f(cx + 14), f(cy + r + 6), GOLD))
+    p.shape(C(cx - 4, cy - r - 6, 5), GOLD, sd=None, sw=1.4)

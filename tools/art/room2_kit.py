@@ -132,8 +132,12 @@ class Pic:
     """One SVG document of w by h, drawn in top-left coordinates and centred on its origin
     (or kept at the top-left when centred is False)."""
 
+    # room around the nominal size so outlines and soft glows at the edges are not cut off
+    PAD = 4
+
     def __init__(self, key, w, h, centred=True):
         self.key, self.w, self.h, self.centred = key, w, h, centred
+        self.pad = self.PAD if centred else 0
         self.defs, self.body, self.n = [], [], 0
 
     def uid(self, kind):
@@ -212,10 +216,11 @@ class Pic:
 
     def viewbox(self):
         if self.centred:
-            return (-self.w / 2, -self.h / 2, self.w, self.h)
+            q = self.pad
+            return (-self.w / 2 - q, -self.h / 2 - q, self.w + 2 * q, self.h + 2 * q)
         return (0, 0, self.w, self.h)
 
     def svg(self):
         vb = self.viewbox()
         return ('<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="%s %s %s %s">\n%s\n</svg>\n'
-                % (f(self.w), f(self.h), f(vb[0]), f(vb[1]), f(vb[2]), f(vb[3]), self.inner()))
+                % (f(vb[2]), f(vb[3]), f(vb[0]), f(vb[1]), f(vb[2]), f(vb[3]), self.inner()))

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+#include "platform/display/MovieClip.h"
+
+namespace privacy {
+
+// A new instance of a library clip. A missing symbol is logged and gives an empty clip, so that a
+// broken asset set costs a picture, not the consent gate.
+platform::MovieClipPtr libraryClip(const std::string& className);
+
+}  // namespace privacy

@@ -1,0 +1,125 @@
+#include "privacy/elements/QuillAgeBtns.h"
+
+#include "platform/display/MouseEvent.h"
+#include "privacy/LibraryClips.h"
+#include "privacy/ScriptDisplay.h"
+#include "privacy/elements/PopupSupport.h"
+
+namespace privacy {
+
+namespace {
+constexpr std::uint32_t kGrey = 13355979;  // 0xCBCBCB
+constexpr std::uint32_t kRed = 16711680;   // 0xFF0000
+}  // namespace
+
+QuillAgeBase::QuillAgeBase(std::string clipName) : clipName_(std::move(clipName)) {
+    // The content is built when the element enters the display, before its parameters arrive.
+    addEventListener(platform::Event::ADDED, [this](platform::Event& e) {
+        if (e.target() != this || built_) return;
+        built_ = true;
+        _yearMax = currentYear();
+        mc = libraryClip(clipName_);
+        mc->name = "mc";
+        addChild(mc);
+        build();
+    });
+}
+
+void QuillAgeBase::listen(const platform::DisplayObjectPtr& button, std::function<void(platform::DisplayObject&)> onPress) {
+    platform::DisplayObject* raw = button.get();
+    auto id = button->addEventListener(platform::MouseEvent::MOUSE_DOWN, [raw, onPress](platform::Event&) { onPress(*raw); });
+    listeners_.emplace_back(button, id);
+}
+
+void QuillAgeBase::redraw() {
+    yearUser = _strYear.empty() ? 0 : std::stoi(_strYear);
+    correctValue = 0;
+    auto age = mc ? textChild(*mc, "txt_age") : nullptr;
+    if (age) {
+        showText(*age, displayed());
+        colorText(*age, kGrey);
+    }
+    if (_strYear.empty()) return;
+    if (yearUser < 1 || yearUser > 99) {
+        if (age) colorText(*age, kRed);
+        return;
+    }
+    correctValue = 1;
+}
+
+void QuillAgeBase::dispose() {
+    for (auto& [obj, id] : listeners_)
+        if (auto o = obj.lock()) o->removeEventListener(id);
+    listeners_.clear();
+    if (mc && mc->parent()) removeChild(mc);
+    mc = nullptr;
+    QuillEf::dispose();
+}
+
+bool QuillAgeBase::getProperty(const std::string& name, Value& out) {
+    if (name == "correctValue") out = Value(correctValue);
+    else if (name == "yearUser" || name == "userAge") out = Value(yearUser);
+    else if (name == "mc") {
+        if (!mc) return false;
+        out = Value(scriptRef(mc));
+    } else return QuillEf::getProperty(name, out);
+    return true;
+}
+
+bool QuillAgeBase::setProperty(const std::string& name, const Value& value) {
+    if (name == "ageAdult") {
+        ageAdult = value.toInt();
+        if (mc) redraw();
+    } else {
+        return QuillEf::setProperty(name, value);
+    }
+    return true;
+}
+
+void QuillAge9Btn::build() {
+    for (int n = 9; n >= 0; --n) {
+        auto button = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(mc->getChildByName("b" + std::to_string(n)));
+        if (!button) break;
+        std::string digit = button->name.substr(1, 1);
+        if (auto label = textChild(*button, "txt")) showText(*label, digit);
+        listen(button, [this, digit](platform::DisplayObject&) {
+            if (_strYear.size() >= 2) return;
+            _strYear += digit;
+            redraw();
+        });
+    }
+    if (auto bb = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(mc->getChildByName("bb"))) {
+        if (auto label = textChild(*bb, "txt")) showText(*label, "\u2190");
+        listen(bb, [this](platform::DisplayObject&) {
+            if (_strYear.empty()) return;
+            _strYear.pop_back();
+            redraw();
+        });
+    }
+    redraw();
+}
+
+void QuillAge20Btn::build() {
+    for (int n = 19; n >= 0; --n) {
+        auto button = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(mc->getChildByName("b" + std::to_string(n)));
+        if (!button) continue;
+        int shown = 19 - std::stoi(button->name.substr(1));
+        std::string label = shown == 18 ? "18+" : std::to_string(shown);
+        if (auto tf = textChild(*button, "txt")) showText(*tf, label);
+        listen(button, [this, label](platform::DisplayObject&) {
+            _strYear = label.substr(0, 2);
+            redraw();
+        });
+    }
+    if (auto bb = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(mc->getChildByName("bb"))) {
+        if (auto label = textChild(*bb, "txt")) showText(*label, "\u2190");
+        listen(bb, [this](platform::DisplayObject&) {
+            if (_strYear.empty()) return;
+            _strYear.clear();
+            redraw();
+        });
+    }
+    redraw();
+}
+
+}  // namespace privacy

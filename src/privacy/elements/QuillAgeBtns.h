@@ -1,0 +1,59 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "privacy/elements/QuillEf.h"
+
+namespace privacy {
+
+// Shared part of the two age pickers: the typed digits, their display and validity.
+class QuillAgeBase : public QuillEf {
+public:
+    int correctValue = 0;
+    int yearUser = -1;
+    int ageAdult = 18;
+    platform::MovieClipPtr mc;
+    std::string _strYear;
+    int _yearMax = 0;
+
+    int userAge() const { return yearUser; }
+    void dispose() override;
+    bool getProperty(const std::string& name, Value& out) override;
+    bool setProperty(const std::string& name, const Value& value) override;
+
+protected:
+    explicit QuillAgeBase(std::string clipName);
+    virtual void build() = 0;
+    // What the display shows for the typed text.
+    virtual std::string displayed() const { return _strYear; }
+    void redraw();
+    void listen(const platform::DisplayObjectPtr& button, std::function<void(platform::DisplayObject&)> onPress);
+
+private:
+    std::string clipName_;
+    bool built_ = false;
+    std::vector<std::pair<std::weak_ptr<platform::DisplayObject>, platform::ListenerId>> listeners_;
+};
+
+// A ten-digit keypad for an age (script prefix "agebtns9"): clip McAge9 with b0..b9, bb, txt_age.
+class QuillAge9Btn : public QuillAgeBase {
+public:
+    QuillAge9Btn() : QuillAgeBase("McAge9") {}
+
+protected:
+    void build() override;
+    std::string kind() const override { return "QuillAge9Btn"; }
+};
+
+// Preset age buttons (script prefix "agebtns20"): clip McAge20 with b0..b19 showing 19..0, "18+".
+class QuillAge20Btn : public QuillAgeBase {
+public:
+    QuillAge20Btn() : QuillAgeBase("McAge20") {}
+
+protected:
+    void build() override;
+    std::string displayed() const override { return _strYear == "18" ? "18+" : _strYear; }
+    std::string kind() const override { return "QuillAge20Btn"; }
+};
+
+}  // namespace privacy

@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+
+#include "platform/core/EventDispatcher.h"
+#include "platform/display/MovieClip.h"
+#include "privacy/ScriptObject.h"
+#include "privacy/elements/PopupElement.h"
+
+namespace privacy {
+
+// The base of every popup element (script prefix "ctrl" makes a bare one that only holds
+// commands): the event parameters onStart, onPress and onEf, and `clicked`.
+class QuillEf : public platform::MovieClip, public ScriptObject, public IPopupEnterFramable {
+public:
+    QuillEf();
+    ~QuillEf() override;
+
+    bool clicked = false;
+    const std::string& onPress() const { return onPress_; }
+    const std::string& onEf() const override { return onEf_; }
+    void setOnEf(const std::string& commands) override { onEf_ = commands; }
+
+    void dispose() override;
+
+    bool getProperty(const std::string& name, Value& out) override;
+    bool setProperty(const std::string& name, const Value& value) override;
+    bool isClip() const override { return true; }
+    bool gotoFrame(const Value& frame, bool play) override;
+    std::string describe() const override { return "[object " + kind() + "]"; }
+
+protected:
+    virtual std::string kind() const { return "QuillEf"; }
+    // Runs commands on the controller made last; a failing command ends them and is logged.
+    static void runCommands(const std::string& commands, const std::string& what);
+
+private:
+    void pressed();
+    std::string onPress_, onEf_;
+    platform::ListenerId pressListener_ = 0;
+};
+
+}  // namespace privacy

@@ -12,6 +12,7 @@ import json
 import math
 import os
 import sys
+import xml.dom.minidom
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from room1_draw import (Doc, El, circle, cloud, crect, ellipse, fmt, heart, mix, outline_of, path, poly,  # noqa: E402
@@ -527,9 +528,15 @@ def stool():
     d.part(path('M30 -20 L40 56 H28 L16 -20Z'), WOOD, sh=(2, 0), sw=2)
     d.part(path('M-6 -20 L-6 50 H6 L6 -20Z'), WOOD, sh=(2, 0), sw=2)
     d.part(rect(-36, 18, 72, 8, 4), WOODL, sh=(0, 2), sw=1.8)
-    d.part(ellipse(0, -30, 52, 16), WOOD, sh=(0, 4))
-    d.part(ellipse(0, -36, 48, 14), BUTTER, sh=(0, 4))
-    d.part(round_star(0, -38, 9, inner=0.5), WHITE, sh=None, sw=1.3, line=outline_of(BUTTER), transform='scale(1 0.6) translate(0 -25)')
+    d.part(ellipse(0, -26, 50, 14), WOOD, sh=(0, 4))
+    # a round cushion with a frill
+    dd = 'M-50 -34'
+    for i in range(10):
+        x0, x1 = -50 + i * 10, -50 + (i + 1) * 10
+        dd += ' A5 6 0 0 0 %s -34' % fmt(float(x1))
+    d.part(path(dd + 'Z'), PINK, sh=None, sw=1.8)
+    d.part(path('M-48 -34 Q-48 -58 0 -58 Q48 -58 48 -34 Q0 -24 -48 -34Z'), BUTTER, sh=(0, 3))
+    d.part(circle(0, -45, 4), ROSE, sh=None, sw=1.4)
     return d
 
 
@@ -847,13 +854,22 @@ def floor_lamp():
     d.ground_shadow(0, 156, 46, 5)
     glow(d, 0, -105, 62)
     d.part(rect(-5, -110, 10, 260, 4), WOOD, sh=(2, 0), sw=2)
-    d.part(ellipse(0, 152, 44, 10), WOOD, sh=(0, 3))
+    d.part(circle(0, 40, 8), WOODL, sh=(1, 1), sw=1.8)
+    d.part(path('M-40 152 Q-40 136 0 136 Q40 136 40 152Z'), WOOD, sh=(0, 3))
     d.part(path('M-36 -160 H36 L58 -80 Q0 -68 -58 -80Z'), BUTTER, sh=(5, 3))
-    for x in (-30, 0, 30):
-        d.flat(circle(x, -104, 5), WHITE, opacity=0.9)
-    d.part(path('M-58 -80 Q0 -68 58 -80 Q52 -70 0 -62 Q-52 -70 -58 -80Z'), mix(BUTTER, CORAL, 0.5), sh=None, sw=1.8)
-    d.line('M24 -76 V-40', outline_of(WOOD), sw=2)
-    d.part(circle(24, -36, 5), ROSE, sh=None, sw=1.5)
+    for x, y in ((-26, -136), (6, -142), (30, -124), (-38, -100), (-8, -108), (22, -98)):
+        d.flat(round_star(x, y, 6), WHITE, opacity=0.95)
+    # a scalloped trim with little pompoms
+    dd = 'M-58 -80'
+    for i in range(6):
+        x0, x1 = -58 + i * (116 / 6), -58 + (i + 1) * (116 / 6)
+        dd += ' A%s %s 0 0 0 %s -80' % (fmt((x1 - x0) / 2), fmt((x1 - x0) / 2), fmt(x1))
+    d.part(path(dd + 'Z'), ROSE, sh=None, sw=1.8)
+    for i in range(6):
+        x = -58 + (i + 0.5) * (116 / 6)
+        d.part(circle(x, -66, 3.5), PINK, sh=None, sw=1.2)
+    d.line('M24 -72 V-40', outline_of(WOOD), sw=2)
+    d.part(heart(24, -34, 5), ROSE, sh=None, sw=1.5)
     return d
 
 
@@ -1319,8 +1335,10 @@ def build(out_root):
     for n, (cat, stem, fn) in enumerate(ITEMS, start=1):
         doc = fn()
         name = '%02d_%s.svg' % (n, stem)
+        text = doc.svg()
+        xml.dom.minidom.parseString(text)  # a drawing mistake shows here, not at game start
         with open(os.path.join(art, name), 'w') as f:
-            f.write(doc.svg())
+            f.write(text)
         written.add(name)
         entries.append((n, cat, name) + doc.size)
     with open(os.path.join(art, 'back.svg'), 'w') as f:

@@ -153,12 +153,9 @@ def palette_art():
     for i, col in enumerate(PALETTE):
         x = (i % 2) * (SW_W + SW_GAP)
         y = (i // 2) * (SW_H + SW_GAP)
-        # light outline only: it is picked from too, so it stays close to the swatch colour
+        # no highlight and a light outline: every pixel is picked from, so all stay close to the swatch colour
         d.rrect(x + 1, y + 1, SW_W - 2, SW_H - 2, 10, col, lip=(0, 5), sw=1.6, outline=darker(col, 0.15),
                 shadow=shade(col, 0.1))
-        d.raw('<path d="M%s %s Q%s %s %s %s" stroke="#FFFFFF" stroke-opacity="0.55" stroke-width="3" '
-              'fill="none" stroke-linecap="round"/>' % (f2(x + 7), f2(y + 14), f2(x + 7), f2(y + 7),
-                                                        f2(x + 14), f2(y + 6)))
     return save(d, 'palette.svg'), w, h
 
 

@@ -44,9 +44,10 @@ def catalogue():
 
 def draw_items():
     out = []
-    for n, (cat, key, w, h, fn) in enumerate(catalogue(), 1):
+    for n, (cat, key, w, h, scale, fn) in enumerate(catalogue(), 1):
         pic = Pic('i%02d' % n, w, h)
         fn(pic)
+        pic.scale = scale
         out.append((n, cat, key, pic))
     return out
 
@@ -77,7 +78,8 @@ def manifest(items):
         'children': [{'rect': list(r), 'fill': '#F2C6B4'} for r in HOT_ZONE],
     }
     for n, cat, key, pic in items:
-        s = min(THUMB_BOX / pic.w, THUMB_BOX / pic.h)
+        w, h = pic.size()
+        s = min(THUMB_BOX / w, THUMB_BOX / h)
         s = float('%.4f' % s)
         sym['Room2Thumb%d' % n] = {
             'base': 'MovieClip',
@@ -144,7 +146,7 @@ def sheet(items, out_dir, tint=None, cols=8, cell=200, name=None):
         x, y = (k % cols) * cell, (k // cols) * cell
         parts.append('<rect x="%d" y="%d" width="%d" height="%d" fill="%s" stroke="#FFFFFF" stroke-width="4"/>'
                      % (x, y, cell, cell, colours[cat]))
-        s = min((cell - 24) / pic.w, (cell - 24) / pic.h)
+        s = min((cell - 24) / pic.size()[0], (cell - 24) / pic.size()[1])
         vb = pic.viewbox()
         filt = ' filter="url(#tint)"' if tint else ''
         parts.append('<g transform="translate(%s %s) scale(%s)"%s>%s</g>'

@@ -33,9 +33,10 @@ FIRE = '#FFC79A'
 ITEMS = []
 
 
-def item(cat, key, w, h):
+def item(cat, key, w, h, scale=1.0):
+    """Registers a drawing of w by h; scale shrinks it to its size in the room."""
     def deco(fn):
-        ITEMS.append((cat, key, w, h, fn))
+        ITEMS.append((cat, key, w, h, scale, fn))
         return fn
     return deco
 
@@ -465,17 +466,31 @@ def bookshelf(p):
 def toy_chest(p):
     w, h = p.w, p.h
     p.ground(w / 2, h - 6, 110, 8)
-    # toys peeking out
-    p.shape(C(70, 52, 26), CORAL, sd=(4, 4), sw=1.8)
-    p.stroke('M48 40 Q70 56 92 40', WHITE, 4, op=0.9)
-    p.shape(E(150, 30, 8, 24), WHITE, sd=(2, 3), sw=1.6, line='#C8B7B7')
-    p.shape(E(150, 32, 4, 16), PINK, sd=None, sw=0)
-    p.shape(E(172, 34, 8, 22), WHITE, sd=(2, 3), sw=1.6, line='#C8B7B7')
-    p.shape(E(172, 36, 4, 14), PINK, sd=None, sw=0)
-    p.shape(C(162, 64, 22), WHITE, sd=(3, 3), sw=1.6, line='#C8B7B7')
+    # the lid stands open behind the toys
+    p.group('rotate(-9 14 66)')
+    p.shape(R(8, 34, w - 16, 32, 10), GOLD, sd=(0, 5), sw=2.2)
+    p.end()
+    # toys peeking out: a ball, a bunny and a star wand
+    p.shape(C(66, 58, 26), CORAL, sd=(4, 4), sw=1.8)
+    p.stroke('M44 46 Q66 62 88 46', WHITE, 5, op=0.9)
+    p.stroke('M122 64 L104 20', line_of(LILAC), 4)
+    p.stroke('M122 64 L104 20', LILAC, 2)
+    p.shape(star(104, 18, 13), GOLD, sd=(1, 2), sw=1.5)
+    bc = line_of(GREY)
+    for x, rot in ((148, -10), (176, 12)):
+        p.group('rotate(%d %d 52)' % (rot, x))
+        p.shape(E(x, 26, 9, 24), WHITE, sd=(2, 3), sw=1.6, line=bc, shadow='#EFEAF0')
+        p.shape(E(x, 28, 4.5, 16), PINK, sd=None, sw=0)
+        p.end()
+    p.shape(C(162, 62, 22), WHITE, sd=(3, 3), sw=1.6, line=bc, shadow='#EFEAF0')
+    p.flat(C(154, 58, 2.6), INK)
+    p.flat(C(170, 58, 2.6), INK)
+    p.flat(E(162, 65, 3, 2), ROSE)
+    p.flat(C(150, 66, 4), PINK, op=0.7)
+    p.flat(C(174, 66, 4), PINK, op=0.7)
     # box
     p.shape(R(14, 66, w - 28, h - 78, 12), BUTTER, sd=(6, 6), sw=2.2)
-    p.shape(R(6, 56, w - 12, 26, 10), GOLD, sd=(0, 5), sw=2.2)
+    p.shape(R(8, 66, w - 16, 18, 8), GOLD, sd=(0, 4), sw=2)
     p.shape(star(w / 2, 116, 26), PINK, sd=(2, 3), sw=1.8)
     for x in (40, w - 40):
         p.shape(R(x - 12, 104, 24, 22, 6), tone(BUTTER, -0.06), sd=None, sw=1.8)

@@ -39,12 +39,13 @@ def rocking_chair(p):
     w, h = p.w, p.h
     p.ground(w / 2, h - 10, 92, 8)
     # rockers
-    p.shape(P('M8 %s Q%s %s %s %s Q%s %s %s %s Q%s %s 8 %s Z' % (
-        f(h - 40), f(w / 2), f(h + 6), f(w - 8), f(h - 40), f(w - 4), f(h - 34), f(w - 10), f(h - 32),
-        f(w / 2), f(h - 4), f(h - 32))), WOOD, sd=(0, 4), sw=2)
+    rock = 'M12 %s Q%s %s %s %s' % (f(h - 44), f(w / 2), f(h + 2), f(w - 12), f(h - 44))
+    p.stroke(rock, line_of(WOOD), 14)
+    p.stroke(rock, WOOD, 10)
+    p.stroke('M24 %s Q%s %s %s %s' % (f(h - 36), f(w / 2), f(h + 2), f(w - 24), f(h - 36)), shade_of(WOOD), 3, op=0.8)
     # legs
     for x, x2 in ((46, 40), (w - 46, w - 40)):
-        p.shape(poly([(x - 5, 150), (x + 5, 150), (x2 + 5, h - 24), (x2 - 5, h - 24)]), WOOD, sd=(2, 0), sw=1.6)
+        p.shape(poly([(x - 5, 150), (x + 5, 150), (x2 + 5, h - 28), (x2 - 5, h - 28)]), WOOD, sd=(2, 0), sw=1.6)
     # back posts and spindles
     p.shape(R(36, 20, 12, 150, 6), WOOD, sd=(3, 0), sw=1.8)
     p.shape(R(w - 48, 20, 12, 150, 6), WOOD, sd=(3, 0), sw=1.8)
@@ -503,7 +504,7 @@ def floor_lamp(p):
     p.shape(C(cx + 20, 124, 4), GOLD, sd=None, sw=1.2)
 
 
-@item('light', 'table_lamp', 110, 160)
+@item('light', 'table_lamp', 110, 160, scale=0.85)
 def table_lamp(p):
     w, h = p.w, p.h
     cx = w / 2
@@ -516,10 +517,17 @@ def table_lamp(p):
     p.shape(base, SKY, sd=(5, 4), sw=2)
     p.shape(heart(cx, 120, 11), WHITE, sd=None, sw=0)
     p.shape(R(cx - 18, h - 12, 36, 8, 3), tone(SKY, -0.05), sd=None, sw=1.6)
-    p.shape(R(8, 6, w - 16, 60, 10), CREAM, sd=(5, 4), sw=2)
-    p.flat(R(8, 48, w - 16, 8), MINT)
-    p.raw('<%s fill="none" stroke="%s" stroke-width="2"/>' % (R(8, 6, w - 16, 60, 10), line_of(CREAM)))
-    p.stroke('M24 14 L24 56', WHITE, 5, op=0.7)
+    # pleated drum shade with a scalloped trim
+    sh = rpoly([(24, 6), (w - 24, 6), (w - 6, 62), (6, 62)], 0.08)
+    p.shape(sh, CREAM, sd=(5, 3), sw=2)
+    for i in range(1, 8):
+        t = i / 8
+        p.stroke('M%s 8 L%s 60' % (f(24 + (w - 48) * t), f(6 + (w - 12) * t)), line_of(CREAM), 1.2, op=0.45)
+    d = 'M6 60'
+    for i in range(7):
+        d += ' a%s 7 0 0 0 %s 0' % (f((w - 12) / 14), f((w - 12) / 7))
+    p.shape(P(d + 'Z'), MINT, sd=None, sw=1.5)
+    p.stroke('M28 14 L16 54', WHITE, 5, op=0.7)
 
 
 @item('light', 'chandelier', 270, 230)
@@ -619,9 +627,13 @@ def wall_sconce(p):
     w, h = p.w, p.h
     cx = w / 2
     p.glow(cx, 50, 46, op=0.55)
-    p.shape(R(cx - 14, 90, 28, 50, 12), WOODL, sd=(3, 3), sw=1.8)
-    p.stroke('M%s 112 C%s 112 %s 100 %s 70' % (f(cx), f(cx + 26), f(cx + 26), f(cx)), line_of(GOLD), 6)
-    p.stroke('M%s 112 C%s 112 %s 100 %s 70' % (f(cx), f(cx + 26), f(cx + 26), f(cx)), GOLD, 3)
+    # wall plate behind, a curled arm coming forward, the cup that holds the glass
+    p.shape(R(cx - 17, 52, 34, 92, 17), WOODL, sd=(3, 4), sw=1.8)
+    p.shape(C(cx, 118, 7), GOLD, sd=(1, 2), sw=1.4)
+    arm = 'M%s 118 C%s 124 %s 100 %s 96 C%s 92 %s 84 %s 72' % (
+        f(cx), f(cx - 30), f(cx - 30), f(cx - 16), f(cx - 4), f(cx), f(cx))
+    p.stroke(arm, line_of(GOLD), 7)
+    p.stroke(arm, GOLD, 4)
     p.shape(E(cx, 70, 12, 5), GOLD, sd=(0, 2), sw=1.4)
     tulip = P('M%s 64 C%s 64 %s 30 %s 14 L%s 24 L%s 8 L%s 24 L%s 8 L%s 24 L%s 14 C%s 30 %s 64 %s 64Z' % (
         f(cx - 8), f(cx - 30), f(cx - 34), f(cx - 32), f(cx - 18), f(cx - 8), f(cx), f(cx + 8), f(cx + 18),
@@ -875,7 +887,7 @@ def puppy_basket(p):
     p.shape(heart(cx, 104, 10), ROSE, sd=(1, 2), sw=1.4)
 
 
-@item('deron', 'cushions', 170, 120)
+@item('deron', 'cushions', 170, 120, scale=0.8)
 def cushions(p):
     w, h = p.w, p.h
     p.ground(w / 2, h - 8, 78, 6)
@@ -967,7 +979,7 @@ def guitar(p):
     p.flat(C(cx + 28, 236, 4), WHITE)
 
 
-@item('deron', 'globe', 140, 200)
+@item('deron', 'globe', 140, 200, scale=0.78)
 def globe(p):
     w, h = p.w, p.h
     cx, cy, r = w / 2 - 4, 84, 54

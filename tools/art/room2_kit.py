@@ -138,7 +138,11 @@ class Pic:
     def __init__(self, key, w, h, centred=True):
         self.key, self.w, self.h, self.centred = key, w, h, centred
         self.pad = self.PAD if centred else 0
+        self.scale = 1.0      # drawn at w by h, shown at scale times that in the room
         self.defs, self.body, self.n = [], [], 0
+
+    def size(self):
+        return self.w * self.scale, self.h * self.scale
 
     def uid(self, kind):
         self.n += 1
@@ -208,6 +212,8 @@ class Pic:
     def inner(self):
         """The document's content as one group in the item's own (origin) coordinates."""
         t = 'translate(%s %s)' % (f(-self.w / 2), f(-self.h / 2)) if self.centred else ''
+        if self.scale != 1:
+            t = 'scale(%s) %s' % (f(self.scale), t)
         s = ''
         if self.defs:
             s += '<defs>' + ''.join(self.defs) + '</defs>'
@@ -217,7 +223,8 @@ class Pic:
     def viewbox(self):
         if self.centred:
             q = self.pad
-            return (-self.w / 2 - q, -self.h / 2 - q, self.w + 2 * q, self.h + 2 * q)
+            w, h = self.size()
+            return (-w / 2 - q, -h / 2 - q, w + 2 * q, h + 2 * q)
         return (0, 0, self.w, self.h)
 
     def svg(self):

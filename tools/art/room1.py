@@ -595,13 +595,23 @@ def beanbag():
 
 @item('chair', 'pouf')
 def pouf():
-    d = Doc(140, 100, sw=2.3)
-    d.ground_shadow(0, 44, 62, 5)
-    d.part(path('M-62 -14 Q-66 40 -44 42 H44 Q66 40 62 -14Z'), LILAC, sh=(4, 4))
-    for x in (-34, 0, 34):
-        d.line('M%s 0 Q%s 22 %s 40' % (fmt(float(x)), fmt(x * 1.08), fmt(x * 1.05)), outline_of(LILAC), sw=1.6)
-    d.part(ellipse(0, -16, 64, 20), mix(LILAC, WHITE, 0.4), sh=(0, 4))
-    d.part(circle(0, -16, 5), BUTTER, sh=None, sw=1.5)
+    d = Doc(140, 104, sw=2.3)
+    d.ground_shadow(0, 46, 62, 5)
+    body = path('M-64 -14 Q-70 44 -40 46 H40 Q70 44 64 -14Z')
+    d.part(body, LILAC, sh=(4, 4))
+    cid = d._id('k')
+    d.defs.append('<clipPath id="%s">%s</clipPath>' % (cid, body.svg()))
+    d.raw('<g clip-path="url(#%s)">' % cid)
+    # knitted cables: rows of small chevrons down each band
+    for b in range(-3, 4):
+        x = b * 19
+        for r in range(5):
+            y = -6 + r * 10
+            d.line('M%s %s l5 5 l5 -5' % (fmt(x * 1.04 - 5.0), fmt(float(y))), outline_of(LILAC), sw=1.4, opacity=0.55)
+    d.raw('</g>')
+    d.raw(body.svg(fill='none', stroke=outline_of(LILAC), stroke_width=2.3, stroke_linejoin='round'))
+    d.part(ellipse(0, -16, 66, 20), mix(LILAC, WHITE, 0.4), sh=(0, 4))
+    d.part(circle(0, -16, 6), BUTTER, sh=None, sw=1.5)
     return d
 
 

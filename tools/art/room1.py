@@ -1276,7 +1276,7 @@ def background():
     for i in range(0, 1280, 80):
         d.flat(rect(i + 30, 36, 20, 440), '#F8E6D8', opacity=0.7)
         for j in range(5):
-            d.flat(circle(i + 70, 90 + j * 88 + (i // 80 % 2) * 44, 3.5), '#F6DDE0')
+            d.flat(round_star(i + 70, 80 + j * 60 + (i // 80 % 2) * 30, 7), '#F8E2C8' if (i // 80 + j) % 2 else '#F6DDE0')
     d.raw('<rect x="0" y="0" width="1280" height="480" fill="url(#wallLight)"/>')
     # lower wall panelling under a chair rail
     d.flat(rect(0, 360, 1280, 110), '#F9E9DC')

@@ -69,16 +69,20 @@ def wall_sky(p):
     w, h = p.w, p.h
     p.shape(R(2, 2, w - 4, h - 4), SKY, sd=None, sw=2)
     rnd = random.Random(7)
+    clouds = []
     for i in range(11):
         cx = min(w - 70, 70 + i * 115 + rnd.uniform(-20, 20))
         cy = 90 + (i % 3) * 120 + rnd.uniform(-20, 20)
+        clouds.append((cx, cy))
         p.shape(cloud(cx, cy, 110, 48), WHITE, sd=(0, 5), sw=1.5, line='#B9D6EC', shadow='#EEF5FB')
-    for i in range(24):
-        cx = 30 + i * 53 + rnd.uniform(-12, 12)
-        cy = 40 + ((i * 7) % 9) * 45 + rnd.uniform(-8, 8)
-        if cy > h - 40:
-            cy -= 200
-        p.shape(star(cx, cy, 12 if i % 3 else 16), GOLD, sd=(2, 2), sw=1.5)
+    placed = 0
+    while placed < 26:
+        cx, cy = rnd.uniform(24, w - 24), rnd.uniform(24, h - 24)
+        if any(abs(cx - x) < 80 and abs(cy - y) < 50 for x, y in clouds):
+            continue
+        clouds.append((cx, cy - 10))
+        p.shape(star(cx, cy, 12 if placed % 3 else 16, rot=-90 + rnd.uniform(-15, 15)), GOLD, sd=(2, 2), sw=1.5)
+        placed += 1
     for i in range(30):
         p.flat(C(rnd.uniform(10, w - 10), rnd.uniform(10, h - 10), 3), WHITE, op=0.9)
 
@@ -93,12 +97,12 @@ def wall_flowers(p):
             cy = 40 + j * 64
             if cx > w - 20:
                 continue
-            col = [PINK, BUTTER, LILAC][(i + j) % 3]
+            col = [ROSE, GOLD, VIOLET][(i + j) % 3]
+            p.flat(E(cx + 14, cy + 12, 7, 3.5), LEAF)
             for k in range(5):
                 a = math.radians(k * 72 - 90)
                 p.flat(C(cx + 8 * math.cos(a), cy + 8 * math.sin(a), 7), col)
-            p.flat(C(cx, cy, 5), GOLD)
-            p.flat(E(cx + 14, cy + 12, 6, 3), LEAF)
+            p.flat(C(cx, cy, 4.5), WHITE)
     # wainscot panels below a wooden rail
     top = h - 150
     p.shape(R(2, top, w - 4, 148), WOODL, sd=None, sw=2)

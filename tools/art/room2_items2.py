@@ -94,16 +94,15 @@ def beanbag(p):
     w, h = p.w, p.h
     col = CORAL
     p.ground(w / 2, h - 8, 84, 9)
-    body = P('M24 %s C4 %s 18 96 50 78 C60 40 76 10 108 10 C140 10 150 40 146 70 C168 84 178 112 166 %s '
-             'C150 %s 44 %s 24 %s Z' % (f(h - 22), f(h - 34), f(h - 26), f(h - 8), f(h - 6), f(h - 22)))
+    body = P('M22 138 C2 122 0 52 36 30 C64 14 92 30 102 58 C136 50 176 74 168 124 C160 148 62 158 22 138Z')
     p.shape(body, col, sd=(8, 8), sw=2.2)
-    # the hollow where you sit, and the seams
-    p.shape(P('M44 96 C70 80 124 78 150 96 C128 112 70 114 44 96Z'), tone(col, -0.04), sd=(-3, -3), sw=1.6)
-    p.stroke('M108 12 C100 40 96 60 98 82', line_of(col), 1.6, op=0.55)
-    p.stroke('M58 118 C80 126 124 126 150 116', line_of(col), 1.6, op=0.45)
-    p.hi(E(96, 30, 18, 9), 0.45)
-    p.shape(R(30, 120, 16, 12, 4), WHITE, sd=None, sw=1.2, line=line_of(col))
-    p.shape(star(38, 126, 4), GOLD, sd=None, sw=0)
+    # the hollow where you sit, under the raised back, and the seams
+    p.shape(E(112, 82, 44, 15), tone(col, -0.045), sd=(-4, -5), sw=0)
+    p.stroke('M70 96 C90 104 130 104 156 90', line_of(col), 1.5, op=0.45)
+    p.stroke('M60 24 C70 50 70 100 60 146', line_of(col), 1.6, op=0.5)
+    p.hi(E(46, 40, 12, 7), 0.45)
+    p.shape(R(84, 118, 18, 13, 4), WHITE, sd=None, sw=1.2, line=line_of(col))
+    p.shape(star(93, 124.5, 4.5), GOLD, sd=None, sw=0)
 
 
 @item('chair', 'stool', 100, 140)

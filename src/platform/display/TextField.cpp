@@ -22,6 +22,35 @@ int byteOffset(const std::string& s, int chars) {
 
 std::string family(const std::string& f) { return f == "_sans" || f.empty() ? "Noto Sans" : f; }
 
+void overlay(TextFormat& dst, const TextFormat& src) {
+    auto merge = [](auto& d, const auto& s) {
+        if (s) d = s;
+    };
+    merge(dst.font, src.font);
+    merge(dst.size, src.size);
+    merge(dst.color, src.color);
+    merge(dst.bold, src.bold);
+    merge(dst.italic, src.italic);
+    merge(dst.underline, src.underline);
+    merge(dst.align, src.align);
+    merge(dst.url, src.url);
+}
+
+// Keeps only the members on which `acc` and `f` agree.
+void intersect(TextFormat& acc, const TextFormat& f) {
+    auto keep = [](auto& a, const auto& b) {
+        if (a != b) a.reset();
+    };
+    keep(acc.font, f.font);
+    keep(acc.size, f.size);
+    keep(acc.color, f.color);
+    keep(acc.bold, f.bold);
+    keep(acc.italic, f.italic);
+    keep(acc.underline, f.underline);
+    keep(acc.align, f.align);
+    keep(acc.url, f.url);
+}
+
 PangoFontMap* fontMap() {
     static PangoFontMap* map = pango_cairo_font_map_new();
     return map;
@@ -34,7 +63,7 @@ TextField::~TextField() {
     if (layout_) g_object_unref(layout_);
 }
 
-void TextField::invalidate() {
+void TextField::invalidate() const {
     if (layout_) g_object_unref(layout_);
     layout_ = nullptr;
 }
@@ -49,18 +78,26 @@ void TextField::setText(const std::string& t) {
 }
 
 void TextField::setDefaultTextFormat(const TextFormat& f) {
-    auto merge = [](auto& dst, const auto& src) {
-        if (src) dst = src;
-    };
-    merge(defaultFormat_.font, f.font);
-    merge(defaultFormat_.size, f.size);
-    merge(defaultFormat_.color, f.color);
-    merge(defaultFormat_.bold, f.bold);
-    merge(defaultFormat_.italic, f.italic);
-    merge(defaultFormat_.underline, f.underline);
-    merge(defaultFormat_.align, f.align);
-    merge(defaultFormat_.url, f.url);
+    overlay(defaultFormat_, f);
     invalidate();
+}
+
+TextFormat TextField::formatAt(int index) const {
+    TextFormat f = defaultFormat_;
+    for (const Run& r : runs_)
+        if (index >= r.begin && index < r.end) overlay(f, r.format);
+    return f;
+}
+
+TextFormat TextField::getTextFormat(int begin, int end) const {
+    int len = length();
+    if (begin < 0) begin = 0;
+    if (end < 0 || end > len) end = len;
+    if (len == 0) return defaultFormat_;
+    if (begin >= end) return formatAt(std::min(begin, len - 1));
+    TextFormat acc = formatAt(begin);
+    for (int i = begin + 1; i < end; ++i) intersect(acc, formatAt(i));
+    return acc;
 }
 
 void TextField::setTextFormat(const TextFormat& f, int begin, int end) {
@@ -81,7 +118,10 @@ void TextField::setFieldSize(double w, double h) {
 int TextField::length() const { return static_cast<int>(g_utf8_strlen(text_.c_str(), -1)); }
 
 PangoLayout* TextField::layout() const {
+    if (layout_ && (layoutMultiline_ != multiline || layoutWordWrap_ != wordWrap)) invalidate();
     if (layout_) return layout_;
+    layoutMultiline_ = multiline;
+    layoutWordWrap_ = wordWrap;
     static PangoContext* ctx = [] {
         PangoContext* c = pango_font_map_create_context(fontMap());
         // Unhinted metrics: the same layout at every display scale.
@@ -154,11 +194,7 @@ double TextField::textHeight() const {
 
 int TextField::numLines() const { return pango_layout_get_line_count(layout()); }
 
-void TextField::drawContent(cairo_t* cr) const {
-    PangoLayout* l = layout();
-    cairo_save(cr);
-    cairo_rectangle(cr, 0, 0, boxW_, boxH_);
-    cairo_clip(cr);
+double TextField::originX() const {
     double x = kTextGutter;
     if (!wordWrap) {
         // Without wrapping Pango aligns within the text's own width: place the line in the box.
@@ -169,6 +205,56 @@ void TextField::drawContent(cairo_t* cr) const {
             default: break;
         }
     }
+    return x;
+}
+
+std::optional<Rectangle> TextField::getCharBoundaries(int index) const {
+    if (index < 0 || index >= length()) return std::nullopt;
+    PangoLayout* l = layout();
+    int b = byteOffset(text_, index);
+    char c = text_[b];
+    if (multiline && (c == '\n' || c == '\r')) return std::nullopt;
+    PangoRectangle pos;
+    pango_layout_index_to_pos(l, b, &pos);
+    // Right-to-left characters come with a negative width from their leading edge.
+    double x = pos.x, w = pos.width;
+    if (w < 0) {
+        x += w;
+        w = -w;
+    }
+    return Rectangle{originX() + x / PANGO_SCALE, kTextGutter + pos.y / double(PANGO_SCALE), w / PANGO_SCALE,
+                     pos.height / double(PANGO_SCALE)};
+}
+
+int TextField::getLineIndexOfChar(int index) const {
+    if (index < 0 || index >= length()) return -1;
+    int line = 0, xPos = 0;
+    pango_layout_index_to_line_x(layout(), byteOffset(text_, index), FALSE, &line, &xPos);
+    return line;
+}
+
+std::optional<TextField::LineMetrics> TextField::getLineMetrics(int line) const {
+    PangoLayout* l = layout();
+    if (line < 0 || line >= pango_layout_get_line_count(l)) return std::nullopt;
+    PangoLayoutIter* it = pango_layout_get_iter(l);
+    for (int i = 0; i < line; ++i) pango_layout_iter_next_line(it);
+    PangoRectangle logical;
+    pango_layout_iter_get_line_extents(it, nullptr, &logical);
+    int baseline = pango_layout_iter_get_baseline(it);
+    pango_layout_iter_free(it);
+    double ascent = (baseline - logical.y) / double(PANGO_SCALE);
+    double height = logical.height / double(PANGO_SCALE);
+    double spacing = pango_layout_get_spacing(l) / double(PANGO_SCALE);
+    return LineMetrics{originX() + logical.x / double(PANGO_SCALE), logical.width / double(PANGO_SCALE), height,
+                       ascent, height - ascent, spacing};
+}
+
+void TextField::drawContent(cairo_t* cr) const {
+    PangoLayout* l = layout();
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, boxW_, boxH_);
+    cairo_clip(cr);
+    double x = originX();
     cairo_move_to(cr, x, kTextGutter);
     pango_cairo_show_layout(cr, l);
     cairo_restore(cr);

@@ -36,6 +36,20 @@ public:
     void setDefaultTextFormat(const TextFormat& f);
     // Applies a format to characters [begin, end) (character indices; -1 end: to the end).
     void setTextFormat(const TextFormat& f, int begin = 0, int end = -1);
+    // The format of characters [begin, end): members on which the characters differ are unset.
+    // Without a range: the whole text (the default format when the text is empty).
+    TextFormat getTextFormat(int begin = -1, int end = -1) const;
+
+    // The box of one character in the field's coordinates (gutter included); none when the index is
+    // outside the text or the character shows nothing (a line break).
+    std::optional<Rectangle> getCharBoundaries(int index) const;
+    // The line that shows a character (-1 when outside the text).
+    int getLineIndexOfChar(int index) const;
+    struct LineMetrics {
+        double x, width, height, ascent, descent, leading;
+    };
+    // Metrics of one line; none when the index is outside [0, numLines()).
+    std::optional<LineMetrics> getLineMetrics(int line) const;
 
     bool multiline = false;
     bool wordWrap = false;
@@ -62,12 +76,18 @@ protected:
         TextFormat format;
     };
     PangoLayout* layout() const;
-    void invalidate();
+    void invalidate() const;
+    // Format of one character: the default format, then every run over it in the order applied.
+    TextFormat formatAt(int index) const;
+    // Left edge of the laid-out text in the box.
+    double originX() const;
     std::string text_;
     TextFormat defaultFormat_;
     std::vector<Run> runs_;
     double boxW_ = 100, boxH_ = 100;
     mutable PangoLayout* layout_ = nullptr;
+    // The public flags the cached layout was made with: changing them makes a new layout.
+    mutable bool layoutMultiline_ = false, layoutWordWrap_ = false;
 };
 
 // Gutter between the field's box and its text, as on the runtime the game was designed for.

@@ -342,10 +342,10 @@ def build():
     main['SelectBar'] = {'children': [
         {'svg': scenes['chooser_dim']},
         {'svg': scenes['chooser_card']},
-        {'name': 'd1', 'symbol': 'UiRoomThumb1', 'x': 395, 'y': 405},
-        {'name': 'd2', 'symbol': 'UiRoomThumb2', 'x': 885, 'y': 405},
-        {'name': 'playBtn', 'symbol': 'UiChooserBadge', 'x': 640, 'y': 140},
-        {'name': 'moreBtn', 'symbol': 'UiMoreGames', 'x': 1100, 'y': 640},
+        {'name': 'd1', 'symbol': 'UiRoomThumb1', 'x': 395, 'y': 398},
+        {'name': 'd2', 'symbol': 'UiRoomThumb2', 'x': 885, 'y': 398},
+        {'name': 'playBtn', 'symbol': 'UiChooserBadge', 'x': 640, 'y': 176},
+        {'name': 'moreBtn', 'symbol': 'UiMoreGames', 'x': 1110, 'y': 630},
     ]}
     main['UiChooserBadge'] = {'children': [{'svg': scenes['badge']}]}
     main['UiLoadingClip'] = {'children': [{'svg': scenes['loading']}]}

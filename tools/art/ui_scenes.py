@@ -34,7 +34,7 @@ def logo_doc(name='logo'):
     total = sum(LETTERS[ch][1] for ch in text)
     scale = 0.95
     x = -total * scale / 2
-    d = Doc(name, -400, -110, 800, 230)
+    d = Doc(name, -410, -150, 820, 290)
     # cloud banner behind the letters
     puffs = [(-300, 20, 62), (-220, -10, 74), (-120, -30, 80), (0, -38, 86), (120, -30, 80),
              (220, -10, 74), (300, 22, 62), (-240, 50, 60), (-120, 56, 66), (0, 58, 68), (120, 56, 66),
@@ -381,7 +381,7 @@ def preload_bg_doc():
 
 def chooser_bg_doc():
     d = Doc('chooserbg', 0, 0, W, H)
-    wall(d, '#DDF3E6', '#D2EEDD', 600, dots='#C4E8D2')
+    wall(d, '#CFEFDC', '#C2E9D2', 600, dots='#B2E0C4')
     bunting(d, 6, 40, colours=['#FFD866', '#84CBF2', '#F7A4C6', '#8FDBA9', '#FFB469'])
     floor(d, 600, '#F0C89A')
     return d
@@ -390,21 +390,21 @@ def chooser_bg_doc():
 def chooser_dim_doc():
     """Covers the stage except the speaker's corner, so the speaker stays usable over the chooser."""
     d = Doc('chooserdim', 0, 0, W, H)
-    d.raw('<path d="M0 0 L%d 0 L%d %d L0 %d Z M50 0 A46 46 0 1 0 50.01 0 Z" fill="#6B4E6E" '
-          'fill-opacity="0.3" fill-rule="evenodd"/>' % (W, W, H, H))
+    d.raw('<path d="M0 0 L%d 0 L%d %d L0 %d Z M50 0 A46 46 0 1 0 50.01 0 Z" fill="#7A4A6A" '
+          'fill-opacity="0.24" fill-rule="evenodd"/>' % (W, W, H, H))
     return d
 
 
 def chooser_card_doc():
-    d = Doc('choosercard', 120, 96, 1040, 620)
+    d = Doc('choosercard', 120, 140, 1040, 540)
     c = '#FFF6E8'
-    d.rrect(140, 130, 1000, 560, 48, '#FFC9A0', lip=(0, 10), sw=3)
-    d.rrect(156, 146, 968, 520, 38, c, lip=None, sw=2.5, outline='#EBCDAE')
+    d.rrect(140, 168, 1000, 484, 48, '#FFC9A0', lip=(0, 10), sw=3)
+    d.rrect(156, 184, 968, 444, 38, c, lip=None, sw=2.5, outline='#EBCDAE')
     # dotted stitching
-    d.raw('<rect x="168" y="158" width="944" height="496" rx="30" fill="none" stroke="#F2C9A6" '
+    d.raw('<rect x="168" y="196" width="944" height="420" rx="30" fill="none" stroke="#F2C9A6" '
           'stroke-width="3" stroke-dasharray="2 10" stroke-linecap="round"/>')
-    for x, y, col in ((200, 640, '#FFD866'), (1080, 190, '#F7A4C6'), (640, 640, '#84CBF2'),
-                      (200, 190, '#8FDBA9')):
+    for x, y, col in ((200, 600, '#FFD866'), (1080, 226, '#F7A4C6'), (640, 600, '#84CBF2'),
+                      (200, 226, '#8FDBA9')):
         d.path(rounded_star_path(x, y, 14, 6), col, lip=(0, 2), sw=2)
     return d
 
@@ -423,7 +423,7 @@ def badge_doc():
 def thumb_frame_doc(name, k, chosen):
     m = 34
     fw, fh = THUMB_W + 2 * m, THUMB_H + 2 * m
-    d = Doc(name, -fw / 2 - 14, -fh / 2 - 14, fw + 28, fh + 28)
+    d = Doc(name, -fw / 2 - 30, -fh / 2 - 30, fw + 60, fh + 80)
     color = '#FFD866' if chosen else ('#8FDBA9' if k == 1 else '#84CBF2')
     ox, oy = -THUMB_W / 2 - 16, -THUMB_H / 2 - 16
     iw, ih = THUMB_W + 32, THUMB_H + 32
@@ -514,7 +514,7 @@ def track_doc():
 
 def wait_doc():
     """Frame 2 of the preloader: the logo with a little house nodding off, waiting."""
-    d = Doc('wait', -420, -240, 840, 420)
+    d = Doc('wait', -420, -250, 840, 480)
     d.raw('<g transform="translate(0,-110) scale(0.9)">%s</g>' % _inner(logo_doc('waitlogo')))
     d.ellipse(0, 112, 120, 34, '#F7A4C6', lip=(0, 6), sw=3)
     d.ellipse(0, 104, 96, 20, light('#F7A4C6', 0.3), lip=None, sw=0)

@@ -7,7 +7,7 @@ namespace platform {
 // Shows a BitmapData at one unit per pixel.
 class Bitmap : public DisplayObject {
 public:
-    explicit Bitmap(BitmapDataPtr data = nullptr, bool smoothing = false) : data_(std::move(data)), smoothing(smoothing) {}
+    explicit Bitmap(BitmapDataPtr data = nullptr, bool smoothing = false) : smoothing(smoothing), data_(std::move(data)) {}
     const BitmapDataPtr& bitmapData() const { return data_; }
     void setBitmapData(BitmapDataPtr d) { data_ = std::move(d); }
     bool smoothing;

@@ -328,9 +328,19 @@ def build():
         {'svg': scenes['logo_wait'], 'frames': 2},
     ]}
     main['privacyTxtMc_323'] = {'frames': 1, 'children': []}
+    # small looping touches on the title: a ring breathing out of the play button, twinkling sparkles
+    main['UiPlayHalo'] = ui_scenes.halo_symbol(scenes)
+    main['UiTwinkleA'] = ui_scenes.twinkle_symbol(scenes, 0)
+    main['UiTwinkleB'] = ui_scenes.twinkle_symbol(scenes, 14)
     main['片头_312'] = {'frames': 1, 'children': [
         {'svg': scenes['title']},
         {'svg': scenes['logo'], 'x': 640, 'y': 132},
+        {'symbol': 'UiTwinkleA', 'x': 262, 'y': 60},
+        {'symbol': 'UiTwinkleB', 'x': 1016, 'y': 214},
+        {'symbol': 'UiTwinkleB', 'x': 120, 'y': 250},
+        {'symbol': 'UiTwinkleA', 'x': 1236, 'y': 420},
+        {'symbol': 'UiTwinkleA', 'x': 860, 'y': 330},
+        {'symbol': 'UiPlayHalo', 'x': 640, 'y': 622},
         {'name': 'playBtn', 'symbol': 'UiPlayBig', 'x': 640, 'y': 622},
         {'name': 'moreBtn', 'symbol': 'UiMoreGames', 'x': 1196, 'y': 682},
         {'name': 'privacyMc', 'symbol': 'privacyTxtMc_323', 'x': 24, 'y': 700},

@@ -86,11 +86,11 @@ def arc_pts(r, a0, a1):
     return x0, y0, x1, y1
 
 
-def arrow_head(cx, cy, ang, size):
+def arrow_head(cx, cy, ang, size, spread=0.7):
     """Triangle with its tip at (cx, cy) pointing along ang (degrees)."""
     a = math.radians(ang)
     bx, by = cx - size * math.cos(a), cy - size * math.sin(a)
-    px, py = -math.sin(a) * size * 0.7, math.cos(a) * size * 0.7
+    px, py = -math.sin(a) * size * spread, math.cos(a) * size * spread
     return 'M%s %s L%s %s L%s %s Z' % (f2(cx), f2(cy), f2(bx + px), f2(by + py), f2(bx - px), f2(by - py))
 
 
@@ -103,8 +103,8 @@ def ic_rotate(doc, oc, clockwise=True):
     inner = doc.capture()
     doc.stroke('M%s %s A%s %s 0 1 1 %s %s' % (f2(x0), f2(y0), r, r, f2(x1), f2(y1)), CREAM, 8,
                outline=oc, lip=2)
-    tip = end + 90
-    doc.path(arrow_head(x1 + 9 * math.cos(math.radians(tip)), y1 + 9 * math.sin(math.radians(tip)), tip, 17),
+    tip = end + 96
+    doc.path(arrow_head(x1 + 10 * math.cos(math.radians(tip)), y1 + 10 * math.sin(math.radians(tip)), tip, 16, 0.6),
              CREAM, outline=oc, sw=2.5, lip=(0, 2))
     doc.circle(0, 0, 5, '#FFD866', lip=None, outline=oc, sw=2)
     s = inner()

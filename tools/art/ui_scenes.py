@@ -545,6 +545,39 @@ def show_party_doc():
     return d
 
 
+def halo_doc():
+    d = Doc('halo', -100, -100, 200, 200)
+    d.raw('<circle r="88" fill="none" stroke="#FFFFFF" stroke-width="10"/>')
+    return d
+
+
+def twinkle_doc():
+    d = Doc('twinkle', -24, -24, 48, 48)
+    d.path('M0 -20 Q3 -3 20 0 Q3 3 0 20 Q-3 3 -20 0 Q-3 -3 0 -20 Z', '#FFF6C0', lip=None, sw=2,
+           outline='#E8C25A')
+    return d
+
+
+def halo_symbol(scenes, n=30):
+    kids = []
+    for f in range(1, n + 1):
+        t = (f - 1) / (n - 1)
+        s = 0.9 + 0.38 * t
+        kids.append({'svg': scenes['halo'], 'frames': f, 'scaleX': round(s, 3), 'scaleY': round(s, 3),
+                     'alpha': round(0.7 * (1 - t), 3)})
+    return {'frames': n, 'play': True, 'children': kids}
+
+
+def twinkle_symbol(scenes, phase, n=28):
+    kids = []
+    for f in range(1, n + 1):
+        t = math.sin(math.pi * ((f - 1 + phase) % n) / n)
+        s = 0.35 + 0.75 * t
+        kids.append({'svg': scenes['twinkle'], 'frames': f, 'scaleX': round(s, 3), 'scaleY': round(s, 3),
+                     'rotation': round(20 * t, 1), 'alpha': round(0.3 + 0.7 * t, 3)})
+    return {'frames': n, 'play': True, 'children': kids}
+
+
 def _inner(doc):
     t = doc.text()
     i = t.index('>') + 1
@@ -606,6 +639,8 @@ def build(save, art):
     out['bar'] = save(bar_doc(), 'loadbar.svg')
     out['track'] = save(track_doc(), 'loadtrack.svg')
     out['logo_wait'] = save(wait_doc(), 'preload_wait.svg')
+    out['halo'] = save(halo_doc(), 'halo.svg')
+    out['twinkle'] = save(twinkle_doc(), 'twinkle.svg')
     out['show_party'] = save(show_party_doc(), 'show_party.svg')
     out['curtain_l'] = save(curtain_doc('curtainl', -1), 'curtain_left.svg')
     out['curtain_r'] = save(curtain_doc('curtainr', 1), 'curtain_right.svg')

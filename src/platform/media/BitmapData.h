@@ -1,12 +1,20 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/display/Geometry.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform {
+
+class DisplayObject;
+class Stage;
+class BitmapData;
+using BitmapDataPtr = std::shared_ptr<BitmapData>;
+
+enum class BlendMode { Normal, Add };
 
 // An ARGB raster. Pixels are stored premultiplied (cairo's ARGB32); the pixel accessors read and
 // write unpremultiplied 0xAARRGGBB values. An opaque picture ignores alpha on writes.
@@ -27,6 +35,34 @@ public:
     void setPixel32(int x, int y, std::uint32_t argb);
     void setPixel(int x, int y, std::uint32_t rgb) { setPixel32(x, y, 0xFF000000u | rgb); }
     void fillRect(const Rectangle& r, std::uint32_t argb);
+    BitmapDataPtr clone() const;
+
+    // Draws a display object (with its subtree) or a picture. The source's own position, alpha,
+    // colour transform and filters are not used: `m` places it and `ct` maps its colours. Add blends
+    // by adding the colour channels (capped at 255) while alpha combines as in normal drawing.
+    // `clip` is in this picture's pixels; smoothing filters scaled pictures.
+    void draw(const DisplayObject& src, const Matrix* m = nullptr, const ColorTransform* ct = nullptr,
+              BlendMode blend = BlendMode::Normal, const Rectangle* clip = nullptr, bool smoothing = false);
+    void draw(const BitmapData& src, const Matrix* m = nullptr, const ColorTransform* ct = nullptr,
+              BlendMode blend = BlendMode::Normal, const Rectangle* clip = nullptr, bool smoothing = false);
+
+    // Tests the pixels of src's srcRect against `threshold` (both masked) with op ("<", "<=", ">",
+    // ">=", "==", "!="); matching pixels become `color` at dest here, the others keep this picture's
+    // pixel, or src's when copySource. Returns the number of matching pixels. Values are unsigned
+    // 0xAARRGGBB (unpremultiplied). An unknown op matches nothing.
+    unsigned threshold(const BitmapData& src, Rectangle srcRect, Point dest, const std::string& op,
+                       std::uint32_t threshold, std::uint32_t color = 0, std::uint32_t mask = 0xFFFFFFFF,
+                       bool copySource = false);
+
+    // The smallest rectangle holding every pixel whose (value & mask) equals color (findColor) or
+    // differs from it (!findColor); empty when there is none.
+    Rectangle getColorBoundsRect(std::uint32_t mask, std::uint32_t color, bool findColor = true) const;
+
+    // Copies srcRect of src to dest unchanged (mergeAlpha: blend over the pixels here instead).
+    void copyPixels(const BitmapData& src, Rectangle srcRect, Point dest, bool mergeAlpha = false);
+
+    // The stage as shown, at `scale` pixels per stage unit.
+    static BitmapDataPtr snapshot(const Stage& stage, double scale = 1);
 
     // Raw premultiplied storage, for the compositor and the filters.
     std::uint32_t* data();
@@ -41,7 +77,5 @@ private:
     bool transparent_;
     cairo_surface_t* surface_;
 };
-
-using BitmapDataPtr = std::shared_ptr<BitmapData>;
 
 }  // namespace platform

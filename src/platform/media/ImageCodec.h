@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/media/BitmapData.h"
+
+namespace platform {
+
+// PNG and JPEG pictures. Decoding refuses pictures above kMaxImageSide pixels on a side or
+// kMaxImageBytes decoded, and reports every failure as an error text, never a crash.
+inline constexpr int kMaxImageSide = 8192;
+inline constexpr std::size_t kMaxImageBytes = 64u << 20;
+
+struct DecodeResult {
+    BitmapDataPtr bitmap;  // null on failure
+    std::string error;     // why it failed
+    explicit operator bool() const { return bitmap != nullptr; }
+};
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Decodes PNG or JPEG (told apart by their signatures) on the calling thread.
+DecodeResult decodeImage(const Bytes& bytes);
+// Decodes on a background thread; `done` runs on the main thread of the current runtime, in a
+// later frame. Nothing is delivered once the runtime is gone.
+void decodeAsync(Bytes bytes, std::function<void(DecodeResult)> done);
+
+// Empty on failure.
+Bytes encodePng(const BitmapData& bitmap);
+// quality 1..100 (clamped); alpha is dropped, each pixel keeping its own colour.
+Bytes encodeJpeg(const BitmapData& bitmap, int quality = 90);
+
+}  // namespace platform

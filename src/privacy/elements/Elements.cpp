@@ -6,15 +6,15 @@
 namespace privacy {
 
 platform::DisplayObjectPtr createPopupElement(const std::string& prefix) {
-    if (prefix == "ctrl") return std::make_shared<QuillEf>();
-    if (prefix == "pic") return std::make_shared<QuillPicture>();
-    if (prefix == "vec") return std::make_shared<QuillVector>();
-    if (prefix == "txt") return std::make_shared<QuillText>();
-    if (prefix == "btn") return std::make_shared<QuillButton>();
-    if (prefix == "scroll") return std::make_shared<QuillScroll>();
-    if (prefix == "prtask") return std::make_shared<QuillParentsTask>();
-    if (prefix == "agebtns9") return std::make_shared<QuillAge9Btn>();
-    if (prefix == "agebtns20") return std::make_shared<QuillAge20Btn>();
+    if (prefix == "ctrl") return makeElement<QuillEf>();
+    if (prefix == "pic") return makeElement<QuillPicture>();
+    if (prefix == "vec") return makeElement<QuillVector>();
+    if (prefix == "txt") return makeElement<QuillText>();
+    if (prefix == "btn") return makeElement<QuillButton>();
+    if (prefix == "scroll") return makeElement<QuillScroll>();
+    if (prefix == "prtask") return makeElement<QuillParentsTask>();
+    if (prefix == "agebtns9") return makeElement<QuillAge9Btn>();
+    if (prefix == "agebtns20") return makeElement<QuillAge20Btn>();
     return nullptr;
 }
 

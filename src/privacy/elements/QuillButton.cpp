@@ -5,12 +5,12 @@
 
 namespace privacy {
 
-QuillButton::QuillButton() {
+void QuillButton::setUpElement() {
     buttonMode = true;
-    bg = std::make_shared<QuillPicture>();
+    bg = makeElement<QuillPicture>();
     bg->name = "bg";
     addChild(bg);
-    txt = std::make_shared<QuillText>();
+    txt = makeElement<QuillText>();
     txt->name = "txt";
     addChild(txt);
     bg->setDefPic("BmpBtnHoney");

@@ -11,7 +11,7 @@ public:
     static constexpr int DFL_SIZE = 36;
     int adt = 10;
 
-    QuillButton();
+    void setUpElement() override;
     std::shared_ptr<QuillPicture> bg;
     std::shared_ptr<QuillText> txt;
 

@@ -21,6 +21,9 @@ public:
     void setOnEf(const std::string& commands) override { onEf_ = commands; }
 
     void dispose() override;
+    // Makes the element's parts; runs right after creation, once the element is owned (children
+    // need their parent's shared ownership). makeElement does both.
+    virtual void setUpElement() {}
 
     bool getProperty(const std::string& name, Value& out) override;
     bool setProperty(const std::string& name, const Value& value) override;
@@ -38,5 +41,12 @@ private:
     std::string onPress_, onEf_;
     platform::ListenerId pressListener_ = 0;
 };
+
+template <class T>
+std::shared_ptr<T> makeElement() {
+    auto e = std::make_shared<T>();
+    e->setUpElement();
+    return e;
+}
 
 }  // namespace privacy

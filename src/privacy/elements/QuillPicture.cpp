@@ -15,7 +15,7 @@ bool finite(const Value& v, double& out) {
 }
 }  // namespace
 
-QuillPicture::QuillPicture() {
+void QuillPicture::setUpElement() {
     bmp = std::make_shared<platform::Bitmap>(nullptr, true);
     bmp->name = "bmp";
     addChild(bmp);

@@ -7,7 +7,7 @@ namespace privacy {
 // A named bitmap picture (script prefix "pic").
 class QuillPicture : public QuillEf {
 public:
-    QuillPicture();
+    void setUpElement() override;
     std::shared_ptr<platform::Bitmap> bmp;
     double _w = 0, _h = 0;  // remembered size; 0 is "not remembered"
 

@@ -136,7 +136,7 @@ bool QuillScroll::setProperty(const std::string& name, const Value& value) {
     return true;
 }
 
-QuillParentsTask::QuillParentsTask() {
+void QuillParentsTask::setUpElement() {
     mc = libraryClip("McParentsTask");
     mc->name = "mc";
     addChild(mc);

@@ -50,7 +50,7 @@ private:
 // The parents' gate (script prefix "prtask"): an arithmetic task with six answer buttons.
 class QuillParentsTask : public QuillEf {
 public:
-    QuillParentsTask();
+    void setUpElement() override;
     int state = -1;  // -1 waiting, 1 solved, 2 wrong (new task shown), 3 failed
     int result = 0;
     int errorK = 0;

@@ -33,7 +33,7 @@ std::uint32_t toColor(const Value& v) {
 
 }  // namespace
 
-QuillText::QuillText() {
+void QuillText::setUpElement() {
     tf = std::make_shared<platform::TextField>();
     tf->name = "tf";
     tf->selectable = false;
@@ -142,7 +142,7 @@ void QuillText::setText(const std::string& text) {
     if (le >= shown.size()) throw ScriptError("a link with press commands needs a character after it");
 
     if (!btn) {
-        btn = std::make_shared<QuillButton>();
+        btn = makeElement<QuillButton>();
         btn->name = "btn";
     }
     btn->txt->setText("");

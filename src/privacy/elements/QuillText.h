@@ -21,7 +21,7 @@ public:
         std::optional<platform::TextAlign> align;
     };
 
-    QuillText();
+    void setUpElement() override;
     std::shared_ptr<platform::TextField> tf;
     std::shared_ptr<QuillButton> btn;
     std::string _txt;

@@ -1,0 +1,191 @@
+// The consent gate's start paths against a scripted consent service.
+#include "ConsentFixture.h"
+
+#include "platform/net/Query.h"
+
+using namespace consent_test;
+using privacy::BootUp;
+using privacy::PrivacyPolicy;
+
+namespace {
+const char* kFormScript =
+    "btnMainConsent.scaleX:'0', onStart:'str_content_rating=str_G;'\n"
+    "popup_group:{\n"
+    "  popup_a:{ ctrl_x:{onStart:'int_seen=1;'} btn_ok:{text:'OK', onPress:'int_agree=1; int_iba=1; goto=game;'} }\n"
+    "  popup_parents_flag:{ btn_back:{text:'Back', onPress:'goto=game;'} }\n"
+    "}";
+}
+
+TEST_F(ConsentFixture, FirstStartOnlineShowsTheFormsAndHoldsTheGame) {
+    auto& gate = startGate();
+    EXPECT_FALSE(gate.isInit());
+    EXPECT_TRUE(gate.isIBA());
+    frames(1);  // the component starts the frame after the identifier's outcome
+    ASSERT_EQ(service->scriptRequests().size(), 1u);
+    EXPECT_EQ(service->scriptRequests()[0]->url,
+              std::string(settings::kConsentBase) + "consent.php?&application_id=none&os=LNX");
+    service->answer(kFormScript);
+    EXPECT_FALSE(bar->visible());
+    EXPECT_EQ(store().get("defaultSettingsData")->get<std::string>(), kFormScript);
+    EXPECT_EQ(var("str_content_rating"), "G");
+    EXPECT_EQ(var("int_seen"), "1");
+    EXPECT_TRUE(ctrl()->showingPopup());
+    EXPECT_TRUE(ctrl()->findElement("btn_ok"));
+    EXPECT_EQ(ctrl()->parent(), main.get());
+    frames(200);  // no time-out once a script is in hand
+    EXPECT_FALSE(gate.isInit());
+    EXPECT_EQ(acquired, 0);
+
+    bar->gotoAndStop(2);
+    press("btn_ok");
+    EXPECT_EQ(acquired, 1);
+    EXPECT_EQ(initAtAcquire, std::vector<bool>{false});  // listeners of the first event still read false
+    EXPECT_TRUE(gate.isInit());
+    EXPECT_TRUE(gate.isIBA());
+    EXPECT_TRUE(bar->visible());
+    EXPECT_EQ(bar->currentFrame(), 1);
+    EXPECT_FALSE(ctrl()->showingPopup());
+    // Leaving set int_callback to 1, so the report went out; its success cleared it and saved.
+    ASSERT_EQ(service->reports().size(), 1u);
+    EXPECT_EQ(var("int_callback"), "0");
+    EXPECT_EQ(store().get("level")->at("int_agree"), 1);
+}
+
+TEST_F(ConsentFixture, OfflineAppliesTheFallbackTwiceAndReportsOnce) {
+    auto& gate = startGate();
+    frames(1);
+    service->fail();
+    EXPECT_EQ(acquired, 1);
+    frames(1);
+    EXPECT_EQ(acquired, 2);
+    frames(5);
+    EXPECT_EQ(acquired, 2);
+    EXPECT_TRUE(gate.isInit());
+    EXPECT_TRUE(gate.isIBA());
+    EXPECT_FALSE(ctrl()->showingPopup());
+    EXPECT_EQ(service->reports().size(), 1u);
+    EXPECT_EQ(var("int_agree"), "null");
+    EXPECT_EQ(var("int_coppa_eu"), "0");
+    EXPECT_EQ(facade().btnMainConsent()->scaleX(), 0);
+    EXPECT_TRUE(log.has("\t!!!\t[CtrlEU]:consent script request failed"));
+}
+
+TEST_F(ConsentFixture, SilentServiceTimesOutAfter150FramesAndTheLateAnswerIsIgnored) {
+    auto& gate = startGate();
+    frames(1);
+    frames(150);
+    EXPECT_FALSE(gate.isInit());
+    EXPECT_FALSE(service->scriptRequests()[0]->aborted);
+    frames(1);
+    EXPECT_TRUE(service->scriptRequests()[0]->aborted);
+    EXPECT_TRUE(gate.isInit());
+    EXPECT_EQ(acquired, 1);
+    EXPECT_TRUE(service->reports().empty());  // fallback values carry int_callback 0
+    service->scriptRequests()[0]->onText(kFormScript);  // a transport that ignored the abort
+    EXPECT_FALSE(ctrl()->showingPopup());
+    EXPECT_EQ(acquired, 1);
+}
+
+TEST_F(ConsentFixture, StoredAgreementReappliesTheStoredScriptWithoutRequest) {
+    storeLevel(R"({"int_agree": 1, "int_btn_consent": 1, "int_iba": 1, "int_callback": 0})");
+    store().set("defaultSettingsData", "btnMainConsent.scaleX:'0', onStart:'int_head=1; goto=game;'");
+    auto& gate = startGate();
+    frames(1);
+    EXPECT_TRUE(service->scriptRequests().empty());
+    EXPECT_EQ(var("int_head"), "1");
+    // The head's goto=game and the gate's own check for a stored answer: two events, one frame.
+    EXPECT_EQ(acquired, 2);
+    EXPECT_TRUE(gate.isInit());
+    EXPECT_EQ(facade().btnMainConsent()->scaleX(), 1);
+}
+
+TEST_F(ConsentFixture, StoredRefusalFetchesAgainButShowsNoForms) {
+    storeLevel(R"({"int_agree": 0, "int_callback": 0})");
+    auto& gate = startGate();
+    frames(1);
+    EXPECT_TRUE(gate.isInit());  // an answer is stored: the gate opens at once
+    EXPECT_EQ(acquired, 1);
+    ASSERT_EQ(service->scriptRequests().size(), 1u);
+    service->answer(kFormScript);
+    EXPECT_FALSE(bar->visible());
+    EXPECT_FALSE(ctrl()->showingPopup());
+    EXPECT_EQ(var("str_content_rating"), "G");
+    EXPECT_FALSE(store().has("defaultSettingsData"));
+    EXPECT_EQ(acquired, 1);
+}
+
+TEST_F(ConsentFixture, GarbageAnswerOnFirstStartEndsInTheFallback) {
+    auto& gate = startGate();
+    frames(1);
+    service->answer("<html><body>502 Bad Gateway</body></html>");
+    EXPECT_TRUE(gate.isInit());
+    EXPECT_EQ(var("int_iba"), "1");
+    EXPECT_EQ(var("int_agree"), "null");
+    EXPECT_TRUE(log.has("shows no form"));
+}
+
+TEST_F(ConsentFixture, LimitedTrackingClearsInterestBasedAds) {
+    adService->supported = true;
+    adService->answer.id = "38400000-8cf0-11bd-b23e-10b96e40000d";
+    adService->answer.limitTracking = true;
+    auto& gate = startGate();
+    EXPECT_FALSE(gate.advertiserId());
+    frames(1);  // the identifier arrives
+    EXPECT_EQ(gate.advertiserId(), adService->answer.id);
+    frames(1);  // the component starts
+    service->answer(kFormScript);
+    press("btn_ok");
+    EXPECT_EQ(var("int_iba"), "0");
+    EXPECT_FALSE(gate.isIBA());
+}
+
+TEST_F(ConsentFixture, SettingsButtonReopensTheFormsAndRaisesTheEventAgain) {
+    startGate();
+    frames(1);
+    service->answer(kFormScript);
+    press("btn_ok");
+    ASSERT_EQ(acquired, 1);
+    auto consentButton = facade().btnMainConsent();
+    main->addChild(consentButton);
+    consentButton->setScaleX(1);
+    pressObject(*consentButton);
+    EXPECT_EQ(var("int_from_menu"), "1");
+    EXPECT_TRUE(ctrl()->findElement("btn_back"));
+    press("btn_back");
+    EXPECT_EQ(acquired, 2);
+    EXPECT_EQ(store().get("level")->at("int_from_menu"), 1);
+}
+
+TEST_F(ConsentFixture, ReportAddressCarriesEveryVariableButFromMenu) {
+    startGate();
+    frames(1);
+    service->fail();
+    auto& c = *ctrl();
+    c.dicVal.clear();
+    c.makeCallbackToServer(false);
+    EXPECT_EQ(service->reports().back(), std::string(settings::kConsentBase) + "consent.php");
+    c.setVal("int_callback", 1);
+    c.setVal("int_from_menu", 1);
+    c.setVal("str_country", "US&x=1");
+    c.setVal("num_k", 1.5);
+    c.setVal("int_age", privacy::Value());
+    c.makeCallbackToServer();
+    EXPECT_EQ(service->reports().back(), std::string(settings::kConsentBase) +
+                                             "consent.php?int_age=null&int_callback=1&num_k=1.5&str_country=US%26x%3D1");
+    EXPECT_EQ(var("int_callback"), "0");
+    service->reportsSucceed = false;
+    c.setVal("int_callback", 1);
+    c.makeCallbackToServer();
+    EXPECT_EQ(var("int_callback"), "1");  // kept for the next forms-closed
+}
+
+TEST_F(ConsentFixture, SingletonMisuse) {
+    EXPECT_THROW(BootUp::instance(), std::logic_error);
+    EXPECT_THROW(BootUp(), std::logic_error);
+    EXPECT_THROW(privacy::AdId::instance(), std::logic_error);
+    EXPECT_TRUE(facade().getGlobalValue("int_age").isNull());  // before init: null, writes ignored
+    facade().setGlobalValue("int_age", 5);
+    EXPECT_TRUE(facade().getGlobalValue("int_age").isNull());
+    auto a = BootUp::init();
+    EXPECT_EQ(a, BootUp::init());
+}

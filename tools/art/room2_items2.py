@@ -641,7 +641,7 @@ def wall_sconce(p):
     p.hi(E(cx - 14, 36, 4, 12), 0.6)
 
 
-@item('light', 'lava_lamp', 90, 200)
+@item('light', 'lava_lamp', 90, 200, scale=0.75)
 def lava_lamp(p):
     w, h = p.w, p.h
     cx = w / 2
@@ -947,7 +947,7 @@ def dollhouse(p):
     p.shape(R(12, h - 18, w - 24, 12, 5), WOOD, sd=(0, 3), sw=1.8)
 
 
-@item('deron', 'guitar', 120, 290)
+@item('deron', 'guitar', 120, 290, scale=0.8)
 def guitar(p):
     w, h = p.w, p.h
     cx = w / 2

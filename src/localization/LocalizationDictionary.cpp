@@ -1,11 +1,9 @@
 #include "localization/LocalizationDictionary.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
-#include "Settings.h"
 #include "platform/core/Log.h"
+#include "platform/storage/Files.h"
 #include "platform/text/Unicode.h"
 
 namespace localization {
@@ -34,14 +32,12 @@ std::string LocalizationDictionary::decodeFile(std::string_view bytes, std::stri
 }
 
 std::string LocalizationDictionary::readEmbeddedFile(const std::string& name) {
-    std::ifstream in(std::string(settings::kAssetsDir) + "/lang/" + name, std::ios::binary);
-    if (!in) {
+    const auto bytes = platform::readResourceBytes("lang/" + name);
+    if (!bytes) {
         logError("dictionary file not found: " + name);
         return {};
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return decodeFile(bytes.str(), name);
+    return decodeFile(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), name);
 }
 
 void LocalizationDictionary::parseAndFillDic(std::string_view input) {

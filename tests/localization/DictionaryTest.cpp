@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "localization/LocalizationDictionary.h"
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -93,6 +94,7 @@ TEST(Dictionary, EachParseReplacesTheWholeContent) {
 }
 
 TEST(Dictionary, LookupFallsBackToTheReserveAndLogsEachMiss) {
+    platform::Context ctx;
     LogCapture log;
     Dic d;
     d.parseAndFillDic("IDS_EMPTY=\r\nIDS_HERE=here\r\n");
@@ -154,7 +156,8 @@ TEST(Dictionary, BadFilesAreLoggedAndReadSafely) {
     EXPECT_EQ(d.getTxt("IDS_A"), "\xEF\xBF\xBD");
 }
 
-TEST(Dictionary, ShippedFilesAreByteExact) {
+TEST(Dictionary, ShippedFileReadsWithoutItsMark) {
+    platform::Context ctx;
     LogCapture log;
     const std::string uk = LocalizationDictionary::readEmbeddedFile("LocQUILLFEN_UK");
     EXPECT_EQ(uk,

@@ -1,0 +1,149 @@
+// Text fitting against one layout of the same text at its fitted size, measured in the same run.
+// Prints "figure NAME VALUE goal GOAL" lines when it finishes.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "localization/LocQUILLFEN.h"
+#include "platform/core/Context.h"
+#include "platform/core/Log.h"
+#include "platform/display/TextField.h"
+#include "platform/text/Unicode.h"
+
+namespace {
+
+using localization::LocalizationQuill;
+using localization::LocQUILLFEN;
+using localization::TextFieldPtr;
+
+// Opens the language switch, so that every one of the 27 files is reachable (two share a code).
+struct Service : LocQUILLFEN {
+    using LocQUILLFEN::changeLang;
+};
+
+// The carousel's title field and the more-games header, as the promotion screens lay them out.
+TextFieldPtr titleField() {
+    auto tf = std::make_shared<platform::TextField>();
+    tf->setFieldSize(260, 30);
+    platform::TextFormat f;
+    f.font = "_sans";
+    f.size = 15;
+    f.align = platform::TextAlign::Center;
+    tf->setDefaultTextFormat(f);
+    return tf;
+}
+
+TextFieldPtr headerField() {
+    auto tf = std::make_shared<platform::TextField>();
+    tf->setFieldSize(560, 80);
+    platform::TextFormat f;
+    f.font = "_sans";
+    f.size = 48;
+    f.align = platform::TextAlign::Center;
+    tf->setDefaultTextFormat(f);
+    return tf;
+}
+
+const std::string kTitle = "The Very Busy Bakery of Little Bear Town";  // 40 characters
+
+// One layout of the field's final text and format in a twin field.
+void layoutOnce(benchmark::State& state, const TextFieldPtr& fitted, const TextFieldPtr& twin) {
+    const std::string text = fitted->text();
+    const platform::TextFormat format = fitted->getTextFormat();
+    for (auto _ : state) {
+        twin->setText(text);
+        twin->setTextFormat(format);
+        benchmark::DoNotOptimize(twin->textWidth());
+    }
+}
+
+struct World {
+    platform::Context ctx;
+    std::unique_ptr<Service> loc;
+    World() {
+        platform::setLogSink({});
+        loc = std::make_unique<Service>();
+    }
+};
+
+World& world() {
+    static World w;
+    return w;
+}
+
+void registerAll() {
+    benchmark::RegisterBenchmark("title/fit", [](benchmark::State& state) {
+        auto& loc = *world().loc;
+        auto tf = titleField();
+        for (auto _ : state) loc.writeInArea(tf, platform::text::toUpper(kTitle), 1, 15);
+    });
+    benchmark::RegisterBenchmark("title/layout", [](benchmark::State& state) {
+        auto& loc = *world().loc;
+        auto tf = titleField();
+        loc.writeInArea(tf, platform::text::toUpper(kTitle), 1, 15);
+        layoutOnce(state, tf, titleField());
+    });
+    for (std::size_t i = 0; i < 27; ++i) {
+        const std::string name = "moregames/" + std::to_string(i + 1);
+        benchmark::RegisterBenchmark((name + "/fit").c_str(), [i](benchmark::State& state) {
+            auto& loc = *world().loc;
+            loc.changeLang(i);
+            auto tf = headerField();
+            for (auto _ : state)
+                loc.locText(tf, LocQUILLFEN::IDS_TR_MORE_GAMES, 1, true, LocalizationQuill::CASE_UP);
+        });
+        benchmark::RegisterBenchmark((name + "/layout").c_str(), [i](benchmark::State& state) {
+            auto& loc = *world().loc;
+            loc.changeLang(i);
+            auto tf = headerField();
+            loc.locText(tf, LocQUILLFEN::IDS_TR_MORE_GAMES, 1, true, LocalizationQuill::CASE_UP);
+            layoutOnce(state, tf, headerField());
+        });
+    }
+}
+
+// Keeps every run's time per iteration by name, besides printing as usual.
+class Recorder : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    registerAll();
+    Recorder rec;
+    benchmark::RunSpecifiedBenchmarks(&rec);
+
+    auto ratio = [&](const std::string& base) {
+        const auto fit = rec.times.find(base + "/fit"), one = rec.times.find(base + "/layout");
+        return fit == rec.times.end() || one == rec.times.end() || one->second <= 0 ? -1.0 : fit->second / one->second;
+    };
+    double worst = 0, sum = 0;
+    int n = 0;
+    for (int i = 1; i <= 27; ++i) {
+        const double r = ratio("moregames/" + std::to_string(i));
+        if (r < 0) continue;
+        worst = std::max(worst, r);
+        sum += r;
+        ++n;
+    }
+    if (ratio("title") >= 0) std::printf("figure localization_title_fit_ratio %.1f goal 30\n", ratio("title"));
+    if (n) {
+        std::printf("figure localization_more_games_fit_ratio_worst %.1f goal 30\n", worst);
+        std::printf("figure localization_more_games_fit_ratio_mean %.1f goal 30\n", sum / n);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

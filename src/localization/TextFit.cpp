@@ -1,0 +1,156 @@
+#include "localization/TextFit.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/text/Unicode.h"
+
+namespace localization {
+
+namespace {
+
+using platform::TextField;
+using platform::TextFormat;
+
+bool tooWide(double textWidth, const FitBox& box) { return textWidth * box.widthFactor + kWidthMargin > box.width; }
+
+void setFormatted(TextField& tf, const std::string& text, const TextFormat& format) {
+    tf.setText(text);
+    tf.setTextFormat(format);
+}
+
+// What a step of the line count does when the partial text got too wide: the last space becomes a
+// line break (one line more), or, without a space, the last character does (this size cannot hold
+// the word). Returns the lines added.
+int breakPartial(std::string& partial, std::size_t lastCharBegin) {
+    const std::size_t space = partial.rfind(' ');
+    if (space != std::string::npos) {
+        partial[space] = '\n';
+        return 1;
+    }
+    partial.resize(lastCharBegin);
+    partial += '\n';
+    return 1000;
+}
+
+// The line count as defined: rebuild the text one character at a time, laying it out after each.
+int countLinesPlain(TextField& tf, const TextFormat& format, const FitBox& box, FitResult& stats) {
+    const std::string text = tf.text();
+    ++stats.layouts;
+    if (!tooWide(tf.textWidth(), box)) return 1;
+    int count = 1;
+    std::string partial;
+    const auto chars = platform::text::characterBoundaries(text);
+    for (std::size_t i = 0; i + 1 < chars.size(); ++i) {
+        const std::size_t begin = partial.size();
+        partial.append(text, chars[i], chars[i + 1] - chars[i]);
+        setFormatted(tf, partial, format);
+        ++stats.layouts;
+        if (tooWide(tf.textWidth(), box)) count += breakPartial(partial, begin);
+    }
+    setFormatted(tf, partial, format);
+    return count;
+}
+
+// The same count from the advances of one layout of the whole text. A step whose estimated width is
+// clearly inside the box is taken as such; every other step is laid out as Plain does. The count
+// stops once it is above maxLine, since this size fails then whatever the rest of the text does.
+int countLinesFast(TextField& tf, const TextFormat& format, const FitBox& box, int maxLine, double size,
+                   FitResult& stats) {
+    const std::string text = tf.text();
+    ++stats.layouts;
+    if (!tooWide(tf.textWidth(), box)) return 1;
+    // A single line already failed: any break makes two.
+    if (maxLine <= 1) return 2;
+
+    // Advance of each character (grapheme), stored at its first byte: the span of its code points'
+    // boxes, so that a cluster whose marks each report the whole cluster counts once.
+    const auto chars = platform::text::characterBoundaries(text);
+    std::vector<double> advance(text.size() + 1, 0);
+    bool haveAdvances = true;
+    int cp = 0;
+    for (std::size_t c = 0; c + 1 < chars.size() && haveAdvances; ++c) {
+        double left = 0, right = 0;
+        bool first = true;
+        for (std::size_t b = chars[c]; b < chars[c + 1]; b = platform::text::nextCodePoint(text, b), ++cp) {
+            const auto r = tf.getCharBoundaries(cp);
+            if (!r) {
+                // A line break shows nothing; any other character without a box leaves no estimate.
+                if (text[b] == '\n' || text[b] == '\r') continue;
+                haveAdvances = false;
+                break;
+            }
+            left = first ? r->x : std::min(left, r->x);
+            right = first ? r->x + r->width : std::max(right, r->x + r->width);
+            first = false;
+        }
+        if (!first) advance[chars[c]] = right - left;
+    }
+    // Largest difference expected between a line laid out on its own and the sum of its characters'
+    // advances in the whole text: kerning, ligatures and the joining forms of the characters at the
+    // line's end (Arabic letters take their wider final form there, up to about 0.7 em).
+    const double slack = size + 2;
+    const bool multiline = tf.multiline;
+
+    int count = 1;
+    std::string partial;
+    // Estimated widths: of the line being built, and the widest finished line (multiline fields;
+    // a single-line field shows its breaks as spaces, so its one line is the whole partial text).
+    double current = 0, widestDone = 0;
+    auto reestimate = [&] {
+        current = widestDone = 0;
+        for (std::size_t i = 0; i < partial.size(); ++i) {
+            if (partial[i] == '\n' && multiline) {
+                widestDone = std::max(widestDone, current);
+                current = 0;
+            } else {
+                current += advance[i];
+            }
+        }
+    };
+    for (std::size_t i = 0; i + 1 < chars.size(); ++i) {
+        const std::size_t begin = partial.size();
+        partial.append(text, chars[i], chars[i + 1] - chars[i]);
+        if (multiline && partial.back() == '\n') {
+            widestDone = std::max(widestDone, current);
+            current = 0;
+        } else {
+            current += advance[chars[i]];
+        }
+        if (haveAdvances && !tooWide(std::max(current, widestDone) + slack, box)) continue;
+        setFormatted(tf, partial, format);
+        ++stats.layouts;
+        if (!tooWide(tf.textWidth(), box)) continue;
+        count += breakPartial(partial, begin);
+        if (count > maxLine) return count;
+        reestimate();
+    }
+    setFormatted(tf, partial, format);
+    return count;
+}
+
+}  // namespace
+
+FitResult fitText(TextField& tf, TextFormat& format, const std::string& text, int maxLine, int startSize,
+                  const FitBox& box, FitMethod method) {
+    FitResult r;
+    r.size = startSize;
+    r.lines = 10000;
+    auto fails = [&] {
+        return r.lines > maxLine || tf.textHeight() + 5 > box.height || tf.textWidth() * box.widthFactor + 5 > box.width;
+    };
+    while (fails()) {
+        tf.setText(text);
+        // Past the smallest size every further try would repeat the last one.
+        if (++r.tries > kMaxFitTries || (r.tries > 1 && r.size <= kMinFitSize)) return r;
+        r.size = std::max(r.size - 1, kMinFitSize);
+        format.size = r.size;
+        tf.setTextFormat(format);
+        r.lines = method == FitMethod::Plain ? countLinesPlain(tf, format, box, r)
+                                             : countLinesFast(tf, format, box, maxLine, r.size, r);
+    }
+    r.fitted = true;
+    return r;
+}
+
+}  // namespace localization

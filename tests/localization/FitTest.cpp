@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "localization/LocQUILLFEN.h"
+#include "localization/TextFit.h"
+#include "platform/core/Context.h"
+#include "platform/core/Log.h"
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/TextField.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/text/Unicode.h"
+
+namespace {
+
+using localization::FitBox;
+using localization::FitMethod;
+using localization::FitResult;
+using localization::LocalizationQuill;
+using localization::LocQUILLFEN;
+using localization::TextFieldPtr;
+using platform::TextField;
+
+// Opens the language switch, so that files sharing a code are reachable too.
+struct Service : LocQUILLFEN {
+    using LocQUILLFEN::changeLang;
+};
+
+struct FitTest : ::testing::Test {
+    platform::Context ctx;
+    std::vector<std::string> log;
+    platform::LogSink previous = platform::setLogSink([this](const std::string& l) { log.push_back(l); });
+    ~FitTest() override { platform::setLogSink(previous); }
+
+    static TextFieldPtr field(double w, double h, double size, bool multiline = false) {
+        auto tf = std::make_shared<TextField>();
+        tf->setFieldSize(w, h);
+        tf->multiline = multiline;
+        platform::TextFormat f;
+        f.font = "_sans";
+        f.size = size;
+        tf->setDefaultTextFormat(f);
+        return tf;
+    }
+    static double sizeOf(const TextField& tf) { return tf.getTextFormat().size.value_or(-1); }
+    LocQUILLFEN& service(const char* code) {
+        ctx.app().device.systemLanguage = code;
+        return LocQUILLFEN::INS();
+    }
+};
+
+struct Box {
+    double w, h, size;
+    int maxLine;
+    bool multiline;
+};
+
+// The shortcuts of the fast line count give the same size, breaks and measures as laying the text
+// out after every character, in every language.
+TEST_F(FitTest, FastEqualsPlainInEveryLanguage) {
+    Service loc;
+    std::vector<std::string> texts = {"THE VERY BUSY BAKERY OF LITTLE BEAR TOWN", "one\\two three", "a bb ccc dddd eeeee"};
+    for (std::size_t i = 0; i < loc.languages().size(); ++i) {
+        loc.changeLang(i);
+        for (const char* key : {LocQUILLFEN::IDS_TR_MORE_GAMES, LocQUILLFEN::IDS_TR_NEW, LocQUILLFEN::IDS_TR_INSTALL}) {
+            texts.push_back(*loc.getTxt(key));
+            texts.push_back(platform::text::toUpper(*loc.getTxt(key)));
+        }
+    }
+    const std::vector<Box> boxes = {
+        {560, 80, 48, 1, false}, {260, 30, 15, 1, false}, {120, 30, 20, 1, false}, {160, 140, 30, 3, true},
+        {90, 240, 26, 3, true},  {60, 400, 22, 5, true},  {150, 90, 24, 2, false}, {40, 300, 30, 4, true},
+    };
+    long plainLayouts = 0, fastLayouts = 0;
+    for (const Box& b : boxes) {
+        for (std::string text : texts) {
+            std::replace(text.begin(), text.end(), '\\', '\n');
+            auto a = field(b.w, b.h, b.size, b.multiline), c = field(b.w, b.h, b.size, b.multiline);
+            platform::TextFormat fa = a->defaultTextFormat(), fc = fa;
+            fa.bold = fc.bold = true;
+            const FitBox box{static_cast<int>(b.w), static_cast<int>(b.h), 1};
+            const int start = static_cast<int>(b.size) + 1;
+            const FitResult plain = localization::fitText(*a, fa, text, b.maxLine, start, box, FitMethod::Plain);
+            const FitResult fast = localization::fitText(*c, fc, text, b.maxLine, start, box, FitMethod::Fast);
+            const std::string where = text + " in " + std::to_string(int(b.w)) + "x" + std::to_string(int(b.h));
+            ASSERT_EQ(fast.size, plain.size) << where;
+            ASSERT_EQ(fast.tries, plain.tries) << where;
+            ASSERT_EQ(c->text(), a->text()) << where;
+            if (plain.lines <= b.maxLine) EXPECT_EQ(fast.lines, plain.lines) << where;
+            EXPECT_EQ(c->textWidth(), a->textWidth()) << where;
+            EXPECT_EQ(c->textHeight(), a->textHeight()) << where;
+            plainLayouts += plain.layouts;
+            fastLayouts += fast.layouts;
+        }
+    }
+    // The point of the fast count: far fewer layouts for the same answers.
+    EXPECT_LT(fastLayouts * 2, plainLayouts) << fastLayouts << " vs " << plainLayouts;
+}
+
+TEST_F(FitTest, LocTextWritesFitsCentresAndRegisters) {
+    auto& loc = service("fr");
+    auto tf = field(200, 40, 20);
+    tf->setY(100);
+    loc.locText(tf, LocQUILLFEN::IDS_TR_MORE_GAMES, 1, true, LocalizationQuill::CASE_UP);
+    EXPECT_EQ(tf->text(), "PLUS DE JEUX");
+    EXPECT_EQ(tf->getTextFormat().bold, true);
+
+    // The same fit by hand: start at the field's size + 1, then French's correction of -1.
+    auto twin = field(200, 40, 20);
+    platform::TextFormat f = twin->defaultTextFormat();
+    f.bold = true;
+    const FitResult r = localization::fitText(*twin, f, "PLUS DE JEUX", 1, 22, {200, 40, 1}, FitMethod::Plain);
+    EXPECT_EQ(sizeOf(*tf), r.size - 1);
+    EXPECT_NEAR(tf->y(), -2 + 120 - tf->textHeight() / 2, 1e-9);
+
+    // A second write with other arguments keeps the first parameters: key, line limit, case, centre.
+    tf->setY(0);
+    loc.locText(tf, LocQUILLFEN::IDS_TR_NEW, 3, true, LocalizationQuill::CASE_LOW);
+    EXPECT_EQ(tf->text(), "PLUS DE JEUX");
+    EXPECT_NEAR(tf->y(), -2 + 120 - tf->textHeight() / 2, 1e-9);
+
+    // A change of language rewrites it; Swedish ends 2 points below its fitted size.
+    platform::KeyValueStore::open("localization").set("loc", "SV");
+    loc.loadCookiesOrUseOSlangOrSetDefault();
+    EXPECT_EQ(tf->text(), "MER SPEL");
+    auto sv = field(200, 40, 20);
+    platform::TextFormat fs = sv->defaultTextFormat();
+    fs.bold = true;
+    EXPECT_EQ(sizeOf(*tf), localization::fitText(*sv, fs, "MER SPEL", 1, 22, {200, 40, 1}).size - 2);
+}
+
+TEST_F(FitTest, MissingKeyShowsItsMarker) {
+    auto& loc = service("en");
+    auto tf = field(400, 40, 20);
+    loc.locText(tf, "IDS_TR_ABSENT");
+    EXPECT_EQ(tf->text(), "!!!IDS_TR_ABSENT!!!");
+    EXPECT_FALSE(log.empty());
+}
+
+TEST_F(FitTest, WriteInAreaKeepsFirstParametersAndRefitsOnLanguageChange) {
+    auto& loc = service("en");
+    auto tf = field(260, 30, 12);
+    loc.writeInArea(tf, "A SHORT NAME", 1, 15);
+    EXPECT_EQ(sizeOf(*tf), 15);  // the first tried size is the given one, and it fits
+    const double centre = 15;    // y 0 + half the height, from the first call
+    EXPECT_NEAR(tf->y(), -2 + centre - tf->textHeight() / 2, 1e-9);
+
+    // Written again with other arguments: starts again from 15, keeps the first centre, new text.
+    tf->setY(300);
+    loc.writeInArea(tf, "ANOTHER GAME", 3, 40, true, true);
+    EXPECT_EQ(tf->text(), "ANOTHER GAME");
+    EXPECT_EQ(sizeOf(*tf), 15);
+    EXPECT_NEAR(tf->y(), -2 + centre - tf->textHeight() / 2, 1e-9);
+
+    auto dropped = field(260, 30, 12);
+    loc.writeInArea(dropped, "DROPPED", 1, 15);
+    loc.removeTextFieldFromRedrawList(dropped);
+
+    // Swedish refits the registered text 2 points smaller; the removed field stays as it was.
+    platform::KeyValueStore::open("localization").set("loc", "SV");
+    loc.loadCookiesOrUseOSlangOrSetDefault();
+    EXPECT_EQ(tf->text(), "ANOTHER GAME");
+    EXPECT_EQ(sizeOf(*tf), 13);
+    EXPECT_EQ(sizeOf(*dropped), 15);
+}
+
+TEST_F(FitTest, TextsThatNeverFitStopAfterAHundredTries) {
+    // Wider than its 4-unit field at every size: 100 sizes tried, left unbroken at the last.
+    auto tf = field(4, 400, 20, true);
+    platform::TextFormat f = tf->defaultTextFormat();
+    const FitResult r = localization::fitText(*tf, f, "Unbreakable word", 2, 300, {4, 400, 1});
+    EXPECT_EQ(r.tries, 101);
+    EXPECT_EQ(r.size, 200);
+    EXPECT_EQ(tf->text(), "Unbreakable word");
+
+    // From a small start the sizes would reach zero: they stop at the smallest size instead.
+    auto small = field(4, 400, 20, true);
+    const FitResult s = localization::fitText(*small, f, "Unbreakable word", 2, 21, {4, 400, 1});
+    EXPECT_EQ(s.size, localization::kMinFitSize);
+    EXPECT_EQ(small->text(), "Unbreakable word");
+
+    // Through the service, the language's correction never takes it below the smallest size.
+    auto& loc = service("sv");
+    auto svField = field(4, 400, 10);
+    loc.writeInArea(svField, "Ord", 1, 5);
+    EXPECT_GE(sizeOf(*svField), localization::kMinFitSize);
+}
+
+TEST_F(FitTest, MultilineBreaksAtSpaces) {
+    const std::string text = "lebih banyak permainan";
+    auto tf = field(130, 300, 20, true);
+    platform::TextFormat f = tf->defaultTextFormat();
+    f.bold = true;
+    const FitResult r = localization::fitText(*tf, f, text, 3, 21, {130, 300, 1});
+    std::string joined = tf->text();
+    std::replace(joined.begin(), joined.end(), '\n', ' ');
+    EXPECT_EQ(joined, text);
+    EXPECT_EQ(r.lines, 1 + std::count(tf->text().begin(), tf->text().end(), '\n'));
+    EXPECT_GE(r.lines, 2);
+    EXPECT_LE(r.lines, 3);
+    EXPECT_LE(tf->textWidth() + 5, 130);
+}
+
+TEST_F(FitTest, InvalidBytesNeverReachTheLayout) {
+    auto& loc = service("en");
+    auto tf = field(400, 40, 20);
+    loc.writeInArea(tf, "GAME \xFF\xC3 NAME", 1, 15);
+    EXPECT_EQ(tf->text(), "GAME \xEF\xBF\xBD\xEF\xBF\xBD NAME");
+    EXPECT_EQ(log.back().rfind("[!!!LOCALISATION ERROR!!!] ", 0), 0u);
+}
+
+TEST_F(FitTest, SqueezedFieldsMeasureWider) {
+    auto& loc = service("en");
+    const std::string text = "MORE AND MORE GAMES";
+    // The same field once at its own proportions and once squeezed to 80 % of its height's scale.
+    auto plain = field(200, 40, 20), squeezed = field(200, 40, 20);
+    auto parent = std::make_shared<platform::Sprite>();
+    parent->setScaleX(0.8);
+    parent->addChild(squeezed);
+    loc.writeInArea(plain, text, 1, 25, false);
+    loc.writeInArea(squeezed, text, 1, 25, false);
+    platform::TextFormat f = plain->defaultTextFormat();
+    f.bold = true;
+    auto twin = field(200, 40, 20);
+    EXPECT_EQ(sizeOf(*squeezed), localization::fitText(*twin, f, text, 1, 26, {200, 40, 1.1}, FitMethod::Plain).size);
+    EXPECT_LT(sizeOf(*squeezed), sizeOf(*plain));
+}
+
+TEST_F(FitTest, PeriodicRedrawRewritesFields) {
+    auto& loc = service("en");
+    auto tf = field(400, 40, 20);
+    loc.locText(tf, LocQUILLFEN::IDS_TR_INSTALL);
+    tf->setText("changed");
+    loc.redrawEveryNseconds(1, 30);
+    for (int i = 0; i < 29; ++i) ctx.runtime().advanceFrame();
+    EXPECT_EQ(tf->text(), "changed");
+    ctx.runtime().advanceFrame();
+    EXPECT_EQ(tf->text(), "Install");
+}
+
+}  // namespace

@@ -14,7 +14,7 @@ import xml.dom.minidom
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from room2_kit import Pic, R, E, C, P, poly, f, line_of  # noqa: E402
+from room2_kit import Pic, R, f  # noqa: E402
 import room2_items  # noqa: E402
 import room2_items2  # noqa: E402,F401  (registers the rest of the catalogue)
 from room2_back import background  # noqa: E402
@@ -127,7 +127,7 @@ def colourise_filter(fid, rgb):
     r, g, b = [int(rgb[i:i + 2], 16) / 255 for i in (1, 3, 5)]
     rows = []
     for c in (r, g, b):
-        rows.append('%s %s %s 0 0' % tuple(f(c * l) if False else '%.4f' % (c * l) for l in LUM))
+        rows.append('%s %s %s 0 0' % tuple('%.4f' % (c * l) for l in LUM))
     rows.append('0 0 0 1 0')
     return ('<filter id="%s" color-interpolation-filters="sRGB"><feColorMatrix type="matrix" values="%s"/></filter>'
             % (fid, ' '.join(rows)))

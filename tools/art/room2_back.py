@@ -3,7 +3,7 @@
 Kept a little deeper in tone than the pale items so that they stand out, and calm: no furniture,
 only a cornice, a faint stripe, the skirting and the floor boards.
 """
-from room2_kit import Pic, R, E, C, P, poly, f, line_of, shade_of, tone, mix
+from room2_kit import Pic, R, E, C, f, line_of, tone
 
 W, H = 1280, 768
 FLOOR_Y = 480          # top of the floor; the wall runs from 0 to here

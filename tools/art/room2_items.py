@@ -3,7 +3,7 @@ light, decoration). Each function draws one item on a Pic of the item's size in 
 import math
 import random
 
-from room2_kit import (Pic, R, E, C, P, poly, rpoly, star, heart, cloud, tone, line_of, shade_of, mix, f)
+from room2_kit import R, E, C, P, poly, star, heart, cloud, tone, line_of, mix, f
 
 # Pale base tones: the game's colourise keeps light and shade, so bases stay near white.
 CREAM = '#FFF8EC'
@@ -15,7 +15,6 @@ MINT = '#DDF3E6'
 SAGE = '#CDE8D4'
 LEAF = '#BFE3C4'
 SKY = '#DDEEFA'
-BLUE = '#C6E0F6'
 TEAL = '#C4EAE6'
 LILAC = '#ECE3F8'
 VIOLET = '#DACDF3'
@@ -441,9 +440,10 @@ def bookshelf(p):
         if s == 1:
             # a small potted plant on this shelf
             p.shape(P('M140 %s L170 %s L166 %s L144 %s Z' % (f(yb - 26), f(yb - 26), f(yb), f(yb))), CORAL, sd=(3, 0), sw=1.6)
-            for a in (-40, 0, 40):
-                p.shape(E(155 + a * 0.3, yb - 40, 7, 14), LEAF, sd=(2, 2), sw=1.4) if a == 0 else \
-                    p.shape(P('M155 %s q%s -10 %s -22 q%s 10 %s 22Z' % (f(yb - 26), f(a * 0.3), f(a * 0.5), f(-a * 0.1), f(-a * 0.5))), LEAF, sd=(1, 2), sw=1.4)
+            p.shape(E(155, yb - 40, 7, 14), LEAF, sd=(2, 2), sw=1.4)
+            for a in (-40, 40):
+                p.shape(P('M155 %s q%s -10 %s -22 q%s 10 %s 22Z' % (f(yb - 26), f(a * 0.3), f(a * 0.5), f(-a * 0.1),
+                                                                   f(-a * 0.5))), LEAF, sd=(1, 2), sw=1.4)
             limit = 134
         elif s == 3:
             # a ball beside the books
@@ -462,8 +462,6 @@ def bookshelf(p):
             k += 1
         if s == 0 and x < limit - 30:
             book(p, x + 2, yb, 16, 56, cols[(k + 3) % len(cols)], lean=18)
-        if s == 2:
-            pass
 
 
 @item('furniture', 'toy_chest', 230, 170)

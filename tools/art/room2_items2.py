@@ -2,9 +2,9 @@
 import math
 import random
 
-from room2_items import (item, Pic, R, E, C, P, poly, rpoly, star, heart, cloud, tone, line_of, shade_of, mix,
-                         f, book, CREAM, PEACH, PINK, ROSE, CORAL, MINT, SAGE, LEAF, SKY, BLUE, TEAL, LILAC,
-                         VIOLET, BUTTER, GOLD, WOOD, WOODL, WOODD, GREY, WHITE, GLASS, INK, FIRE)
+from room2_kit import R, E, C, P, poly, rpoly, star, heart, cloud, tone, line_of, shade_of, f
+from room2_items import (item, CREAM, PEACH, PINK, ROSE, CORAL, MINT, SAGE, LEAF, SKY, TEAL, LILAC,
+                         BUTTER, GOLD, WOOD, WOODL, WOODD, GREY, WHITE, GLASS, INK, FIRE)
 
 
 # ---------------------------------------------------------------- chairs
@@ -138,8 +138,6 @@ def bench(p):
     for x in (26, w - 40):
         p.shape(R(x, 70, 14, h - 76, 4), WOODD, sd=(2, 0), sw=1.6)
     p.shape(R(20, 6, w - 40, 60, 14), WOODL, sd=(0, 6), sw=2)
-    for i in range(5):
-        p.shape(R(40 + i * 44, 18, freeze(i), 36, 4), tone(WOODL, -0.05), sd=None, sw=1.2) if False else None
     for i in range(6):
         x = 38 + i * 38
         p.flat(R(x, 18, 20, 38, 6), tone(WOODL, -0.06))
@@ -149,10 +147,6 @@ def bench(p):
         p.shape(R(x, 58, 76, 32, 12), col, sd=(3, 5), sw=1.8)
         p.flat(C(x + 38, 74, 3.5), line_of(col))
     p.shape(R(26, 120, w - 52, 7, 3), WOOD, sd=None, sw=1.4)
-
-
-def freeze(i):
-    return 20
 
 
 @item('chair', 'hanging_chair', 210, 370)
@@ -388,7 +382,6 @@ def window_shutters(p):
         for j in range(11):
             y = 30 + j * 17
             p.shape(R(x + 10, y, 50, 10, 3), tone(SKY, -0.02), sd=(0, 3), sw=1.2)
-        p.shape(heart(x + 35, 40, 8), WHITE, sd=None, sw=0) if False else None
     p.shape(R(80, 10, w - 160, 222, 8), WHITE, sd=(3, 4), sw=2, line='#C4B9B6')
     panes(p, 94, 24, w - 188, 194, 2, 3, 8, WHITE)
     # flower box

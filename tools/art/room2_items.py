@@ -503,9 +503,10 @@ def toy_chest(p):
         p.shape(R(x, h - 16, 10, 10, 3), WOODD, sd=(1, 1), sw=1.4)
 
 
-@item('furniture', 'sideboard', 310, 180)
+@item('furniture', 'sideboard', 310, 220)
 def sideboard(p):
-    w, h = p.w, p.h
+    w, h = p.w, p.h - 40
+    p.group('translate(0 40)')
     p.ground(w / 2, h - 6, 146, 8)
     for x, s in ((30, -1), (w - 30, 1)):
         p.shape(poly([(x - 6, 130), (x + 6, 130), (x + 4 + s * 6, h - 8), (x - 2 + s * 6, h - 8)]),
@@ -521,11 +522,20 @@ def sideboard(p):
         p.shape(heart(x + 34, 82, 12), PINK, sd=(1, 2), sw=1.4)
     p.shape(C(216, 100, 4), GOLD, sd=None, sw=1.2)
     p.shape(C(232, 100, 4), GOLD, sd=None, sw=1.2)
-    # a vase and a photo on top
-    p.shape(P('M50 22 Q40 6 52 -0 L58 0 Q70 6 60 22Z'.replace('-0', '0')), ROSE, sd=(2, 2), sw=1.6)
-    p.shape(R(230, 2, 40, 22, 3), WOODL, sd=(2, 2), sw=1.6)
-    p.flat(R(236, 7, 28, 12), SKY)
-    p.flat(C(250, 14, 4), GOLD)
+    # a vase of daisies and a photo on top
+    for dx, top in ((-12, -30), (0, -38), (12, -28)):
+        p.stroke('M56 4 Q%s %s %s %s' % (f(56 + dx * 0.3), f(top + 20), f(56 + dx), f(top)), '#94C79A', 2.5)
+    for dx, top in ((-12, -30), (0, -38), (12, -28)):
+        for k in range(6):
+            a = math.radians(k * 60)
+            p.flat(C(56 + dx + 5 * math.cos(a), top + 5 * math.sin(a), 4), WHITE)
+        p.flat(C(56 + dx, top, 3), GOLD)
+    p.shape(P('M48 4 L64 4 Q76 12 70 22 L42 22 Q36 12 48 4Z'), ROSE, sd=(3, 2), sw=1.6)
+    p.shape(R(222, -18, 48, 40, 4), WOODL, sd=(2, 2), sw=1.6)
+    p.shape(R(229, -11, 34, 26, 2), SKY, sd=None, sw=1.2)
+    p.flat(P('M229 15 Q246 0 263 15Z'), LEAF)
+    p.flat(C(254, -3, 4), GOLD)
+    p.end()
 
 
 @item('furniture', 'side_table', 130, 160)
@@ -539,11 +549,15 @@ def side_table(p):
     p.shape(R(18, 36, w - 36, 28, 8), WOOD, sd=(4, 4), sw=2)
     p.shape(C(w / 2, 50, 4), GOLD, sd=None, sw=1.2)
     p.shape(E(w / 2, 30, w / 2 - 6, 14), WOODL, sd=(0, 5), sw=2)
-    # a little teapot
-    p.shape(E(w / 2, 16, 18, 13), SKY, sd=(3, 3), sw=1.6)
-    p.stroke('M%s 14 q12 -4 14 -12' % f(w / 2 + 14), line_of(SKY), 3)
-    p.stroke('M%s 10 q-10 0 -8 10' % f(w / 2 - 16), line_of(SKY), 3)
-    p.shape(C(w / 2, 3, 3), ROSE, sd=None, sw=1.2)
+    # a little teapot: handle, spout, body, lid
+    cx = w / 2
+    p.raw('<path d="M%s 10 q-14 0 -12 10 q2 6 8 4" fill="none" stroke="%s" stroke-width="3.5" stroke-linecap="round"/>'
+          % (f(cx - 15), line_of(SKY)))
+    p.shape(P('M%s 20 L%s 6 l5 -2 l-2 5 L%s 24Z' % (f(cx + 12), f(cx + 24), f(cx + 16))), SKY, sd=None, sw=1.5)
+    p.shape(E(cx, 16, 18, 13), SKY, sd=(3, 3), sw=1.6)
+    p.shape(E(cx, 5, 9, 3), tone(SKY, -0.04), sd=None, sw=1.3)
+    p.shape(C(cx, 1, 3), ROSE, sd=None, sw=1.2)
+    p.flat(heart(cx, 17, 5), WHITE)
 
 
 @item('furniture', 'piano', 310, 270)

@@ -137,10 +137,18 @@ def bench(p):
     p.ground(w / 2, h - 6, 136, 8)
     for x in (26, w - 40):
         p.shape(R(x, 70, 14, h - 76, 4), WOODD, sd=(2, 0), sw=1.6)
-    p.shape(R(20, 6, w - 40, 60, 14), WOODL, sd=(0, 6), sw=2)
-    for i in range(6):
-        x = 38 + i * 38
-        p.flat(R(x, 18, 20, 38, 6), tone(WOODL, -0.06))
+    # a back with a wavy top and a heart cut out in the middle
+    n = 5
+    bw = (w - 40) / n
+    back = 'M20 66 L20 24'
+    for i in range(n):
+        back += ' q%s -18 %s 0' % (f(bw / 2), f(bw))
+    back += ' L%s 66Z' % f(w - 20)
+    p.shape(P(back), WOODL, sd=(0, 6), sw=2)
+    p.shape(heart(w / 2, 34, 11), tone(WOODL, -0.1), sd=None, sw=1.4, line=line_of(WOODL))
+    for i in range(n):
+        if i != n // 2:
+            p.flat(C(20 + bw * (i + 0.5), 30, 4), tone(WOODL, -0.08))
     p.shape(R(8, 84, w - 16, 20, 6), WOOD, sd=(0, 5), sw=2)
     for i, col in enumerate([ROSE, MINT, SKY]):
         x = 26 + i * 82

@@ -503,10 +503,10 @@ def toy_chest(p):
         p.shape(R(x, h - 16, 10, 10, 3), WOODD, sd=(1, 1), sw=1.4)
 
 
-@item('furniture', 'sideboard', 310, 220)
+@item('furniture', 'sideboard', 310, 226)
 def sideboard(p):
-    w, h = p.w, p.h - 40
-    p.group('translate(0 40)')
+    w, h = p.w, p.h - 46
+    p.group('translate(0 46)')
     p.ground(w / 2, h - 6, 146, 8)
     for x, s in ((30, -1), (w - 30, 1)):
         p.shape(poly([(x - 6, 130), (x + 6, 130), (x + 4 + s * 6, h - 8), (x - 2 + s * 6, h - 8)]),

@@ -527,7 +527,16 @@ def wait_doc():
 def show_party_doc():
     """Frame 6: bunting and confetti around the finished room."""
     d = Doc('showparty', 0, 0, W, H)
-    bunting(d, 4, 50, n=17)
+    # a picture frame round the stage: the finished room hangs like a painting
+    m, r = 18, 30
+    x0, y0, x1, y1 = m, m, W - m, H - m
+    ring = ('M-4 -4 H{a} V{b} H-4 Z M{x0} {y0r} V{y1r} A{r} {r} 0 0 0 {x0r} {y1} H{x1r} '
+            'A{r} {r} 0 0 0 {x1} {y1r} V{y0r} A{r} {r} 0 0 0 {x1r} {y0} H{x0r} A{r} {r} 0 0 0 {x0} {y0r} Z').format(
+        a=W + 4, b=H + 4, x0=x0, y0=y0, x1=x1, y1=y1, r=r, x0r=x0 + r, x1r=x1 - r, y0r=y0 + r, y1r=y1 - r)
+    d.shape('<path d="%s" fill-rule="evenodd"/>' % ring, '#F6C48E', lip=None, sw=3)
+    for cx, cy in ((m + 4, m + 4), (W - m - 4, m + 4), (m + 4, H - m - 4), (W - m - 4, H - m - 4)):
+        d.path(rounded_star_path(cx, cy, 20, 9), '#FFD866', lip=(0, 3), sw=2.5)
+    bunting(d, 10, 50, n=17)
     rng = random.Random(6)
     cols = ['#FF8F84', '#FFD866', '#8FDBA9', '#84CBF2', '#BC9DEB', '#F7A4C6', '#FFB469']
     spots = [(rng.uniform(110, 1260), rng.uniform(80, 180)) for _ in range(14)]

@@ -86,7 +86,7 @@ def pouf(p):
         r = math.radians(a)
         p.stroke('M%s %s L%s %s' % (f(w / 2 + 8 * math.cos(r)), f(34 + 4 * math.sin(r)),
                                     f(w / 2 + 44 * math.cos(r)), f(34 + 14 * math.sin(r))),
-                 line_of(col), 1.3, op=0.4)
+                 line_of(col), 1.2, op=0.25)
 
 
 @item('chair', 'beanbag', 180, 160)

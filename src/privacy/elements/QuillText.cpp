@@ -37,6 +37,8 @@ void QuillText::setUpElement() {
     tf = std::make_shared<platform::TextField>();
     tf->name = "tf";
     tf->selectable = false;
+    tf->multiline = true;
+    tf->wordWrap = true;
     tf->mouseEnabled = false;
     addChild(tf);
     applyFormat();

@@ -82,6 +82,16 @@ void registerAll() {
         auto tf = titleField();
         for (auto _ : state) loc.writeInArea(tf, platform::text::toUpper(kTitle), 1, 15);
     });
+    // For comparison only: the line count that lays the text out after every character.
+    benchmark::RegisterBenchmark("title/plain", [](benchmark::State& state) {
+        auto tf = titleField();
+        const std::string title = platform::text::toUpper(kTitle);
+        for (auto _ : state) {
+            platform::TextFormat f = tf->defaultTextFormat();
+            f.bold = true;
+            localization::fitText(*tf, f, title, 1, 16, {260, 30, 1}, localization::FitMethod::Plain);
+        }
+    });
     benchmark::RegisterBenchmark("title/layout", [](benchmark::State& state) {
         auto& loc = *world().loc;
         auto tf = titleField();

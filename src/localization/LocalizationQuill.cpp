@@ -25,6 +25,16 @@ double screenAspect(const platform::DisplayObject& d) {
 
 int clampLines(int maxLine) { return std::clamp(maxLine, 1, 999); }
 
+// Registries compare fields by object, so an expired entry never matches a live field.
+template <class Key>
+bool same(const Key& a, const Key& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+template <class List, class Key>
+bool holds(const List& list, const Key& id) {
+    return std::any_of(list.begin(), list.end(), [&](const Key& k) { return same(k, id); });
+}
+
 // The language part of a code ("zh-CN" -> "ZH"); empty unless it is two letters, so that a
 // three-letter language such as "fil" never picks the language whose code it begins with.
 std::string languageCode(std::string_view code) {
@@ -130,8 +140,7 @@ void LocalizationQuill::locText(const TextFieldPtr& tf, const std::string& key, 
     if (!tf || !langNow()) return;
     int size = static_cast<int>(tf->getTextFormat().size.value_or(12)) + 1;
     const FieldKey id = tf;
-    if (std::find_if(_redrawList.begin(), _redrawList.end(), [&](const FieldKey& k) { return !k.owner_before(id) && !id.owner_before(k); }) ==
-        _redrawList.end())
+    if (!holds(_redrawList, id))
         _redrawList.push_back(id);
     else
         setY = false;
@@ -170,8 +179,7 @@ void LocalizationQuill::writeInArea(const TextFieldPtr& tf, const std::string& r
     double centerY = tf->y() + tf->height() / 2;
 
     const FieldKey id = tf;
-    const bool listed = std::any_of(_redrawListAreas.begin(), _redrawListAreas.end(),
-                                    [&](const FieldKey& k) { return !k.owner_before(id) && !id.owner_before(k); });
+    const bool listed = holds(_redrawListAreas, id);
     if (!listed && !fromLoc)
         _redrawListAreas.push_back(id);
     else
@@ -237,7 +245,7 @@ void LocalizationQuill::redrawAreas() {
 
 void LocalizationQuill::removeTextFieldFromRedrawList(const TextFieldPtr& tf) {
     const FieldKey id = tf;
-    std::erase_if(_redrawListAreas, [&](const FieldKey& k) { return !k.owner_before(id) && !id.owner_before(k); });
+    std::erase_if(_redrawListAreas, [&](const FieldKey& k) { return same(k, id); });
     _redrawListParamAreas.erase(id);
 }
 
@@ -262,8 +270,7 @@ void LocalizationQuill::mcToBtn(const std::shared_ptr<platform::MovieClip>& mc) 
     if (!mc) return;
     std::erase_if(_buttons, [](const auto& w) { return w.expired(); });
     const std::weak_ptr<platform::MovieClip> id = mc;
-    for (const auto& w : _buttons)
-        if (!w.owner_before(id) && !id.owner_before(w)) return;
+    if (holds(_buttons, id)) return;
     _buttons.push_back(id);
     mc->buttonMode = true;
     mc->useHandCursor = true;

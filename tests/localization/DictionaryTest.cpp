@@ -138,6 +138,7 @@ TEST(Dictionary, CheckLogsDuplicatesMissingAndUselessTexts) {
 }
 
 TEST(Dictionary, BadFilesAreLoggedAndReadSafely) {
+    platform::Context ctx;
     LogCapture log;
     EXPECT_EQ(LocalizationDictionary::decodeFile("", "LocX"), "");
     EXPECT_TRUE(log.has(kErr + "dictionary file is empty: LocX"));
@@ -150,6 +151,10 @@ TEST(Dictionary, BadFilesAreLoggedAndReadSafely) {
     EXPECT_EQ(text, "IDS_A=x\xEF\xBF\xBD(y\xEF\xBF\xBD\r\n");
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].rfind(kErr, 0), 0u);
+
+    log.lines.clear();
+    EXPECT_EQ(LocalizationDictionary::readEmbeddedFile("LocQUILLFEN_XX"), "");
+    EXPECT_TRUE(log.has(kErr + "dictionary file not found: LocQUILLFEN_XX"));
 
     Dic d;
     d.parseAndFillDic("IDS_A=\xE2\x82\r\n");  // truncated sequence handed straight to the parser

@@ -60,14 +60,4 @@ TEST(Unicode, CharactersKeepMarksWithTheirBase) {
     EXPECT_EQ(t::nextCodePoint("жa", 0), 2u);
 }
 
-TEST(Unicode, LanguageTagOfPosixLocales) {
-    EXPECT_EQ(t::languageTagOfPosixLocale("pt_BR.UTF-8"), "pt-BR");
-    EXPECT_EQ(t::languageTagOfPosixLocale("zh_CN.GB18030"), "zh-CN");
-    EXPECT_EQ(t::languageTagOfPosixLocale("de_DE@euro"), "de-DE");
-    EXPECT_EQ(t::languageTagOfPosixLocale("ar"), "ar");
-    EXPECT_EQ(t::languageTagOfPosixLocale("C.UTF-8"), "en");
-    EXPECT_EQ(t::languageTagOfPosixLocale("POSIX"), "en");
-    EXPECT_EQ(t::languageTagOfPosixLocale(""), "en");
-}
-
 }  // namespace

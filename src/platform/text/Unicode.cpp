@@ -6,7 +6,6 @@
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace platform::text {
@@ -112,24 +111,6 @@ std::string toLower(std::string_view s, std::string_view locale) {
     std::string out;
     u.toUTF8String(out);
     return out;
-}
-
-std::string languageTagOfPosixLocale(std::string_view name) {
-    const auto end = name.find_first_of(".@");
-    std::string_view base = name.substr(0, end);
-    if (base.empty() || base == "C" || base == "POSIX") return "en";
-    std::string tag(base);
-    for (char& c : tag)
-        if (c == '_') c = '-';
-    return tag;
-}
-
-std::string userLanguageTag() {
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (v && *v) return languageTagOfPosixLocale(v);
-    }
-    return "en";
 }
 
 }  // namespace platform::text

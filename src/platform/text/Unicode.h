@@ -32,10 +32,4 @@ std::vector<std::size_t> characterBoundaries(std::string_view s);
 std::string toUpper(std::string_view s, std::string_view locale = {});
 std::string toLower(std::string_view s, std::string_view locale = {});
 
-// Language tag ("pt-BR", "zh-CN", "en") of a POSIX locale name such as "pt_BR.UTF-8@euro";
-// "C", "POSIX" and empty names give "en".
-std::string languageTagOfPosixLocale(std::string_view posixLocale);
-// The user's language from the environment (LC_ALL, then LC_MESSAGES, then LANG), as a tag.
-std::string userLanguageTag();
-
 }  // namespace platform::text

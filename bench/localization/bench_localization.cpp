@@ -26,7 +26,8 @@ struct Service : LocQUILLFEN {
     using LocQUILLFEN::changeLang;
 };
 
-// The carousel's title field and the more-games header, as the promotion screens lay them out.
+// A one-line title field the width of the banner's carousel, and a one-line header field of the
+// more-games screen's proportions.
 TextFieldPtr titleField() {
     auto tf = std::make_shared<platform::TextField>();
     tf->setFieldSize(260, 30);

@@ -17,7 +17,8 @@ enum class FitMethod {
     // Lays the text out again after every character it appends, as the line count is defined.
     Plain,
     // Takes the characters' advances from one layout of the whole text and lays out only where a
-    // decision could go either way; its results equal Plain's.
+    // decision could go either way. Its results equal Plain's while a line laid out alone differs
+    // from the sum of its characters' advances by less than one em (the tests check every language).
     Fast,
 };
 

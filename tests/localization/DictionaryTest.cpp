@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "localization/LocalizationDictionary.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
+#include "platform/text/Unicode.h"
 
 namespace {
 
@@ -159,6 +161,27 @@ TEST(Dictionary, BadFilesAreLoggedAndReadSafely) {
     Dic d;
     d.parseAndFillDic("IDS_A=\xE2\x82\r\n");  // truncated sequence handed straight to the parser
     EXPECT_EQ(d.getTxt("IDS_A"), "\xEF\xBF\xBD");
+}
+
+// Random files built from the format's own pieces and stray bytes: parsing never fails, and every
+// stored text is well-formed UTF-8.
+TEST(Dictionary, RandomFilesParseSafely) {
+    LogCapture log;
+    const std::vector<std::string> pieces = {"IDS_", "K", "=", "\r\n", "\n", "\r", "\\", " ", "/", kBom,
+                                             "\xFF", "\xC3", "\xA9", "\xE2\x82", "\xF0\x9F\x98\x80", "é", "ж", "x"};
+    std::mt19937 rng(7);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes;
+        const int n = static_cast<int>(rng() % 40);
+        for (int i = 0; i < n; ++i) bytes += pieces[rng() % pieces.size()];
+        const std::string text = LocalizationDictionary::decodeFile(bytes, "LocFuzz");
+        ASSERT_TRUE(platform::text::isValidUtf8(text));
+        Dic d;
+        d.parseAndFillDic(text);
+        d.parseAndFillDic(bytes);
+        for (const char* key : {"IDS_K", "IDS_", "K", "IDS_KK"})
+            if (const auto t = d.getTxt(key)) ASSERT_TRUE(platform::text::isValidUtf8(*t));
+    }
 }
 
 TEST(Dictionary, ShippedFileReadsWithoutItsMark) {

@@ -6,6 +6,8 @@
 #include "localization/LocQUILLFEN.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
+#include "platform/display/MouseEvent.h"
+#include "platform/display/MovieClip.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/KeyValueStore.h"
 
@@ -158,6 +160,27 @@ TEST(CaseModes, Table) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(LocalizationQuill::applyCase(c.text, c.mode, c.locale), c.out) << c.text << " / " << c.mode;
+}
+
+TEST(Language, ClipAsButtonOnce) {
+    Fresh f("en");
+    auto& loc = LocQUILLFEN::INS();
+    auto timeline = std::make_shared<platform::Timeline>();
+    timeline->totalFrames = 2;
+    auto mc = std::make_shared<platform::MovieClip>();
+    mc->setTimeline(timeline);
+    mc->stop();
+    loc.mcToBtn(mc);
+    EXPECT_TRUE(mc->buttonMode);
+    EXPECT_FALSE(mc->mouseChildren);
+    mc->dispatchEvent(platform::MouseEvent::MOUSE_OVER);
+    EXPECT_EQ(mc->currentFrame(), 2);
+    mc->dispatchEvent(platform::MouseEvent::MOUSE_OUT);
+    EXPECT_EQ(mc->currentFrame(), 1);
+    // A clip already made a button is left alone.
+    mc->mouseChildren = true;
+    loc.mcToBtn(mc);
+    EXPECT_TRUE(mc->mouseChildren);
 }
 
 }  // namespace

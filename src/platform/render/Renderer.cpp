@@ -17,16 +17,17 @@ cairo_matrix_t toCairo(const Matrix& m) {
     return c;
 }
 
-Rectangle subtreeDeviceBounds(const DisplayObject& o, const Matrix& m) {
+Rectangle subtreeDeviceBounds(const DisplayObject& o, const Matrix& m, bool ownFilters = true) {
     if (!o.visible()) return {};
     Rectangle r = m.transformRect(o.contentBounds());
     if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
         for (auto& ch : c->children())
             if (ch->visible()) r = r.united(subtreeDeviceBounds(*ch, ch->matrix().concat(m)));
-    for (auto& f : o.filterList()) {
-        FilterPadding p = f->padding(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
-        r = {r.x - p.left, r.y - p.top, r.width + p.left + p.right, r.height + p.top + p.bottom};
-    }
+    if (ownFilters)
+        for (auto& f : o.filterList()) {
+            FilterPadding p = f->padding(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+            r = {r.x - p.left, r.y - p.top, r.width + p.left + p.right, r.height + p.top + p.bottom};
+        }
     if (o.clipRect()) r = r.intersection(m.transformRect(*o.clipRect()));
     return r;
 }
@@ -54,11 +55,14 @@ struct Walker {
     }
 
     // Draws one object with its own colour transform and alpha; m maps its local units to device pixels.
-    void drawObject(const DisplayObject& o, const Matrix& m, ColorTransform ct, double alpha, bool checkVisible) {
+    void drawObject(const DisplayObject& o, const Matrix& m, ColorTransform ct, double alpha, bool checkVisible,
+                    bool useFilters = true) {
         if (checkVisible && !o.visible()) return;
         ct.alphaMultiplier *= alpha;
         if (ct.alphaMultiplier <= 0 && ct.alphaOffset <= 0) return;
-        bool filters = !o.filterList().empty();
+        static const std::vector<std::shared_ptr<BitmapFilter>> kNone;
+        const auto& filterList = useFilters ? o.filterList() : kNone;
+        bool filters = !filterList.empty();
         bool colour = !ct.isAlphaOnly();
         if (!filters && !colour) {
             if (ct.alphaMultiplier >= 1) {
@@ -75,7 +79,7 @@ struct Walker {
             return;
         }
         // Offscreen group in device pixels, limited to what the target can show.
-        Rectangle dev = subtreeDeviceBounds(o, m);
+        Rectangle dev = subtreeDeviceBounds(o, m, useFilters);
         double cx1, cy1, cx2, cy2;
         cairo_save(cr);
         cairo_identity_matrix(cr);
@@ -83,7 +87,7 @@ struct Walker {
         cairo_restore(cr);
         // Filters spread pixels: keep their reach beyond the visible area so edges stay right.
         double reach = 0;
-        for (auto& f : o.filterList()) {
+        for (auto& f : filterList) {
             FilterPadding p = f->padding(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
             reach += std::max({p.left, p.top, p.right, p.bottom});
         }
@@ -105,7 +109,7 @@ struct Walker {
         ColorTransform colourOnly = ct;
         colourOnly.alphaMultiplier = 1;
         if (colour) Renderer::applyColorTransform(px, w, h, stride, colourOnly);
-        for (auto& f : o.filterList()) f->apply(px, w, h, stride, std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+        for (auto& f : filterList) f->apply(px, w, h, stride, std::hypot(m.a, m.b), std::hypot(m.c, m.d));
         cairo_surface_mark_dirty(s);
         cairo_save(cr);
         cairo_identity_matrix(cr);
@@ -149,7 +153,7 @@ void Renderer::render(cairo_t* cr, const DisplayObject& root, const Options& opt
     }
     Walker w{cr, opt.smoothing};
     if (opt.ignoreRootTransform) {
-        w.drawObject(root, opt.matrix, opt.colorTransform, 1.0, false);
+        w.drawObject(root, opt.matrix, opt.colorTransform, 1.0, false, opt.rootFilters);
     } else {
         w.drawObject(root, root.matrix().concat(opt.matrix), opt.colorTransform.concat(root.colorTransform()),
                      root.alpha(), true);

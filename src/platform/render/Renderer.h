@@ -16,6 +16,8 @@ public:
         bool ignoreRootTransform = false;
         Matrix matrix;
         ColorTransform colorTransform;
+        // With ignoreRootTransform: whether the source's own filters apply (its children's always do).
+        bool rootFilters = true;
         std::optional<Rectangle> clip;  // device pixels
         bool smoothing = true;
     };

@@ -1,0 +1,238 @@
+#include "platform/render/Filters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::uint32_t* row(std::uint32_t* px, int stride, int y) {
+    return reinterpret_cast<std::uint32_t*>(reinterpret_cast<unsigned char*>(px) + std::size_t(y) * stride);
+}
+
+// Radius in device pixels of one box-blur pass for a blur size in units.
+int boxRadius(double blur, double scale) {
+    double px = std::max(0.0, blur) * std::abs(scale);
+    if (px <= 1 || !std::isfinite(px)) return 0;
+    return std::min(1024, int(std::lround(px / 2)));
+}
+
+int passes(int quality) { return std::clamp(quality, 1, 15); }
+
+// One box-blur pass along a line of n values, sampling `outside` beyond the ends.
+void boxLine(const float* in, float* out, int n, int step, int r, float outside) {
+    float norm = 1.0f / float(2 * r + 1);
+    double sum = double(outside) * r;  // samples left of the first one, plus the window's right half
+    for (int i = 0; i <= r; ++i) sum += i < n ? in[std::size_t(i) * step] : outside;
+    for (int i = 0; i < n; ++i) {
+        out[std::size_t(i) * step] = float(sum) * norm;
+        int add = i + r + 1, drop = i - r;
+        sum += add < n ? in[std::size_t(add) * step] : outside;
+        sum -= drop >= 0 ? in[std::size_t(drop) * step] : outside;
+    }
+}
+
+// Box blur of a w x h plane, `count` passes per axis.
+void blur(std::vector<float>& v, int w, int h, int rx, int ry, int count, float outside) {
+    std::vector<float> tmp(v.size());
+    for (int p = 0; p < count; ++p) {
+        if (rx > 0) {
+            for (int y = 0; y < h; ++y) boxLine(&v[std::size_t(y) * w], &tmp[std::size_t(y) * w], w, 1, rx, outside);
+            v.swap(tmp);
+        }
+        if (ry > 0) {
+            for (int x = 0; x < w; ++x) boxLine(&v[x], &tmp[x], h, w, ry, outside);
+            v.swap(tmp);
+        }
+    }
+}
+
+std::vector<float> alphaPlane(const std::uint32_t* px, int w, int h, int stride, bool inverted) {
+    std::vector<float> a(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* r = row(const_cast<std::uint32_t*>(px), stride, y);
+        for (int x = 0; x < w; ++x) {
+            float v = float(r[x] >> 24) / 255.0f;
+            a[std::size_t(y) * w + x] = inverted ? 1.0f - v : v;
+        }
+    }
+    return a;
+}
+
+// The plane moved by (dx, dy) pixels, `outside` where nothing moves in.
+std::vector<float> shifted(const std::vector<float>& v, int w, int h, int dx, int dy, float outside) {
+    if (dx == 0 && dy == 0) return v;
+    std::vector<float> out(v.size(), outside);
+    for (int y = 0; y < h; ++y) {
+        int sy = y - dy;
+        if (sy < 0 || sy >= h) continue;
+        for (int x = 0; x < w; ++x) {
+            int sx = x - dx;
+            if (sx >= 0 && sx < w) out[std::size_t(y) * w + x] = v[std::size_t(sy) * w + sx];
+        }
+    }
+    return out;
+}
+
+std::uint32_t pack(double a, double r, double g, double b) {
+    auto c = [](double v) { return std::uint32_t(std::lround(std::clamp(v, 0.0, 255.0))); };
+    std::uint32_t A = c(a);
+    auto ch = [&](double v) { return std::min(A, c(v)); };  // premultiplied: no channel above alpha
+    return (A << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
+}
+
+// Puts a one-colour layer of per-pixel strength `layer` (0..1) outside (or inside) the shapes.
+void composite(std::uint32_t* px, int w, int h, int stride, const std::vector<float>& layer, std::uint32_t rgb,
+               bool inner, bool knockout, bool hideObject) {
+    double cr = (rgb >> 16) & 0xFF, cg = (rgb >> 8) & 0xFF, cb = rgb & 0xFF;
+    for (int y = 0; y < h; ++y) {
+        std::uint32_t* r = row(px, stride, y);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p = r[x];
+            double sa = (p >> 24) / 255.0, sr = (p >> 16) & 0xFF, sg = (p >> 8) & 0xFF, sb = p & 0xFF;
+            double g = layer[std::size_t(y) * w + x];
+            double a, R, G, B;
+            if (inner) {
+                double gi = g * sa;  // the layer seen through the shapes only
+                if (knockout || hideObject) {
+                    a = gi;
+                    R = cr * gi, G = cg * gi, B = cb * gi;
+                } else {
+                    a = sa;
+                    R = cr * gi + sr * (1 - g), G = cg * gi + sg * (1 - g), B = cb * gi + sb * (1 - g);
+                }
+            } else {
+                double go = g * (1 - sa);  // the layer behind the shapes
+                if (knockout) {
+                    a = go;
+                    R = cr * go, G = cg * go, B = cb * go;
+                } else if (hideObject) {
+                    a = g;
+                    R = cr * g, G = cg * g, B = cb * g;
+                } else {
+                    a = sa + go;
+                    R = sr + cr * go, G = sg + cg * go, B = sb + cb * go;
+                }
+            }
+            r[x] = pack(a * 255, R, G, B);
+        }
+    }
+}
+
+// The shared part of glow and shadow: blur the (inverted) alpha, move it, strengthen it.
+void shadowLike(std::uint32_t* px, int w, int h, int stride, double sx, double sy, std::uint32_t color,
+                double alpha, double blurX, double blurY, double strength, int quality, bool inner, bool knockout,
+                bool hideObject, int dx, int dy) {
+    if (w <= 0 || h <= 0) return;
+    float outside = inner ? 1.0f : 0.0f;
+    std::vector<float> plane = alphaPlane(px, w, h, stride, inner);
+    blur(plane, w, h, boxRadius(blurX, sx), boxRadius(blurY, sy), passes(quality), outside);
+    plane = shifted(plane, w, h, dx, dy, outside);
+    double k = std::clamp(alpha, 0.0, 1.0);
+    double st = std::max(0.0, strength);
+    for (float& v : plane) v = float(std::min(1.0, v * st) * k);
+    composite(px, w, h, stride, plane, color, inner, knockout, hideObject);
+}
+
+FilterPadding blurPadding(double blurX, double blurY, int quality, double sx, double sy) {
+    int px = boxRadius(blurX, sx) * passes(quality), py = boxRadius(blurY, sy) * passes(quality);
+    return {px, py, px, py};
+}
+
+void shadowOffset(double distance, double angle, double sx, double sy, int& dx, int& dy) {
+    double rad = angle * kPi / 180;
+    double ox = std::cos(rad) * distance * std::abs(sx), oy = std::sin(rad) * distance * std::abs(sy);
+    dx = std::isfinite(ox) ? int(std::lround(std::clamp(ox, -4096.0, 4096.0))) : 0;
+    dy = std::isfinite(oy) ? int(std::lround(std::clamp(oy, -4096.0, 4096.0))) : 0;
+}
+
+}  // namespace
+
+FilterPadding GlowFilter::padding(double sx, double sy) const {
+    if (inner) return {};
+    return blurPadding(blurX, blurY, quality, sx, sy);
+}
+
+void GlowFilter::apply(std::uint32_t* px, int w, int h, int stride, double sx, double sy) const {
+    shadowLike(px, w, h, stride, sx, sy, color, alpha, blurX, blurY, strength, quality, inner, knockout, false, 0, 0);
+}
+
+std::string GlowFilter::cacheKey() const {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "glow:%06x:%.17g:%.17g:%.17g:%.17g:%d:%d:%d", unsigned(color), alpha, blurX, blurY,
+                  strength, quality, int(inner), int(knockout));
+    return buf;
+}
+
+FilterPadding DropShadowFilter::padding(double sx, double sy) const {
+    if (inner) return {};
+    FilterPadding p = blurPadding(blurX, blurY, quality, sx, sy);
+    int dx, dy;
+    shadowOffset(distance, angle, sx, sy, dx, dy);
+    if (dx > 0) p.right += dx; else p.left -= dx;
+    if (dy > 0) p.bottom += dy; else p.top -= dy;
+    return p;
+}
+
+void DropShadowFilter::apply(std::uint32_t* px, int w, int h, int stride, double sx, double sy) const {
+    int dx, dy;
+    shadowOffset(distance, angle, sx, sy, dx, dy);
+    shadowLike(px, w, h, stride, sx, sy, color, alpha, blurX, blurY, strength, quality, inner, knockout, hideObject,
+               dx, dy);
+}
+
+std::string DropShadowFilter::cacheKey() const {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "shadow:%.17g:%.17g:%06x:%.17g:%.17g:%.17g:%.17g:%d:%d:%d:%d", distance, angle,
+                  unsigned(color), alpha, blurX, blurY, strength, quality, int(inner), int(knockout), int(hideObject));
+    return buf;
+}
+
+ColorMatrixFilter::Matrix20 ColorMatrixFilter::colorize(std::uint32_t rgb, double amount) {
+    // Luminance weights of linear-light sRGB primaries.
+    constexpr double lr = 0.212671, lg = 0.715160, lb = 0.072169;
+    double r = ((rgb >> 16) & 0xFF) / 255.0, g = ((rgb >> 8) & 0xFF) / 255.0, b = (rgb & 0xFF) / 255.0;
+    double inv = 1 - amount;
+    return {inv + amount * r * lr, amount * r * lg,       amount * r * lb,       0, 0,
+            amount * g * lr,       inv + amount * g * lg, amount * g * lb,       0, 0,
+            amount * b * lr,       amount * b * lg,       inv + amount * b * lb, 0, 0,
+            0,                     0,                     0,                     1, 0};
+}
+
+void ColorMatrixFilter::apply(std::uint32_t* px, int w, int h, int stride, double, double) const {
+    const Matrix20& m = matrix;
+    for (int y = 0; y < h; ++y) {
+        std::uint32_t* r = row(px, stride, y);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p = r[x];
+            double a = p >> 24, R = (p >> 16) & 0xFF, G = (p >> 8) & 0xFF, B = p & 0xFF;
+            if (a > 0) {
+                R = R * 255 / a;
+                G = G * 255 / a;
+                B = B * 255 / a;
+            }
+            auto ch = [&](int i) {
+                return std::clamp(m[i] * R + m[i + 1] * G + m[i + 2] * B + m[i + 3] * a + m[i + 4], 0.0, 255.0);
+            };
+            double na = ch(15), nr = ch(0), ng = ch(5), nb = ch(10);
+            r[x] = pack(na, nr * na / 255, ng * na / 255, nb * na / 255);
+        }
+    }
+}
+
+std::string ColorMatrixFilter::cacheKey() const {
+    std::string k = "matrix";
+    char buf[32];
+    for (double v : matrix) {
+        std::snprintf(buf, sizeof buf, ":%.17g", v);
+        k += buf;
+    }
+    return k;
+}
+
+}  // namespace platform

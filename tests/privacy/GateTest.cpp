@@ -1,7 +1,13 @@
 // The consent gate's start paths against a scripted consent service.
 #include "ConsentFixture.h"
 
-#include "platform/net/Query.h"
+#include <fstream>
+#include <sstream>
+
+#include "platform/display/MouseEvent.h"
+#include "platform/display/TextField.h"
+#include "privacy/elements/QuillAgeBtns.h"
+#include "privacy/elements/QuillScroll.h"
 
 using namespace consent_test;
 using privacy::BootUp;
@@ -188,4 +194,41 @@ TEST_F(ConsentFixture, SingletonMisuse) {
     EXPECT_TRUE(facade().getGlobalValue("int_age").isNull());
     auto a = BootUp::init();
     EXPECT_EQ(a, BootUp::init());
+}
+
+TEST_F(ConsentFixture, SampleScriptFirstStartFlowForAYoungPlayer) {
+    std::ifstream in(std::string(COSY_SOURCE_DIR) + "/tools/service-standin/data/consent/scripts/default.txt");
+    std::stringstream sample;
+    sample << in.rdbuf();
+    auto& gate = startGate();
+    frames(1);
+    service->answer(sample.str());
+    ASSERT_TRUE(ctrl()->findElement("agebtns20_age"));
+    auto picker = std::dynamic_pointer_cast<privacy::QuillAge20Btn>(ctrl()->findElement("agebtns20_age"));
+    platform::MouseEvent down(platform::MouseEvent::MOUSE_DOWN, true, 0, 0, true);
+    picker->mc->getChildByName("b12")->dispatchEvent(down);  // age 7
+    frames(1);                                                // the watcher shows Go!
+    press("btn_next");
+    EXPECT_EQ(var("int_age"), "7");
+    EXPECT_EQ(var("int_coppa"), "1");
+    auto task = std::dynamic_pointer_cast<privacy::QuillParentsTask>(ctrl()->findElement("prtask_check"));
+    ASSERT_TRUE(task);
+    for (int i = 0; i < 6; ++i) {
+        auto b = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(task->mc->getChildByName("b" + std::to_string(i)));
+        auto label = b->child<platform::TextField>("txt");
+        if (privacy::Value(label->text()).toInt() == task->result) {
+            b->dispatchEvent(down);
+            break;
+        }
+    }
+    frames(1);  // the watcher moves on to the consent choice
+    ASSERT_TRUE(ctrl()->findElement("btn_yes"));
+    press("btn_yes");
+    EXPECT_TRUE(gate.isInit());
+    EXPECT_EQ(var("int_agree"), "1");
+    EXPECT_EQ(var("int_parental_check"), "1");
+    EXPECT_EQ(var("int_iba"), "0");  // a child's answer never allows interest-based ads
+    EXPECT_FALSE(gate.isIBA());
+    EXPECT_EQ(facade().btnMainConsent()->scaleX(), 1);
+    EXPECT_EQ(service->reports().size(), 1u);
 }

@@ -1,0 +1,192 @@
+// The popup elements' states: keypad, presets, year wheel, parents' task, pictures and texts.
+#include "ConsentFixture.h"
+
+#include "platform/display/MouseEvent.h"
+#include "privacy/elements/GM.h"
+#include "privacy/elements/PopupSupport.h"
+#include "privacy/elements/QuillAgeBtns.h"
+#include "privacy/elements/QuillButton.h"
+#include "privacy/elements/QuillScroll.h"
+
+using namespace consent_test;
+using namespace privacy;
+
+namespace {
+
+class Elements : public ConsentFixture {
+protected:
+    std::shared_ptr<CtrlEU> c;
+    Elements() {
+        setCurrentYearForTests(2030);
+        c = CtrlEU::create(false);
+        main->addChild(c);
+        c->setPosition(640, 384);
+    }
+    ~Elements() override { setCurrentYearForTests(0); }
+    template <class T>
+    std::shared_ptr<T> show(const std::string& popupBody, const std::string& name) {
+        c->parse("popup_group:{ p:{ " + popupBody + " } }");
+        return std::dynamic_pointer_cast<T>(c->findElement(name));
+    }
+    void down(platform::DisplayObjectContainer& box, const std::string& child) {
+        auto b = box.getChildByName(child);
+        ASSERT_TRUE(b) << child;
+        platform::MouseEvent e(platform::MouseEvent::MOUSE_DOWN, true, 0, 0, true);
+        b->dispatchEvent(e);
+    }
+    std::string shown(platform::DisplayObjectContainer& box, const std::string& field) {
+        return textChild(box, field)->text();
+    }
+};
+
+}  // namespace
+
+TEST_F(Elements, KeypadTypesAtMostTwoDigits) {
+    auto k = show<QuillAge9Btn>("agebtns9_a:{}", "agebtns9_a");
+    ASSERT_TRUE(k && k->mc);
+    EXPECT_EQ(k->userAge(), 0);
+    EXPECT_EQ(k->correctValue, 0);
+    EXPECT_EQ(shown(*k->mc, "txt_age"), "");
+    down(*k->mc, "b0");
+    EXPECT_EQ(k->correctValue, 0);  // 0 is no age: shown red
+    EXPECT_EQ(textChild(*k->mc, "txt_age")->defaultTextFormat().color, 0xFF0000u);
+    down(*k->mc, "b7");
+    down(*k->mc, "b3");  // a third digit is ignored
+    EXPECT_EQ(shown(*k->mc, "txt_age"), "07");
+    EXPECT_EQ(k->userAge(), 7);
+    EXPECT_EQ(k->correctValue, 1);
+    down(*k->mc, "bb");
+    down(*k->mc, "bb");
+    down(*k->mc, "bb");  // backspace on an empty display does nothing
+    EXPECT_EQ(k->userAge(), 0);
+    EXPECT_EQ(shown(*k->mc, "txt_age"), "");
+}
+
+TEST_F(Elements, PresetsShowEighteenPlusAndClearWholly) {
+    auto p = show<QuillAge20Btn>("agebtns20_a:{}", "agebtns20_a");
+    ASSERT_TRUE(p && p->mc);
+    auto b1 = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(p->mc->getChildByName("b1"));
+    EXPECT_EQ(shown(*b1, "txt"), "18+");
+    down(*p->mc, "b1");
+    EXPECT_EQ(p->userAge(), 18);
+    EXPECT_EQ(p->correctValue, 1);
+    EXPECT_EQ(shown(*p->mc, "txt_age"), "18+");
+    down(*p->mc, "b19");  // shows 0
+    EXPECT_EQ(p->correctValue, 0);
+    down(*p->mc, "b12");
+    EXPECT_EQ(p->userAge(), 7);
+    down(*p->mc, "bb");
+    EXPECT_EQ(p->userAge(), 0);
+    EXPECT_EQ(shown(*p->mc, "txt_age"), "");
+}
+
+TEST_F(Elements, WheelStepsOnPressAndEveryEighthFrameWhileHeld) {
+    auto w = show<QuillScroll>("scroll_a:{}", "scroll_a");
+    ASSERT_TRUE(w && w->mc);
+    EXPECT_EQ(w->userAge(), 18);
+    EXPECT_FALSE(w->yearMoved);
+    EXPECT_EQ(shown(*w->mc, "txt"), "2012\n---\n2013\n");
+    down(*w->mc, "btnUp");  // the first upward step keeps the year
+    EXPECT_EQ(w->yearUser, 2012);
+    EXPECT_TRUE(w->yearMoved);
+    stage->pointerUp(0, 0);
+    down(*w->mc, "btnDown");
+    EXPECT_EQ(w->yearUser, 2013);
+    frames(7);
+    EXPECT_EQ(w->yearUser, 2013);
+    frames(1);
+    EXPECT_EQ(w->yearUser, 2014);
+    frames(8);
+    EXPECT_EQ(w->yearUser, 2015);
+    stage->pointerUp(0, 0);  // release anywhere on the stage
+    frames(20);
+    EXPECT_EQ(w->yearUser, 2015);
+    w->setProperty("ageAdult", Value("0"));
+    EXPECT_EQ(w->yearUser, 2030);
+    down(*w->mc, "btnDown");  // never past the current year; the third line stays empty there
+    EXPECT_EQ(w->yearUser, 2030);
+    EXPECT_EQ(shown(*w->mc, "txt"), "2029\n2030\n\n");
+    w->setProperty("ageAdult", Value("13"));
+    EXPECT_EQ(w->userAge(), 13);
+    EXPECT_EQ(shown(*w->mc, "txt"), "2017\n---\n2018\n");
+}
+
+TEST_F(Elements, ParentsTaskWithSeededRandomSource) {
+    PopupRandom::current().seed(7);
+    auto t = show<QuillParentsTask>("prtask_a:{}", "prtask_a");
+    ASSERT_TRUE(t && t->mc);
+    auto answer = [&](bool right) -> std::string {
+        for (int i = 0; i < 6; ++i) {
+            auto b = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(t->mc->getChildByName("b" + std::to_string(i)));
+            bool isRight = Value(shown(*b, "txt")).toInt() == t->result;
+            if (isRight == right) return "b" + std::to_string(i);
+        }
+        return "";
+    };
+    std::string task = shown(*t->mc, "txt_task");
+    EXPECT_NE(task.find(" x "), std::string::npos);
+    EXPECT_FALSE(t->mc->getChildByName("txt_wrong")->visible());
+    std::string wrong = answer(false);
+    ASSERT_FALSE(wrong.empty());
+    down(*t->mc, wrong);
+    EXPECT_EQ(t->state, 2);
+    EXPECT_TRUE(t->mc->getChildByName("txt_wrong")->visible());
+    down(*t->mc, answer(true));
+    EXPECT_EQ(t->state, 1);
+    down(*t->mc, answer(false));  // presses still count after a solved task
+    EXPECT_EQ(t->state, 3);
+    EXPECT_EQ(t->errorK, 2);
+    t->setProperty("version", Value("2"));
+    EXPECT_EQ(shown(*t->mc, "txt_X"), "X=?");
+    EXPECT_NE(shown(*t->mc, "txt_task").find(" - X = "), std::string::npos);
+    EXPECT_GE(t->result, 11);
+    EXPECT_LE(t->result, 60);
+}
+
+TEST_F(Elements, PictureTintAndRememberedSize) {
+    struct Case {
+        const char* color;
+        double r, g, b;
+    } cases[] = {{"#FFFFFF", 1, 1, 1}, {"#FF9715", 1, 0.59, 0.08}, {"0xFF0000", 1, 0, 0}, {"junk", 0, 0, 0}};
+    for (auto& k : cases) {
+        auto p = show<QuillPicture>(std::string("pic_a:{width:'200', defPic:'BmpBtnHoney', color:'") + k.color + "'}", "pic_a");
+        ASSERT_TRUE(p);
+        EXPECT_DOUBLE_EQ(p->colorTransform().redMultiplier, k.r) << k.color;
+        EXPECT_DOUBLE_EQ(p->colorTransform().greenMultiplier, k.g) << k.color;
+        EXPECT_DOUBLE_EQ(p->colorTransform().blueMultiplier, k.b) << k.color;
+        EXPECT_DOUBLE_EQ(p->bmp->width(), 200);  // width before defPic is kept
+    }
+    auto none = show<QuillPicture>("pic_a:{defPic:'NoSuchPicture', width:'0'}", "pic_a");
+    EXPECT_FALSE(none->bmp->bitmapData());
+    auto v = show<QuillVector>("vec_a:{defPic:'Nothing'}", "vec_a");
+    Value out;
+    EXPECT_FALSE(v->getProperty("width", out));  // no clip, no size
+}
+
+TEST_F(Elements, ButtonDefaultsAndWholeButtonScaling) {
+    auto b = show<QuillButton>("btn_a:{}", "btn_a");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->txt->_txt, "Accept");
+    EXPECT_EQ(b->txt->tf->fieldHeight(), 46);
+    EXPECT_DOUBLE_EQ(b->txt->tf->fieldWidth(), 0.9 * b->bg->bmp->width());
+    b->setProperty("textSize", Value("20"));
+    EXPECT_EQ(b->txt->tf->fieldHeight(), 30);
+    EXPECT_DOUBLE_EQ(b->txt->y(), 3 + (b->bg->bmp->height() - 30 - 10) / 2);
+    double w = b->width();
+    b->setProperty("width", Value(w * 2));
+    EXPECT_DOUBLE_EQ(b->scaleX(), 2);  // the whole button, label and background together
+}
+
+TEST_F(Elements, TextLinkGetsItsPressAreaAndFailsAtTheEnd) {
+    auto t = show<QuillText>("txt_a:{textSize:'30', width:'600', height:'60', text:'Read <a color=0xFF9715 onPress=[int_link=1;]>this</a> now'}", "txt_a");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->tf->text(), "Read this now");
+    ASSERT_TRUE(t->btn);
+    EXPECT_EQ(t->btn->alpha(), 0);
+    EXPECT_GT(t->btn->width(), 0);
+    platform::MouseEvent e(platform::MouseEvent::MOUSE_DOWN, true, 0, 0, true);
+    t->btn->bg->dispatchEvent(e);
+    EXPECT_EQ(c->getVal("int_link").toText(), "1");
+    c->parse("popup_group:{ p:{ txt_b:{textSize:'30', text:'Read <a onPress=[int_x=1;]>this</a>'} } }");
+    EXPECT_TRUE(log.has("no parameter in element 'txt_b'->text"));
+}

@@ -180,7 +180,9 @@ TEST(Dictionary, RandomFilesParseSafely) {
         d.parseAndFillDic(text);
         d.parseAndFillDic(bytes);
         for (const char* key : {"IDS_K", "IDS_", "K", "IDS_KK"})
-            if (const auto t = d.getTxt(key)) ASSERT_TRUE(platform::text::isValidUtf8(*t));
+            if (const auto t = d.getTxt(key)) {
+                ASSERT_TRUE(platform::text::isValidUtf8(*t));
+            }
     }
 }
 

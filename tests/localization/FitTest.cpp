@@ -89,7 +89,9 @@ TEST_F(FitTest, FastEqualsPlainInEveryLanguage) {
             ASSERT_EQ(fast.size, plain.size) << where;
             ASSERT_EQ(fast.tries, plain.tries) << where;
             ASSERT_EQ(c->text(), a->text()) << where;
-            if (plain.lines <= b.maxLine) EXPECT_EQ(fast.lines, plain.lines) << where;
+            if (plain.lines <= b.maxLine) {
+                EXPECT_EQ(fast.lines, plain.lines) << where;
+            }
             EXPECT_EQ(c->textWidth(), a->textWidth()) << where;
             EXPECT_EQ(c->textHeight(), a->textHeight()) << where;
             plainLayouts += plain.layouts;

@@ -145,14 +145,15 @@ void LocalizationQuill::locText(const TextFieldPtr& tf, const std::string& key, 
     else
         setY = false;
 
+    // A field first written without setY is registered with its arguments all the same: without
+    // them a change of language would rewrite it from an empty key.
+    const auto stored = _redrawListParam.find(id);
     LocParams p;
-    if (setY) {
+    if (setY || stored == _redrawListParam.end()) {
         p = {key, tf->y() + tf->height() / 2, clampLines(maxLine), std::string(toCase), size, toCenter};
         _redrawListParam[id] = p;
-    } else if (const auto it = _redrawListParam.find(id); it != _redrawListParam.end()) {
-        p = it->second;
     } else {
-        p = {key, tf->y() + tf->height() / 2, maxLine, std::string(toCase), size, toCenter};
+        p = stored->second;
     }
 
     const auto found = getTxt(p.key);
@@ -212,7 +213,10 @@ void LocalizationQuill::writeInArea(const TextFieldPtr& tf, const std::string& r
         tf->setTextFormat(format);
     }
 
-    if (setY) _redrawListParamAreas[id] = {text, centerY, clampLines(maxLine), startSize, toCenter};
+    // Likewise a field first written without setY keeps these, so that refits do not start from the
+    // size of the last fit and shrink the text at every change of language.
+    if (!fromLoc && (setY || !_redrawListParamAreas.contains(id)))
+        _redrawListParamAreas[id] = {text, centerY, clampLines(maxLine), startSize, toCenter};
     if (toCenter) centre(*tf, centerY);
 }
 

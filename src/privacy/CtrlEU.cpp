@@ -191,12 +191,13 @@ void CtrlEU::buildElement(const std::string& elementName, const std::string& bod
 
 void CtrlEU::removeCurrentPopup() {
     ++generation_;
-    auto registered = std::move(_dicElements);
     _dicElements.clear();
-    for (auto& [n, e] : registered)
-        if (n != "this")
-            if (auto* el = dynamic_cast<IPopupElement*>(e.get())) el->dispose();
     _dicElements.emplace_back("this", curPopUp);
+    // Every element goes, also one whose name a later element took over and so is no longer
+    // registered: each must let go of what it listens to outside the popup.
+    auto children = curPopUp->children();
+    for (auto& child : children)
+        if (auto* el = dynamic_cast<IPopupElement*>(child.get())) el->dispose();
     curPopUp->removeChildren();
 }
 

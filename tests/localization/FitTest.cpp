@@ -134,6 +134,20 @@ TEST_F(FitTest, LocTextWritesFitsCentresAndRegisters) {
     EXPECT_EQ(sizeOf(*tf), localization::fitText(*sv, fs, "MER SPEL", 1, 22, {200, 40, 1}).size - 2);
 }
 
+TEST_F(FitTest, FieldsWrittenWithoutSetYSurviveLanguageChanges) {
+    auto& loc = service("en");
+    auto label = field(300, 40, 20), title = field(260, 30, 15);
+    loc.locText(label, LocQUILLFEN::IDS_TR_INSTALL, 1, false, LocalizationQuill::CASE_UP);
+    loc.writeInArea(title, "A GAME TITLE", 1, 15, true, false);
+    for (const char* code : {"SV", "DE", "SV"}) {
+        platform::KeyValueStore::open("localization").set("loc", code);
+        loc.loadCookiesOrUseOSlangOrSetDefault();
+    }
+    EXPECT_EQ(label->text(), "INSTALLERA");
+    EXPECT_EQ(title->text(), "A GAME TITLE");
+    EXPECT_EQ(sizeOf(*title), 13);  // 15, less Swedish's 2, however often the language changed
+}
+
 TEST_F(FitTest, MissingKeyShowsItsMarker) {
     auto& loc = service("en");
     auto tf = field(400, 40, 20);

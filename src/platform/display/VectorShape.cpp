@@ -142,7 +142,9 @@ void VectorShape::drawContent(cairo_t* cr) const {
             cairo_translate(cr, covers.x, covers.y);
             cairo_scale(cr, covers.width / w, covers.height / h);
             cairo_set_source_surface(cr, s, 0, 0);
-            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+            // The raster is within a 64th of the device scale: bilinear is enough, and cairo's "good"
+            // filter would resample the whole raster on every draw.
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
             cairo_rectangle(cr, 0, 0, w, h);
             cairo_fill(cr);
             cairo_restore(cr);

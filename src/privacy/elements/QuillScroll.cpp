@@ -52,7 +52,11 @@ void QuillScroll::build() {
 void QuillScroll::listenStage() {
     auto* st = stage();
     if (!st || stageListener_) return;
-    stageListener_ = st->addEventListener(platform::MouseEvent::MOUSE_UP, [this](platform::Event&) { _press = IDLE; });
+    // The stage outlives the element: its listener must not keep or assume the element.
+    std::weak_ptr<QuillScroll> weak = std::static_pointer_cast<QuillScroll>(shared_from_this());
+    stageListener_ = st->addEventListener(platform::MouseEvent::MOUSE_UP, [weak](platform::Event&) {
+        if (auto self = weak.lock()) self->_press = IDLE;
+    });
     std::shared_ptr<platform::EventDispatcher> sp = st->shared_from_this();
     listeners_.emplace_back(sp, stageListener_);
 }

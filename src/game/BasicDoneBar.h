@@ -1,0 +1,54 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "game/BasicBar.h"
+#include "platform/display/MovieClip.h"
+
+namespace game {
+
+// A room's category bar set: six category buttons, each opening one bar of thumbnails, with a
+// backdrop, a close button and scroll buttons. `btns[i]` opens `bars[i]`.
+class BasicDoneBar : public platform::MovieClip {
+public:
+    std::vector<platform::DisplayObjectPtr> btns;
+    std::vector<std::shared_ptr<BasicBar>> bars;
+    std::shared_ptr<BasicBar> currBar;
+
+    void constructed() override { init(); }
+    void init();
+    // Closes the set.
+    virtual void initStatus() {}
+    virtual void initBtnsAndBars() {}
+    virtual void afterSelectBar() {}
+
+    void selectBarEvt(std::size_t index);
+    void close();
+
+protected:
+    // What both rooms' sets share.
+    void closeAndWire();
+    void collectBtnsAndBars();
+    void showOpenControls(bool scrollButtons);
+
+private:
+    void addBtnsAndBarsEvt();
+    bool controlsWired_ = false;
+};
+
+class BasicDoneBar1 : public BasicDoneBar {
+public:
+    void initStatus() override { closeAndWire(); }
+    void initBtnsAndBars() override { collectBtnsAndBars(); }
+    // The house bar of room 1 holds too few thumbnails to scroll.
+    void afterSelectBar() override { showOpenControls(currBar && currBar->name != "houseBar"); }
+};
+
+class BasicDoneBar2 : public BasicDoneBar {
+public:
+    void initStatus() override { closeAndWire(); }
+    void initBtnsAndBars() override { collectBtnsAndBars(); }
+    void afterSelectBar() override { showOpenControls(true); }
+};
+
+}  // namespace game

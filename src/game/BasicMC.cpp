@@ -1,0 +1,86 @@
+#include "game/BasicMC.h"
+
+#include "game/BitmapHitTest.h"
+#include "game/Main.h"
+#include "platform/core/Context.h"
+#include "platform/display/MouseEvent.h"
+#include "platform/display/Stage.h"
+#include "platform/tween/Tween.h"
+
+namespace game {
+
+namespace {
+struct CurrentItem {
+    std::shared_ptr<BasicMC> mc;
+};
+}  // namespace
+
+std::shared_ptr<BasicMC>& BasicMC::mc() { return platform::Context::current().single<CurrentItem>().mc; }
+
+void BasicMC::constructed() {
+    buttonMode = true;
+    addEventListener(platform::MouseEvent::ROLL_OVER, [this](platform::Event&) { glowOn(); });
+    addEventListener(platform::MouseEvent::ROLL_OUT, [this](platform::Event&) {
+        if (!isSelect) glowOff();
+    });
+    addEventListener(platform::MouseEvent::MOUSE_DOWN, [this](platform::Event&) { grab(); });
+    setScaleX(0);
+    setScaleY(0);
+    if (auto& current = mc()) {
+        current->glowOff();
+        current->isSelect = false;
+    }
+    mc() = std::static_pointer_cast<BasicMC>(shared_from_this());
+}
+
+void BasicMC::glowOn(double seconds) {
+    platform::TweenVars v;
+    v.glow = platform::GlowVars{glowColor, 2.0, double(blur), double(blur), 2.0};
+    platform::Tween::to(shared_from_this(), seconds, v);
+}
+
+void BasicMC::glowOff(double strength) {
+    platform::TweenVars v;
+    v.glow = platform::GlowVars{glowColor, 0.0, 0.0, 0.0, strength};
+    platform::Tween::to(shared_from_this(), 0.3, v);
+}
+
+void BasicMC::removeFileter() {
+    glowOff();
+    isSelect = false;
+}
+
+void BasicMC::grab() {
+    startDrag();
+    glowOn();
+    auto self = std::static_pointer_cast<BasicMC>(shared_from_this());
+    if (auto& current = mc(); current && current != self) {
+        current->glowOff(0);
+        current->isSelect = false;
+    }
+    isSelect = true;
+    mc() = self;
+    // The release is taken from the stage: an item lying above the grabbed one under the pointer
+    // would otherwise receive it, leaving this one stuck to the finger.
+    if (auto* st = stage(); st && !stageUp_) {
+        std::weak_ptr<BasicMC> weak = self;
+        stageUp_ = st->addEventListener(platform::MouseEvent::MOUSE_UP, [weak](platform::Event&) {
+            if (auto item = weak.lock()) item->drop();
+        });
+    }
+}
+
+void BasicMC::drop() {
+    auto keep = shared_from_this();
+    if (auto* st = platform::currentStage()) {
+        st->removeEventListener(stageUp_);
+        if (st->dragging() == this) stopDrag();
+    }
+    stageUp_ = 0;
+    auto zone = Main::hotMc().lock();
+    if (zone && BitmapHitTest::complexHitTestObject(*this, *zone)) return;
+    if (auto* layer = parent()) layer->removeChild(this);
+    mc().reset();
+}
+
+}  // namespace game

@@ -1,0 +1,38 @@
+#pragma once
+#include <memory>
+
+#include "platform/core/EventDispatcher.h"
+#include "platform/display/MovieClip.h"
+
+namespace game {
+
+// A placed item: one clip with a frame per catalogue entry, stopped on its entry. Items are
+// highlighted on hover and while grabbed, dragged with the pointer and removed when dropped off the
+// room's drop zone. Exactly one item is current: the one the transform and colour bars act on.
+class BasicMC : public platform::MovieClip {
+public:
+    // The current item (class-wide, per application context); null when there is none.
+    static std::shared_ptr<BasicMC>& mc();
+
+    bool isSelect = false;
+    std::uint32_t glowColor = 0xFFFF00;
+    int blur = 15;
+    // The colour given by the colour bar; 0 means none.
+    std::uint32_t tint = 0;
+
+    void constructed() override;
+    // Takes the highlight off; the item stays current.
+    void removeFileter();
+    void glowOn(double seconds = 0.3);
+    void glowOff(double strength = 2);
+
+private:
+    void grab();
+    void drop();
+    platform::ListenerId stageUp_ = 0;
+};
+
+class Mc1 : public BasicMC {};
+class Mc2 : public BasicMC {};
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+#include "platform/display/MovieClip.h"
+
+namespace game {
+
+// The transform bar: twelve buttons that restack, scale, mirror, rotate or delete the current item.
+// It keeps no state; every click works on whatever item is current at that moment.
+class ControlBar : public platform::MovieClip {
+public:
+    static constexpr const char* kButtons[] = {"deleteBtn", "turnBtn", "rotationBtn", "rotationBtnR",
+                                               "smallBtn",  "largeBtn", "xLargeBtn",  "xSmallBtn",
+                                               "yLargeBtn", "ySmallBtn", "upBtn",     "downBtn"};
+
+    void constructed() override;
+    // The effect of the button of that name on the current item.
+    static void apply(const std::string& button);
+};
+
+}  // namespace game

@@ -1,0 +1,490 @@
+#include "game/Main.h"
+
+#include "Settings.h"
+#include "game/BackSoundSpeaker.h"
+#include "game/BasicMC.h"
+#include "game/ColorBar.h"
+#include "game/SelectBar.h"
+#include "game/TimelineClips.h"
+#include "game/Voice.h"
+#include "game/neighbours/ConsentGate.h"
+#include "game/neighbours/QuillFen.h"
+#include "platform/assets/Library.h"
+#include "platform/core/Context.h"
+#include "platform/core/Log.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
+#include "platform/media/Sound.h"
+#include "platform/tween/Tween.h"
+
+namespace game {
+
+namespace {
+struct MainSlots {
+    std::string McClass;
+    std::weak_ptr<platform::DisplayObjectContainer> dMc;
+    std::weak_ptr<platform::DisplayObject> hotMc;
+    std::weak_ptr<platform::MovieClip> loopMc;
+};
+MainSlots& slots() { return platform::Context::current().single<MainSlots>(); }
+
+void slideX(const platform::DisplayObjectPtr& obj, double x) {
+    if (!obj) return;
+    platform::TweenVars v;
+    v.x = x;
+    platform::Tween::to(obj, 1.0, v);
+}
+
+void showIf(const platform::DisplayObjectPtr& obj, bool visible) {
+    if (obj) obj->setVisible(visible);
+}
+
+constexpr double kSlideDelayMs = 500;
+}  // namespace
+
+std::string& Main::McClass() { return slots().McClass; }
+std::weak_ptr<platform::DisplayObjectContainer>& Main::dMc() { return slots().dMc; }
+std::weak_ptr<platform::DisplayObject>& Main::hotMc() { return slots().hotMc; }
+std::weak_ptr<platform::MovieClip>& Main::loopMc() { return slots().loopMc; }
+
+std::weak_ptr<Main> Main::self() { return std::static_pointer_cast<Main>(shared_from_this()); }
+
+std::function<void()> Main::guarded(std::function<void(Main&)> fn) {
+    return [weak = self(), fn = std::move(fn)] {
+        if (auto m = weak.lock()) fn(*m);
+    };
+}
+
+// ---- start-up (frame 1) ----
+
+void Main::constructed() {
+    d1Mc = std::make_shared<platform::Sprite>();
+    d1Mc->name = "d1Mc";
+    d2Mc = std::make_shared<platform::Sprite>();
+    d2Mc->name = "d2Mc";
+    auto& library = platform::Library::current();
+    bar1 = library.createAs<BasicDoneBar1>("BasicDoneBar1");
+    bar2 = library.createAs<BasicDoneBar2>("BasicDoneBar2");
+    if (!bar1 || !bar2) throw platform::LibraryError("BasicDoneBar1/BasicDoneBar2 must be category bar sets");
+    bar1->name = "bar1";
+    bar2->name = "bar2";
+
+    stop();
+    addChild(ConsentGate::start());
+    platform::Stage* stage = platform::currentStage();
+    int stageWidth = stage ? stage->stageWidth() : 1280, stageHeight = stage ? stage->stageHeight() : 768;
+    adMob = std::make_unique<AdMobAsV3>(stage, settings::kAdmobAndroidBanner, settings::kAdmobAndroidInterstitial,
+                                        settings::kAdmobIosBanner, settings::kAdmobIosInterstitial, stageWidth,
+                                        stageHeight, false, false);
+    QuillFen::init(*this, settings::kGameKey);
+    quillfenInterstitial = false;
+    listenToPromotion();
+    QuillFenOutClick = false;
+    if (adMob->isSupported()) {
+        if (platform::Context::current().app().device.manufacturer.find("Android") != std::string::npos) {
+            rateBox = std::make_unique<RateBoxExample>();
+        } else {
+            rateBox = std::make_unique<RateBoxExample>("");
+            rateBox->enableInlineStoreView();
+        }
+    }
+    if (stage) {
+        stage->align = platform::StageAlign::TopLeft;
+        stage->scaleMode = platform::StageScaleMode::ExactFit;
+        stage->displayState = platform::StageDisplayState::FullScreenInteractive;
+    }
+    progressing_ = addEventListener(platform::Event::ENTER_FRAME, [this](platform::Event&) { progressing(); });
+    totalFrameToLoad = frameLoaded = percentage = 0;
+    delaycount = 5;
+    if (auto bc = child<platform::MovieClip>("bar_content")) {
+        if (auto txt = bc->child<platform::TextField>("Loader_txt")) txt->setText("");
+        if (auto lb = bc->child<platform::DisplayObjectContainer>("loadbar"))
+            if (auto bar = lb->getChildByName("bar")) bar->setScaleX(0);
+    }
+    interstitialSkip = 0;
+    preloaderActive = true;
+    timerPreloader = std::make_unique<platform::Timer>(5000, 1);
+    timerPreloader->addEventListener(platform::TimerEvent::TIMER, [this](platform::Event&) {
+        preloaderActive = false;
+        interstitialSkip = 1;
+    });
+    timerPreloader->start();
+    leaveui = std::make_unique<LeaveUi>(stage, this);
+    if (auto bc = child<platform::MovieClip>("bar_content")) bc->gotoAndStop(2);
+    addFrameScript(2, [](platform::MovieClip& m) { static_cast<Main&>(m).titleEntry(); });
+}
+
+void Main::progressing() {
+    if (!ConsentGate::settled()) return;
+    // A failure inside one step is dropped; the next frame tries again.
+    try {
+        QuillFen::initByEvent();
+        totalFrameToLoad = double(platform::Runtime::current().frameRate()) * delaycount;
+        frameLoaded += 1;
+        percentage = frameLoaded / totalFrameToLoad;
+        int whole = static_cast<int>(percentage * 100);
+        if (auto bc = child<platform::MovieClip>("bar_content")) {
+            if (auto txt = bc->child<platform::TextField>("Loader_txt")) txt->setText(std::to_string(whole) + "%");
+            if (auto lb = bc->child<platform::DisplayObjectContainer>("loadbar"))
+                if (auto bar = lb->getChildByName("bar")) bar->setScaleX(percentage);
+        }
+        if (whole >= 100) {
+            removeEventListener(progressing_);
+            progressing_ = 0;
+            intervalWaitLoadGame = std::make_unique<platform::Timer>(1000, 0);
+            intervalWaitLoadGame->addEventListener(platform::TimerEvent::TIMER, [this](platform::Event&) { doLoadGame(); });
+            intervalWaitLoadGame->start();
+        }
+    } catch (const std::exception& e) {
+        platform::log(std::string("[Main] preloader step failed: ") + e.what());
+    }
+}
+
+void Main::doLoadGame() {
+    if (interstitialSkip != 1 || leaveui->resumeOn || leaveui->backgroundMode) return;
+    preloaderActive = false;
+    intervalWaitLoadGame->stop();
+    init();
+}
+
+void Main::init() {
+    gotoAndStop(2, "mainScene");
+    if (auto loop = child<platform::MovieClip>("_loopMc")) {
+        loopMc() = loop;
+        loop->addEventListener(TransitionClip::TRANSITION_MIDDLE, [this](platform::Event&) { runNextCall(); });
+        std::weak_ptr<platform::MovieClip> weak = loop;
+        loop->addEventListener(TransitionClip::TRANSITION_COMPLETE, [weak](platform::Event&) {
+            if (auto l = weak.lock()) l->setVisible(false);
+        });
+        loop->setVisible(false);
+        setChildIndex(loop.get(), numChildren() - 1);
+    }
+    if (BackSoundSpeaker::speakerIndex() == 1) Voice::startBackSound();
+    d1Mc->removeChildren();
+    d2Mc->removeChildren();
+    bar1->initStatus();
+    bar2->initStatus();
+    BasicMC::mc().reset();
+}
+
+void Main::titleEntry() {
+    if (!adMob->isSupported() || !rateBox) return;
+    if (rateBox->areRatingConditionsMet() && !rateBox->didRateCurrentVersion()) rateBox->showRatingDialog();
+    rateBox->incrementEventCounter();
+}
+
+// ---- sound ----
+
+void Main::activateSound(bool on) {
+    if (on && currentFrame() != 1) {
+        auto speaker = child<platform::MovieClip>("backSpeaker");
+        if (speaker && speaker->currentFrame() == 1) Voice::startBackSound();
+        return;
+    }
+    platform::SoundMixer::stopAll();
+}
+
+// ---- scene changes ----
+
+void Main::requestInterstitial(std::function<void()> answered) {
+    activateSound(false);
+    preloaderActive = true;
+    auto done = [this, answered](platform::Event&) {
+        adMob->removeEventListener(adDismissed_);
+        adMob->removeEventListener(adFailed_);
+        adDismissed_ = adFailed_ = 0;
+        preloaderActive = false;
+        activateSound(true);
+        answered();
+    };
+    adDismissed_ = adMob->addEventListener(AdMobAsV3::SCREEN_DISMISSED, done);
+    adFailed_ = adMob->addEventListener(AdMobAsV3::FAILED_LOAD, done);
+    adMob->showInterstitialAd(true);
+}
+
+void Main::loadLoopMc(std::function<void()> stepFn) {
+    nextCall = std::move(stepFn);
+    int n = admobCounter < 4 ? 4 : 8;
+    admobCounter += 1;
+    if (adMob->isSupported() && admobCounter % n == 0) requestInterstitial([this] { runNextCall(); });
+    else runNextCall();
+}
+
+void Main::runNextCall() {
+    // Copied: the step may start another scene change, which replaces nextCall.
+    auto call = nextCall;
+    if (call) call();
+}
+
+void Main::goTwoEvt() {
+    if (adMob->isSupported()) requestInterstitial([this] { playGameHd(); });
+    else playGameHd();
+}
+
+void Main::playGameHd() {
+    Voice::clickBtnSound();
+    loadLoopMc(guarded([](Main& m) { m.showChooser(); }));
+}
+
+void Main::btnLinkHandler(platform::MouseEvent* click) {
+    if (click) click->stopPropagation();
+    adMob->setVisibility(false);
+    QuillFen::showMoreGamesApp(*this);
+}
+
+void Main::removeFileter() {
+    if (auto& mc = BasicMC::mc()) mc->removeFileter();
+}
+
+// ---- room chooser ----
+
+void Main::showChooser() {
+    gotoAndStop(3);
+    setChooserCallbacks();
+    showIf(getChildByName("loadMc"), false);
+}
+
+void Main::showChooserOverRoom() {
+    showIf(getChildByName("selectBar"), true);
+    setChooserCallbacks();
+}
+
+void Main::setChooserCallbacks() {
+    auto chooser = child<SelectBar>("selectBar");
+    if (!chooser) return;
+    chooser->d1Call = guarded([](Main& m) { m.loadLoopMc(m.guarded([](Main& mm) { mm.enterRoom(1); })); });
+    chooser->d2Call = guarded([](Main& m) { m.loadLoopMc(m.guarded([](Main& mm) { mm.enterRoom(2); })); });
+}
+
+// ---- rooms ----
+
+void Main::enterRoom(int room) {
+    bool first = room == 1;
+    gotoAndStop(first ? 4 : 5);
+    showIf(getChildByName("selectBar"), false);
+    dMc() = first ? d1Mc : d2Mc;
+    step = room;
+    d1Mc->setVisible(first);
+    showIf(getChildByName("backMc"), first);
+    bar1->setVisible(first);
+    d2Mc->setVisible(!first);
+    showIf(getChildByName("backMc2"), !first);
+    bar2->setVisible(!first);
+    setChooserCallbacks();
+
+    auto zone = getChildByName("_hotMc");
+    hotMc() = zone;
+    dpMc = child<platform::DisplayObjectContainer>("_dpMc");
+    barMc = child<platform::DisplayObjectContainer>("_barMc");
+    if (zone) {
+        zone->setAlpha(0);
+        zone->mouseEnabled = false;
+        if (auto* c = dynamic_cast<platform::DisplayObjectContainer*>(zone.get())) c->mouseChildren = false;
+    }
+    if (dpMc) {
+        dpMc->addChild(d1Mc);
+        dpMc->addChild(d2Mc);
+    }
+    if (barMc) {
+        barMc->addChild(bar1);
+        barMc->addChild(bar2);
+    }
+    bar1->setY(kBarsY);
+    bar2->setY(kBarsY);
+    platform::Stage* stage = platform::currentStage();
+    double cx = stage ? stage->stageWidth() / 2.0 : 640, cy = stage ? stage->stageHeight() / 2.0 : 384;
+    for (auto& layer : {d1Mc, d2Mc}) {
+        layer->mouseEnabled = true;
+        layer->mouseChildren = true;
+        layer->setPosition(cx, cy);
+    }
+
+    unwireAll();
+    wireSidePanel();
+    showIf(getChildByName("loadMc"), false);
+    McClass() = first ? "Mc1" : "Mc2";
+    wire(getChildByName(first ? "backMc" : "backMc2"), [this](platform::MouseEvent&) { removeFileter(); }, false);
+
+    auto bars = first ? platform::DisplayObjectPtr(bar1) : platform::DisplayObjectPtr(bar2);
+    auto panel = getChildByName("s");
+    bars->setX(kBarsOutX);
+    if (panel) panel->setX(kPanelOutX);
+    std::weak_ptr<platform::DisplayObject> weakBars = bars, weakPanel = panel;
+    platform::setTimeout([weakBars, weakPanel] {
+        slideX(weakBars.lock(), kBarsInX);
+        slideX(weakPanel.lock(), kPanelInX);
+    }, kSlideDelayMs);
+}
+
+void Main::wireSidePanel() {
+    auto panel = child<platform::DisplayObjectContainer>("s");
+    if (!panel) return;
+    std::shared_ptr<ColorBar> colors;
+    if (auto holder = panel->child<platform::DisplayObjectContainer>("colorBar")) colors = holder->child<ColorBar>("seBan");
+    if (colors) {
+        auto indicator = panel->child<platform::DisplayObjectContainer>("cMc");
+        colors->setIndicator(indicator ? indicator->getChildByName("mc") : nullptr);
+    }
+    wire(panel->getChildByName("moreBtn"), [this](platform::MouseEvent& e) { btnLinkHandler(&e); });
+    wire(panel->getChildByName("showBtn"), [this](platform::MouseEvent&) {
+        Voice::clickBtnSound();
+        slideRoomOut();
+        platform::setTimeout(guarded([](Main& m) { m.loadLoopMc(m.guarded([](Main& mm) { mm.showScreen(); })); }),
+                             kSlideDelayMs);
+    });
+    std::weak_ptr<ColorBar> weakColors = colors;
+    wire(panel->getChildByName("resetMcBtn"), [weakColors](platform::MouseEvent&) {
+        if (auto c = weakColors.lock()) c->resetColor();
+    });
+    wire(panel->getChildByName("prevBtn"), [this](platform::MouseEvent&) {
+        slideRoomOut();
+        platform::setTimeout(
+            guarded([](Main& m) { m.loadLoopMc(m.guarded([](Main& mm) { mm.showChooserOverRoom(); })); }),
+            kSlideDelayMs);
+    });
+    wire(panel->getChildByName("resetBtn"), [this](platform::MouseEvent&) { resetRoom(); });
+}
+
+void Main::slideRoomOut() {
+    slideX(step == 1 ? platform::DisplayObjectPtr(bar1) : platform::DisplayObjectPtr(bar2), kBarsOutX);
+    slideX(getChildByName("s"), kPanelOutX);
+}
+
+void Main::resetRoom() {
+    if (auto layer = dMc().lock()) layer->removeChildren();
+    BasicMC::mc().reset();
+}
+
+// ---- show screen ----
+
+void Main::showScreen() {
+    gotoAndStop(6);
+    bool first = step == 1;
+    auto shown = first ? d1Mc : d2Mc, other = first ? d2Mc : d1Mc;
+    other->setVisible(false);
+    showIf(getChildByName(first ? "backMc2" : "backMc"), false);
+    shown->mouseEnabled = false;
+    shown->mouseChildren = false;
+    removeFileter();
+    bar1->setVisible(false);
+    bar2->setVisible(false);
+
+    unwireAll();
+    wire(getChildByName("moreBtn"), [this](platform::MouseEvent&) {
+        Voice::clickBtnSound();
+        btnLinkHandler(nullptr);
+    });
+    wire(getChildByName("replayBtn"), [this](platform::MouseEvent&) {
+        Voice::clickBtnSound();
+        slideShowButtons(kShowButtonsOutX);
+        platform::setTimeout(guarded([](Main& m) { m.loadLoopMc(m.guarded([](Main& mm) { mm.showChooser(); })); }),
+                             kSlideDelayMs);
+    });
+    wire(getChildByName("showPrevBtn"), [this](platform::MouseEvent&) {
+        slideShowButtons(kShowButtonsOutX);
+        platform::setTimeout(guarded([](Main& m) {
+                                 int room = m.step;
+                                 m.loadLoopMc(m.guarded([room](Main& mm) { mm.enterRoom(room); }));
+                             }),
+                             kSlideDelayMs);
+    });
+
+    for (const char* n : {"moreBtn", "replayBtn", "showPrevBtn"})
+        if (auto b = getChildByName(n)) b->setX(kShowButtonsOutX);
+    platform::setTimeout(guarded([](Main& m) {
+                             slideX(m.getChildByName("moreBtn"), 1148);
+                             slideX(m.getChildByName("replayBtn"), 1017);
+                             slideX(m.getChildByName("showPrevBtn"), 1018);
+                         }),
+                         kSlideDelayMs);
+    // Not cancelled by leaving the screen: it fires over whatever screen is shown by then.
+    timerChartboost = platform::setTimeout(guarded([](Main& m) { m.callChartboostTimer(); }), 2000);
+}
+
+void Main::slideShowButtons(double x) {
+    for (const char* n : {"moreBtn", "replayBtn", "showPrevBtn"}) slideX(getChildByName(n), x);
+}
+
+void Main::callChartboostTimer() {
+    if (chartboostCounter % 3 == 0) {
+        adMob->setVisibility(false);
+        QuillFen::showInterstitialAds(*this);
+    }
+    chartboostCounter += 1;
+}
+
+// ---- promotion events ----
+
+void Main::listenToPromotion() {
+    auto& d = QuillFen::DISPACHER();
+    auto on = [&](const char* type, std::function<void(Main&, platform::Event&)> fn) {
+        d.addEventListener(
+            type,
+            [weak = self(), fn](platform::Event& e) {
+                platform::log(" +[EVENT]:" + e.type());
+                if (auto m = weak.lock()) fn(*m, e);
+            },
+            false, 10);
+    };
+    for (const char* type : {QuillFen::MOREAPPS_CLICKED, QuillFen::BANNER_CLICKED, QuillFen::INTERSTITIAL_CLICKED})
+        on(type, [](Main& m, platform::Event& e) { m.outClick(e); });
+    on(QuillFen::INTERSTITIAL_DISPLAYED, [](Main& m, platform::Event&) {
+        m.quillfenInterstitial = true;
+        m.runOnNextActivate();
+    });
+    on(QuillFen::MOREAPPS_DISMISSED, [](Main& m, platform::Event&) {
+        if (m.QuillFenOutClick) {
+            m.activateSound(true);
+            m.QuillFenOutClick = false;
+        }
+        m.adMob->setVisibility(true);
+    });
+    on(QuillFen::INTERSTITIAL_DISMISSED, [](Main& m, platform::Event&) {
+        m.QuillFenOutClick = false;
+        m.adMob->setVisibility(true);
+        m.quillfenInterstitial = false;
+    });
+}
+
+void Main::outClick(platform::Event&) {
+    QuillFenOutClick = true;
+    activateSound(false);
+    quillfenInterstitial = true;
+    runOnNextActivate();
+}
+
+void Main::runOnNextActivate() {
+    if (activateOnce_) return;
+    activateOnce_ = platform::Context::current().app().addEventListener(
+        platform::Event::ACTIVATE, [weak = self()](platform::Event&) {
+            if (auto m = weak.lock()) m->quillfenOnActivate();
+        });
+}
+
+void Main::quillfenOnActivate() {
+    platform::Context::current().app().removeEventListener(activateOnce_);
+    activateOnce_ = 0;
+    if (QuillFenOutClick) {
+        if (!leaveui->resumeOn) activateSound(true);
+        QuillFenOutClick = false;
+    }
+}
+
+// ---- wiring ----
+
+void Main::wire(const platform::DisplayObjectPtr& button, std::function<void(platform::MouseEvent&)> fn, bool hand) {
+    if (!button) return;
+    if (auto* c = dynamic_cast<platform::DisplayObjectContainer*>(button.get()); c && hand) c->buttonMode = true;
+    auto id = button->addEventListener(platform::MouseEvent::CLICK, [fn](platform::Event& e) {
+        if (auto* m = dynamic_cast<platform::MouseEvent*>(&e)) fn(*m);
+    });
+    wires_.push_back({button, id});
+}
+
+void Main::unwireAll() {
+    for (auto& w : wires_)
+        if (auto t = w.target.lock()) t->removeEventListener(w.id);
+    wires_.clear();
+}
+
+}  // namespace game

@@ -1,0 +1,114 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/BasicDoneBar.h"
+#include "game/neighbours/AdMobAsV3.h"
+#include "game/neighbours/LeaveUi.h"
+#include "game/neighbours/RateBoxExample.h"
+#include "platform/core/Runtime.h"
+#include "platform/display/MouseEvent.h"
+#include "platform/display/MovieClip.h"
+
+namespace game {
+
+// The main timeline: start-up and the preloader (frame 1), the title (2), the room chooser (3), the
+// two room editors (4, 5) and the show screen (6), every move between them with its advertising
+// hooks, and the game's answers to the promotion facade's events. It owns the two rooms' item layers
+// and category bar sets for the whole run.
+class Main : public platform::MovieClip {
+public:
+    // Class-wide slots the editor reads (per application context).
+    // The current room's item class: "Mc1" or "Mc2".
+    static std::string& McClass();
+    // The current room's item layer.
+    static std::weak_ptr<platform::DisplayObjectContainer>& dMc();
+    // The current room's drop zone.
+    static std::weak_ptr<platform::DisplayObject>& hotMc();
+    // The transition clip.
+    static std::weak_ptr<platform::MovieClip>& loopMc();
+
+    std::unique_ptr<AdMobAsV3> adMob;
+    std::unique_ptr<RateBoxExample> rateBox;
+    std::unique_ptr<LeaveUi> leaveui;
+    bool quillfenInterstitial = false;
+    bool QuillFenOutClick = false;
+    bool preloaderActive = false;
+    int interstitialSkip = 0;
+    double totalFrameToLoad = 0, frameLoaded = 0, percentage = 0;
+    int delaycount = 5;
+    std::unique_ptr<platform::Timer> timerPreloader, intervalWaitLoadGame;
+    platform::Scheduler::Id timerChartboost = 0;
+    int step = 1;
+    std::function<void()> nextCall;
+    int admobCounter = 0;
+    int chartboostCounter = 0;
+    std::shared_ptr<platform::Sprite> d1Mc, d2Mc;
+    std::shared_ptr<BasicDoneBar1> bar1;
+    std::shared_ptr<BasicDoneBar2> bar2;
+    std::shared_ptr<platform::DisplayObjectContainer> dpMc, barMc;
+
+    static constexpr double kBarsInX = 18, kBarsOutX = -382, kBarsY = 90;
+    static constexpr double kPanelInX = 1193, kPanelOutX = 1593;
+    static constexpr double kShowButtonsOutX = 1504;
+
+    void constructed() override;
+
+    // Starts the music when on and past the preloader with the speaker on; otherwise stops every sound.
+    void activateSound(bool on);
+    // Starts the game: the title screen.
+    void init();
+    // The title's play button.
+    void goTwoEvt();
+    // Opens the more-games screen; a given click stops travelling.
+    void btnLinkHandler(platform::MouseEvent* click);
+    // Takes the highlight off the current item, which stays current.
+    void removeFileter();
+    // Every move between screens after the title: runs `step`, after an interstitial every so often.
+    void loadLoopMc(std::function<void()> step);
+
+private:
+    std::weak_ptr<Main> self();
+    // Wraps a callback so it does nothing once the main timeline is gone.
+    std::function<void()> guarded(std::function<void(Main&)> fn);
+    void progressing();
+    void doLoadGame();
+    void titleEntry();
+    void requestInterstitial(std::function<void()> answered);
+    void playGameHd();
+    void runNextCall();
+
+    void showChooser();
+    void showChooserOverRoom();
+    void setChooserCallbacks();
+    void enterRoom(int room);
+    void wireSidePanel();
+    void slideRoomOut();
+    void resetRoom();
+    void showScreen();
+    void slideShowButtons(double x);
+    void callChartboostTimer();
+
+    void listenToPromotion();
+    void outClick(platform::Event& e);
+    void runOnNextActivate();
+    void quillfenOnActivate();
+
+    // Clicks wired for the current screen; replaced on every room or show-screen entry, since the
+    // same panel instance stays across room entries.
+    struct Wire {
+        std::weak_ptr<platform::DisplayObject> target;
+        platform::ListenerId id;
+    };
+    void wire(const platform::DisplayObjectPtr& button, std::function<void(platform::MouseEvent&)> fn, bool hand = true);
+    void unwireAll();
+    std::vector<Wire> wires_;
+
+    platform::ListenerId progressing_ = 0;
+    platform::ListenerId adDismissed_ = 0, adFailed_ = 0;
+    platform::ListenerId activateOnce_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,19 @@
+#pragma once
+#include <functional>
+
+#include "platform/display/MovieClip.h"
+
+namespace game {
+
+// The room chooser: two room thumbnails d1 and d2 (frame 1 plain, frame 2 chosen). A click marks the
+// clicked one chosen and calls its callback, which the main timeline sets.
+class SelectBar : public platform::MovieClip {
+public:
+    std::function<void()> d1Call, d2Call;
+    void constructed() override;
+
+private:
+    void choose(int room);
+};
+
+}  // namespace game

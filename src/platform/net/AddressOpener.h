@@ -1,0 +1,61 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Runtime.h"
+
+namespace platform {
+
+// Opening an address with the system (store pages, the policy link): navigateToURL of the
+// specification's runtime. Addresses come from a server, so only these schemes are opened:
+// http, https, mailto, market, itms-apps, itms-appss; anything else is refused and logged.
+class AddressOpener {
+public:
+    virtual ~AddressOpener() = default;
+    // True when the address was handed to the system (not whether a browser showed it).
+    virtual bool open(const std::string& url) = 0;
+
+    // The opener of the current application context. By default the system opener; when the
+    // environment has COSY_HEADLESS set (tests, headless runs), a RecordingAddressOpener, so that no
+    // browser ever starts from a test.
+    static AddressOpener& current();
+    // Puts an opener in place for the current application context (a fake in tests).
+    static void install(std::shared_ptr<AddressOpener> opener);
+
+    static bool schemeAllowed(const std::string& url);
+};
+
+// Opens the address through `xdg-open` (or another program), started with an argument vector through
+// posix_spawnp, never through a shell: the address is one argument, whatever it holds. The program's
+// exit is collected from a frame hook, so no child is left a zombie.
+class SystemAddressOpener : public AddressOpener {
+public:
+    explicit SystemAddressOpener(std::string program = "xdg-open");
+    ~SystemAddressOpener() override;
+    bool open(const std::string& url) override;
+    // Children started and not yet collected.
+    std::size_t running() const { return children_.size(); }
+    // Collects exited children (also done every frame).
+    void reap();
+
+private:
+    std::string program_;
+    std::vector<int> children_;
+    Runtime* runtime_ = nullptr;
+    Runtime::HookId hook_ = 0;
+};
+
+// The scriptable fake: records every address and answers with `result` (the scheme check still applies).
+class RecordingAddressOpener : public AddressOpener {
+public:
+    bool open(const std::string& url) override;
+    std::vector<std::string> opened;   // addresses handed over, in order
+    std::vector<std::string> refused;  // addresses refused by the scheme check
+    bool result = true;
+};
+
+// navigateToURL: opens through the current opener.
+inline bool navigateToURL(const std::string& url) { return AddressOpener::current().open(url); }
+
+}  // namespace platform

@@ -1,0 +1,213 @@
+#include "platform/storage/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+void fail(const std::string& what, const fs::path& path, int err) {
+    log("[Storage] " + what + " \"" + path.string() + "\": " + std::strerror(err));
+}
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool makeParents(const fs::path& path) {
+    fs::path parent = path.parent_path();
+    if (parent.empty()) return true;
+    std::error_code ec;
+    fs::create_directories(parent, ec);
+    if (ec) {
+        log("[Storage] cannot create folder \"" + parent.string() + "\": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+void syncFolder(const fs::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool fileExists(const fs::path& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+std::optional<std::uintmax_t> fileSize(const fs::path& path) {
+    if (!fileExists(path)) return std::nullopt;
+    std::error_code ec;
+    auto n = fs::file_size(path, ec);
+    if (ec) return std::nullopt;
+    return n;
+}
+
+std::optional<Bytes> readFile(const fs::path& path) {
+    if (path.empty()) return std::nullopt;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) fail("cannot open", path, errno);
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    Bytes out;
+    out.reserve(static_cast<std::size_t>(st.st_size));
+    std::uint8_t buf[65536];
+    while (true) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("cannot read", path, errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        out.insert(out.end(), buf, buf + n);
+    }
+    ::close(fd);
+    return out;
+}
+
+bool writeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    if (path.empty() || !path.has_filename()) {
+        log("[Storage] refused to write an empty path");
+        return false;
+    }
+    if (!makeParents(path)) return false;
+    // One temporary name per process and call: two processes of the maker's games may replace the
+    // same shared file at once, and each rename is still whole.
+    static std::atomic<unsigned> counter{0};
+    fs::path tmp = path.parent_path() /
+                   ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                    std::to_string(counter++));
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        fail("cannot write", path, errno);
+        return false;
+    }
+    bool ok = writeAll(fd, bytes.data(), bytes.size());
+    int err = errno;
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        fail("cannot write", path, err);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    syncFolder(path.parent_path());
+    return true;
+}
+
+bool writeFile(const fs::path& path, std::string_view bytes) {
+    return writeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+bool removeFile(const fs::path& path) {
+    if (path.empty()) return false;
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+    fail("cannot remove", path, errno);
+    return false;
+}
+
+bool probeWritable(const fs::path& path) {
+    if (path.empty() || !path.has_filename()) return false;
+    fs::path parent = path.parent_path();
+    if (!parent.empty()) {
+        std::error_code ec;
+        fs::create_directories(parent, ec);
+        if (ec) return false;
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    return ::close(fd) == 0;
+}
+
+Bytes encodeTextRecord(std::string_view text) {
+    std::size_t n = utf8PrefixLength(text, kTextRecordMaxBytes);
+    if (n < text.size())
+        log("[Storage] text record cut from " + std::to_string(text.size()) + " to " + std::to_string(n) +
+            " bytes");
+    Bytes out;
+    out.reserve(n + 2);
+    out.push_back(static_cast<std::uint8_t>(n >> 8));
+    out.push_back(static_cast<std::uint8_t>(n & 0xFF));
+    out.insert(out.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n));
+    return out;
+}
+
+std::optional<std::string> decodeTextRecord(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 2) return std::nullopt;
+    std::size_t n = (static_cast<std::size_t>(bytes[0]) << 8) | bytes[1];
+    if (bytes.size() - 2 < n) return std::nullopt;
+    return decodeUtf8(bytes.data() + 2, n);
+}
+
+std::optional<std::string> readTextRecord(const fs::path& path) {
+    if (path.empty()) return std::nullopt;
+    std::error_code ec;
+    if (!fs::exists(path, ec) && !ec) return std::string();
+    auto bytes = readFile(path);
+    if (!bytes) return std::nullopt;
+    return decodeTextRecord(*bytes);
+}
+
+bool writeTextRecord(const fs::path& path, std::string_view text) {
+    return writeFile(path, encodeTextRecord(text));
+}
+
+std::optional<Bytes> readResourceBytes(std::string_view relative) {
+    auto path = resourcePath(relative);
+    if (!path) return std::nullopt;
+    auto bytes = readFile(*path);
+    if (!bytes) log("[Storage] no resource \"" + std::string(relative) + "\"");
+    return bytes;
+}
+
+std::optional<std::string> readResourceText(std::string_view relative) {
+    auto bytes = readResourceBytes(relative);
+    if (!bytes) return std::nullopt;
+    return decodeUtf8(bytes->data(), bytes->size());
+}
+
+}  // namespace platform

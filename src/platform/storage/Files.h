@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/storage/StorageDirs.h"
+
+namespace platform {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Whole-file operations. Every failure is logged ("[Storage] ...") and reported by the result; none
+// throws. Paths usually come from storagePath(); an empty path fails.
+
+bool fileExists(const std::filesystem::path& path);
+// Size in bytes, or std::nullopt when the file is missing or not a regular file.
+std::optional<std::uintmax_t> fileSize(const std::filesystem::path& path);
+// The whole file, or std::nullopt when it is missing or unreadable.
+std::optional<Bytes> readFile(const std::filesystem::path& path);
+// Replaces the whole file atomically: the bytes go to a temporary file beside it, which is flushed to
+// the disk (fsync) and renamed over the file, and the folder is synced; so a crash leaves either the
+// old or the new content, never a mix. Missing parent folders are created.
+bool writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+bool writeFile(const std::filesystem::path& path, std::string_view bytes);
+// Removes a file (a missing file counts as removed).
+bool removeFile(const std::filesystem::path& path);
+// The writability probe: creates the parent folders and opens the file for writing, which creates it
+// empty (or empties it), then closes it. True when that worked.
+bool probeWritable(const std::filesystem::path& path);
+
+// Text records (Overview, "Text record"): a 2-byte unsigned big-endian count of bytes followed by that
+// many bytes of UTF-8. At most 65,535 bytes of text.
+inline constexpr std::size_t kTextRecordMaxBytes = 65535;
+// The record of a text. A text longer than 65,535 bytes is cut at the last whole character that fits
+// (the specification leaves this case open; nothing in the game writes one).
+Bytes encodeTextRecord(std::string_view text);
+// The text of a record, or std::nullopt when the bytes hold no complete record (fewer than two bytes,
+// or fewer bytes than the count says). Bytes after the record are ignored; the text is read as UTF-8
+// (decodeUtf8: ill-formed bytes become U+FFFD).
+std::optional<std::string> decodeTextRecord(std::span<const std::uint8_t> bytes);
+// Reads a record file: a missing file gives the empty text, a file whose record cannot be read gives
+// std::nullopt (Part 3.6).
+std::optional<std::string> readTextRecord(const std::filesystem::path& path);
+// Writes a record file by atomic replacement.
+bool writeTextRecord(const std::filesystem::path& path, std::string_view text);
+
+// Reads an embedded resource (a file below the resource root, normally assets/) as UTF-8 text:
+// the byte-order mark is dropped and ill-formed bytes become U+FFFD. std::nullopt when it is missing.
+std::optional<std::string> readResourceText(std::string_view relative);
+std::optional<Bytes> readResourceBytes(std::string_view relative);
+
+}  // namespace platform

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "EditorFixture.h"
+#include "game/BasicBar.h"
+#include "game/BasicDoneBar.h"
+#include "game/BasicMC.h"
+#include "game/Main.h"
+#include "platform/display/MouseEvent.h"
+#include "platform/render/Filters.h"
+
+using game::BasicBar;
+using game::BasicMC;
+
+namespace {
+
+// Item class with 58 frames, the last without artwork; bars of thumbnails; a bar set of each room.
+const char* kLibrary = R"({"symbols": {
+    "Mc1": {"frames": 58, "children": [{"rect": [-50, -40, 100, 80], "fill": "#FF8800", "frames": [1, 57]}]},
+    "Thumb": {"children": [{"rect": [-40, -40, 80, 80], "fill": "#88CCFF"}]},
+    "Btn": {"children": [{"rect": [-20, -20, 40, 40]}]},
+    "HouseBar": {"clip": [-45, -15, 90, 432], "children": [
+        {"name": "d9", "symbol": "Thumb"}, {"name": "d1", "symbol": "Thumb"}, {"name": "d58", "symbol": "Thumb"},
+        {"name": "d20", "symbol": "Thumb"}, {"name": "d3", "symbol": "Thumb"}, {"name": "d7", "symbol": "Thumb"}]},
+    "ChairBar": {"children": [
+        {"name": "d21", "symbol": "Thumb"}, {"name": "d22", "symbol": "Thumb"}, {"name": "d23", "symbol": "Thumb"}]},
+    "HouseBar2": {"children": [{"name": "d1", "symbol": "Thumb"}]},
+    "ChairBar2": {"children": [{"name": "d2", "symbol": "Thumb"}]}
+}})";
+
+std::string barSet(const char* house, const char* chair) {
+    std::string s = R"({"children": [{"name": "barBack", "rect": [0, 0, 10, 10]},)";
+    s += std::string(R"({"name": "houseBar", "x": 300, "symbol": ")") + house + R"("},)";
+    s += std::string(R"({"name": "chairBar", "x": 300, "symbol": ")") + chair + R"("},)";
+    int x = 100;
+    for (const char* b : {"closeBtn", "upBtn", "downBtn", "houseBtn", "furnitureBtn", "chairBtn", "windowBtn", "lightBtn", "deronBtn"}) {
+        s += std::string(R"({"name": ")") + b + R"(", "symbol": "Btn", "y": 600, "x": )" + std::to_string(x) + "},";
+        x += 50;
+    }
+    s.pop_back();
+    return s + "]}";
+}
+
+class CatalogueTest : public EditorFixture {
+protected:
+    CatalogueTest() {
+        addManifest(kLibrary);
+        std::string sets = R"({"symbols": {"BasicDoneBar1": )" + barSet("HouseBar", "ChairBar") +
+                           R"(, "BasicDoneBar2": )" + barSet("HouseBar2", "ChairBar2") + "}}";
+        addManifest(sets.c_str());
+        root->addChild(layer);
+        game::Main::dMc() = layer;
+        game::Main::McClass() = "Mc1";
+    }
+    std::shared_ptr<BasicBar> bar(const char* cls) {
+        auto b = platform::Library::current().createAs<BasicBar>(cls);
+        root->addChild(b);
+        return b;
+    }
+    static std::vector<std::string> order(const BasicBar& b) {
+        std::vector<std::string> v;
+        for (auto& e : b.elemts) v.push_back(e->name);
+        return v;
+    }
+    static std::vector<double> ys(const BasicBar& b) {
+        std::vector<double> v;
+        for (auto& e : b.elemts) v.push_back(e->y());
+        return v;
+    }
+    std::shared_ptr<platform::Sprite> layer = std::make_shared<platform::Sprite>();
+};
+
+TEST_F(CatalogueTest, ThumbnailsTakeSlotsInNumericOrderAndScrollAsARing) {
+    auto b = bar("HouseBar");
+    using V = std::vector<std::string>;
+    EXPECT_EQ(order(*b), (V{"d1", "d3", "d7", "d9", "d20", "d58"}));
+    EXPECT_EQ(ys(*b), (std::vector<double>{28.5, 115, 201.5, 288, 374.5, 461}));
+
+    b->turnUp();
+    EXPECT_EQ(order(*b), (V{"d3", "d7", "d9", "d20", "d58", "d1"}));
+    EXPECT_EQ(b->elemts.back()->y(), 28.5);  // the top one leaves upward from slot 0
+    EXPECT_EQ(b->elemts.front()->y(), 115);
+    frames(20);
+    EXPECT_EQ(ys(*b), (std::vector<double>{28.5, 115, 201.5, 288, 374.5, -58}));
+
+    b->turnDown();
+    EXPECT_EQ(b->elemts.front()->name, "d1");
+    EXPECT_EQ(b->elemts.front()->y(), -58);  // comes back in from above
+    frames(20);
+    EXPECT_EQ(order(*b), (V{"d1", "d3", "d7", "d9", "d20", "d58"}));
+    EXPECT_EQ(ys(*b), (std::vector<double>{28.5, 115, 201.5, 288, 374.5, 461}));
+
+    // Six turns either way bring every thumbnail round to where it started.
+    for (int i = 0; i < 6; ++i) b->turnDown();
+    frames(20);
+    EXPECT_EQ(order(*b), (V{"d1", "d3", "d7", "d9", "d20", "d58"}));
+}
+
+TEST_F(CatalogueTest, AShortBarStillRotatesAndTheMovedThumbnailComesInFromBelow) {
+    auto b = bar("ChairBar");
+    b->turnUp();
+    EXPECT_EQ(order(*b), (std::vector<std::string>{"d22", "d23", "d21"}));
+    EXPECT_EQ(b->elemts.back()->y(), BasicBar::slotY(3));
+    frames(20);
+    EXPECT_EQ(ys(*b), (std::vector<double>{28.5, 115, 201.5}));
+}
+
+TEST_F(CatalogueTest, AThumbnailCreatesItsOwnEntryWhateverItsSlotAndEveryClickANewItem) {
+    auto b = bar("HouseBar");
+    b->turnUp();
+    b->turnUp();
+    frames(20);
+    auto d7 = b->getChildByName("d7");
+    ASSERT_EQ(b->elemts[0], d7);
+    clickCentre(*d7);
+    clickCentre(*d7);
+    ASSERT_EQ(layer->numChildren(), 2);
+    auto first = std::dynamic_pointer_cast<BasicMC>(layer->getChildAt(0));
+    auto second = std::dynamic_pointer_cast<BasicMC>(layer->getChildAt(1));
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->currentFrame(), 7);
+    EXPECT_EQ(second->currentFrame(), 7);
+    EXPECT_EQ(BasicMC::mc(), second);
+    // Born at scale 0 at the layer's origin, grown to 1 in half a second.
+    EXPECT_EQ(second->x(), 0);
+    EXPECT_EQ(second->scaleX(), 0);
+    frames(16);
+    EXPECT_DOUBLE_EQ(second->scaleX(), 1);
+    EXPECT_DOUBLE_EQ(second->scaleY(), 1);
+}
+
+TEST_F(CatalogueTest, HoverGlowsAThumbnailAndLeavingTakesItOff) {
+    auto b = bar("ChairBar");
+    b->setPosition(200, 100);
+    auto d21 = b->getChildByName("d21");
+    auto c = d21->getBounds(stage.get());
+    stage->pointerMove(c.x + c.width / 2, c.y + c.height / 2);
+    ASSERT_EQ(d21->filterList().size(), 1u);
+    auto glow = std::dynamic_pointer_cast<platform::GlowFilter>(d21->filterList()[0]);
+    ASSERT_TRUE(glow);
+    EXPECT_EQ(glow->color, 0xFF00FFu);
+    EXPECT_DOUBLE_EQ(glow->alpha, 0.8);
+    EXPECT_DOUBLE_EQ(glow->blurX, 20);
+    stage->pointerMove(1000, 700);
+    EXPECT_TRUE(d21->filterList().empty());
+}
+
+TEST_F(CatalogueTest, AFrameWithoutArtworkOrNoRoomCreatesNothingThatBreaks) {
+    auto b = std::make_shared<game::HouseBar>();
+    auto thumb = platform::Library::current().create("Thumb");
+    thumb->name = "d58";
+    b->addChild(thumb);
+    b->constructed();
+    root->addChild(b);
+    clickCentre(*thumb);
+    ASSERT_EQ(layer->numChildren(), 1);
+    auto empty = std::dynamic_pointer_cast<BasicMC>(layer->getChildAt(0));
+    EXPECT_EQ(empty->currentFrame(), 58);
+    EXPECT_TRUE(empty->getBounds(stage.get()).isEmpty());
+
+    game::Main::dMc().reset();
+    clickCentre(*thumb);
+    EXPECT_EQ(layer->numChildren(), 1);
+}
+
+struct OpenCase {
+    const char* set;
+    std::size_t category;
+    bool scrollButtons;
+};
+
+TEST_F(CatalogueTest, OpeningABarShowsItsControlsAndTheScrollButtonsPerRoom) {
+    const OpenCase cases[] = {{"BasicDoneBar1", 0, false}, {"BasicDoneBar1", 2, true},
+                              {"BasicDoneBar2", 0, true}, {"BasicDoneBar2", 2, true}};
+    for (const auto& c : cases) {
+        auto set = platform::Library::current().createAs<game::BasicDoneBar>(c.set);
+        ASSERT_TRUE(set) << c.set;
+        root->addChild(set);
+        for (const char* n : {"closeBtn", "barBack", "upBtn", "downBtn", "houseBar", "chairBar"})
+            EXPECT_FALSE(set->getChildByName(n)->visible()) << c.set << " starts closed: " << n;
+        clickCentre(*set->btns[c.category]);
+        EXPECT_EQ(set->currBar, set->bars[c.category]);
+        EXPECT_TRUE(set->currBar->visible());
+        EXPECT_TRUE(set->getChildByName("closeBtn")->visible());
+        EXPECT_TRUE(set->getChildByName("barBack")->visible());
+        EXPECT_EQ(set->getChildByName("upBtn")->visible(), c.scrollButtons) << c.set << " " << c.category;
+        EXPECT_EQ(set->getChildByName("downBtn")->visible(), c.scrollButtons) << c.set << " " << c.category;
+        root->removeChild(set);
+    }
+}
+
+TEST_F(CatalogueTest, ABarKeepsItsScrollPositionWhenClosedAndReopened) {
+    auto set = platform::Library::current().createAs<game::BasicDoneBar>("BasicDoneBar1");
+    root->addChild(set);
+    set->selectBarEvt(2);
+    clickCentre(*set->getChildByName("downBtn"));
+    frames(20);
+    auto before = order(*set->currBar);
+    EXPECT_EQ(before.front(), "d23");
+    clickCentre(*set->getChildByName("closeBtn"));
+    EXPECT_FALSE(set->bars[2]->visible());
+    EXPECT_FALSE(set->getChildByName("upBtn")->visible());
+    set->selectBarEvt(0);
+    set->selectBarEvt(2);
+    EXPECT_EQ(order(*set->currBar), before);
+    // Game start closes the set again; the controls still work once, not twice.
+    set->initStatus();
+    EXPECT_FALSE(set->bars[2]->visible());
+    set->selectBarEvt(2);
+    clickCentre(*set->getChildByName("upBtn"));
+    EXPECT_EQ(order(*set->currBar).front(), "d21");
+}
+
+}  // namespace

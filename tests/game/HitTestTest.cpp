@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "EditorFixture.h"
+#include "game/BitmapHitTest.h"
+#include "platform/display/Shape.h"
+
+using game::BitmapHitTest;
+
+namespace {
+
+class HitTestTest : public EditorFixture {
+protected:
+    std::shared_ptr<platform::Sprite> add(std::function<void(platform::Graphics&)> draw, double x, double y) {
+        auto s = std::make_shared<platform::Sprite>();
+        draw(s->graphics());
+        s->setPosition(x, y);
+        root->addChild(s);
+        return s;
+    }
+    static std::function<void(platform::Graphics&)> rect(double w, double h) {
+        return [=](platform::Graphics& g) {
+            g.beginFill(0x336699);
+            g.drawRect(0, 0, w, h);
+            g.endFill();
+        };
+    }
+    // A right triangle filling the lower-left half of its w x h box.
+    static std::function<void(platform::Graphics&)> lowerLeft(double w, double h) {
+        return [=](platform::Graphics& g) {
+            g.beginFill(0x993366);
+            g.moveTo(0, 0);
+            g.lineTo(0, h);
+            g.lineTo(w, h);
+            g.lineTo(0, 0);
+            g.endFill();
+        };
+    }
+};
+
+TEST_F(HitTestTest, ShapesDecideNotBoxes) {
+    struct Case {
+        const char* what;
+        double zoneX, zoneY;  // a 600 x 400 zone; the item is a 200 x 200 lower-left triangle at (0, 0)
+        bool overlap;
+    };
+    const Case cases[] = {
+        {"triangle deep inside the zone", -100, -100, true},
+        // The zone's corner lies inside the triangle's box but on its empty upper-right side.
+        {"boxes overlap, shapes do not", 150, -350, false},
+        {"the zone reaches into the triangle", 50, -250, true},
+        {"boxes apart", 300, 300, false},
+    };
+    for (const auto& c : cases) {
+        auto item = add(lowerLeft(200, 200), 100, 100);
+        auto zone = add(rect(600, 400), 100 + c.zoneX, 100 + c.zoneY);
+        EXPECT_EQ(BitmapHitTest::complexHitTestObject(*item, *zone), c.overlap) << c.what;
+        root->removeChildren();
+    }
+}
+
+TEST_F(HitTestTest, NothingIsRasterisedWhenTheBoxesDoNotMeetOrATargetIsOffTheTree) {
+    auto item = add(rect(50, 50), 0, 0);
+    auto zone = add(rect(100, 100), 60, 0);
+    EXPECT_FALSE(BitmapHitTest::complexHitTestObject(*item, *zone));
+    EXPECT_TRUE(BitmapHitTest::lastGrids().empty());
+    zone->setX(40);
+    root->removeChild(item.get());
+    EXPECT_FALSE(BitmapHitTest::complexHitTestObject(*item, *zone));
+    EXPECT_TRUE(BitmapHitTest::lastGrids().empty());
+}
+
+TEST_F(HitTestTest, AnInvisibleZoneCountsByItsShapes) {
+    auto zone = add(rect(400, 300), 200, 200);
+    zone->setAlpha(0);
+    auto item = add(rect(80, 80), 150, 150);
+    EXPECT_TRUE(BitmapHitTest::complexHitTestObject(*item, *zone));
+}
+
+TEST_F(HitTestTest, EdgeContactIsResolvedToTheUnit) {
+    // A large item beside a large zone: the coarse cells are 25 units wide, the answer is exact.
+    struct Case {
+        double gap;  // negative: overlap
+        bool overlap;
+    };
+    for (Case c : {Case{-2, true}, Case{-1, true}, Case{1, false}, Case{3, false}}) {
+        // A small second part to the left makes the zone's box reach over the item.
+        auto zone = add(
+            [](platform::Graphics& g) {
+                g.beginFill(0x336699);
+                g.drawRect(100, 0, 500, 500);
+                g.drawRect(0, 550, 10, 10);
+                g.endFill();
+            },
+            500, 100);
+        auto item = add(rect(500, 400), 100 - c.gap, 150);
+        EXPECT_EQ(BitmapHitTest::complexHitTestObject(*item, *zone), c.overlap) << "gap " << c.gap;
+        root->removeChildren();
+    }
+}
+
+TEST_F(HitTestTest, ARotatedItemIsDrawnWhereItIs) {
+    // Rotated by 30 degrees, the item's drawn shape reaches into the zone only near its tip.
+    auto item = add(rect(300, 40), 100, 100);
+    item->setRotation(30);
+    auto zone = add(rect(400, 200), 300, 190);
+    EXPECT_TRUE(BitmapHitTest::complexHitTestObject(*item, *zone));
+    // The boxes meet below the item's lower edge, where it draws nothing.
+    auto below = add(rect(100, 100), 100, 260);
+    EXPECT_FALSE(BitmapHitTest::complexHitTestObject(*item, *below));
+    EXPECT_TRUE(item->hitTestObject(*below));
+}
+
+TEST_F(HitTestTest, GridsStartAtTheTileSizeAndStayBounded) {
+    auto zone = add(rect(1000, 700), 200, 50);
+    auto item = add(lowerLeft(600, 600), -395, 100);  // touches the zone at one corner
+    ASSERT_TRUE(BitmapHitTest::complexHitTestObject(*item, *zone));
+    const auto& grids = BitmapHitTest::lastGrids();
+    ASSERT_FALSE(grids.empty());
+    EXPECT_EQ(grids[0].width, 20);
+    EXPECT_EQ(grids[0].height, 20);
+    long cells = 0;
+    for (std::size_t i = 1; i < grids.size(); ++i) {
+        // An axis doubles or starts again at the tile size (one unit per cell may need up to twice it).
+        EXPECT_TRUE(grids[i].width == 2 * grids[i - 1].width || grids[i].width <= 40) << i;
+        EXPECT_TRUE(grids[i].height == 2 * grids[i - 1].height || grids[i].height <= 40) << i;
+        cells += long(grids[i].width) * grids[i].height;
+    }
+    // Far less than the common rectangle (5 x 600 units) at one unit per cell.
+    EXPECT_LT(cells, 3000);
+
+    BitmapHitTest::tileSize() = 10;
+    BitmapHitTest::complexHitTestObject(*item, *zone);
+    EXPECT_EQ(BitmapHitTest::lastGrids()[0].width, 10);
+}
+
+TEST(HitTestContext, TheTileSizeBelongsToOneRun) {
+    {
+        platform::Context first;
+        BitmapHitTest::tileSize() = 7;
+    }
+    platform::Context fresh;
+    EXPECT_EQ(BitmapHitTest::tileSize(), 20);
+}
+
+}  // namespace

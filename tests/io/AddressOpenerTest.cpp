@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "IoTestSupport.h"
+#include "platform/net/AddressOpener.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(AddressOpener, HeadlessDefaultRecordsInsteadOfOpening) {
+    setenv("COSY_HEADLESS", "1", 1);
+    Context ctx;
+    iotest::LogCapture log;
+    EXPECT_TRUE(navigateToURL("https://play.google.com/store/apps/details?id=com.marlowby.farm"));
+    auto* rec = dynamic_cast<RecordingAddressOpener*>(&AddressOpener::current());
+    ASSERT_NE(rec, nullptr);
+    ASSERT_EQ(rec->opened.size(), 1u);
+    EXPECT_EQ(rec->opened[0], "https://play.google.com/store/apps/details?id=com.marlowby.farm");
+    EXPECT_TRUE(log.contains("recorded, not opened"));
+}
+
+TEST(AddressOpener, FakeCanBeInstalledAndScripted) {
+    Context ctx;
+    auto fake = std::make_shared<RecordingAddressOpener>();
+    fake->result = false;
+    AddressOpener::install(fake);
+    EXPECT_FALSE(navigateToURL("market://details?id=com.marlowby.farm"));
+    EXPECT_EQ(fake->opened, std::vector<std::string>{"market://details?id=com.marlowby.farm"});
+    {
+        Context inner;  // a fresh context has its own opener
+        EXPECT_NE(&AddressOpener::current(), fake.get());
+    }
+    EXPECT_EQ(&AddressOpener::current(), fake.get());
+}
+
+TEST(AddressOpener, OnlyKnownSchemesAreOpened) {
+    for (const char* ok : {"http://x", "https://x/y?z=1", "HTTPS://X", "mailto:privacy@marlowby.example",
+                           "market://details?id=a", "itms-apps://itunes.apple.com/app/id1"})
+        EXPECT_TRUE(AddressOpener::schemeAllowed(ok)) << ok;
+    for (const char* bad : {"", "file:///etc/passwd", "javascript:alert(1)", "-h", "--help", "x", ":x", "ftp://x",
+                            "sms:123", "http://x\ny", "data:text/html,hi", "/usr/bin/xterm"})
+        EXPECT_FALSE(AddressOpener::schemeAllowed(bad)) << bad;
+    Context ctx;
+    auto fake = std::make_shared<RecordingAddressOpener>();
+    AddressOpener::install(fake);
+    iotest::LogCapture log;
+    EXPECT_FALSE(navigateToURL("file:///etc/passwd"));
+    EXPECT_TRUE(fake->opened.empty());
+    EXPECT_EQ(fake->refused, std::vector<std::string>{"file:///etc/passwd"});
+    EXPECT_TRUE(log.contains("refused to open"));
+}
+
+class SystemOpener : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("opener-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+        out_ = dir_ / "args.txt";
+        script_ = dir_ / "fake-xdg-open";
+        // Writes each argument on a line of its own, and how many there were.
+        std::ofstream(script_) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << out_.string() << ".tmp'\nmv '"
+                               << out_.string() << ".tmp' '" << out_.string() << "'\n";
+        fs::permissions(script_, fs::perms::owner_all);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string waitForArgs(Context& ctx) {
+        iotest::pumpUntil(ctx, [&] { return fs::exists(out_); }, 5000);
+        std::ifstream in(out_);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::path dir_, out_, script_;
+};
+
+TEST_F(SystemOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
+    Context ctx;
+    auto opener = std::make_shared<SystemAddressOpener>(script_.string());
+    AddressOpener::install(opener);
+    std::string tricky = "https://example.test/a b?x=$(touch " + (dir_ / "pwned").string() + ");y='1'&z=`id`|w";
+    EXPECT_TRUE(navigateToURL(tricky));
+    EXPECT_EQ(waitForArgs(ctx), "1\n" + tricky + "\n");
+    EXPECT_FALSE(fs::exists(dir_ / "pwned"));
+    // The child is collected by the frame hook.
+    ASSERT_TRUE(iotest::pumpUntil(ctx, [&] { return opener->running() == 0; }, 5000));
+}
+
+TEST_F(SystemOpener, RefusedAddressesStartNothing) {
+    Context ctx;
+    SystemAddressOpener opener(script_.string());
+    iotest::LogCapture log;
+    EXPECT_FALSE(opener.open("--help"));
+    EXPECT_FALSE(opener.open("file:///etc/passwd"));
+    EXPECT_EQ(opener.running(), 0u);
+    iotest::pumpFor(ctx, 100);
+    EXPECT_FALSE(fs::exists(out_));
+}
+
+TEST_F(SystemOpener, AMissingProgramIsLoggedNotFatal) {
+    Context ctx;
+    SystemAddressOpener opener((dir_ / "no-such-program").string());
+    iotest::LogCapture log;
+    EXPECT_FALSE(opener.open("https://example.test/"));
+    EXPECT_TRUE(log.contains("cannot start"));
+}
+
+}  // namespace

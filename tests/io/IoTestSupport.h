@@ -1,0 +1,54 @@
+#pragma once
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Context.h"
+#include "platform/core/Log.h"
+
+namespace iotest {
+
+// Collects the development log for the life of the object.
+class LogCapture {
+public:
+    LogCapture() {
+        previous_ = platform::setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    ~LogCapture() { platform::setLogSink(previous_); }
+    bool contains(const std::string& part) const {
+        for (const auto& l : lines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> lines;
+
+private:
+    platform::LogSink previous_;
+};
+
+// Runs frames of the context (one frame interval of virtual time each, and a little real time for the
+// network) until `done` holds or `timeoutMs` of real time have passed. Returns whether `done` held.
+inline bool pumpUntil(platform::Context& ctx, const std::function<bool()>& done, int timeoutMs = 10000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (auto* vc = ctx.virtualClock()) vc->advance(ctx.runtime().frameIntervalMs());
+        ctx.runtime().advanceFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Runs frames for a while of real time (to show that nothing more arrives).
+inline void pumpFor(platform::Context& ctx, int realMs) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
+    while (std::chrono::steady_clock::now() < end) {
+        if (auto* vc = ctx.virtualClock()) vc->advance(ctx.runtime().frameIntervalMs());
+        ctx.runtime().advanceFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+}  // namespace iotest

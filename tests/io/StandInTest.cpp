@@ -1,0 +1,254 @@
+// The service stand-in itself: its routes, sample data, request log and fault modes.
+#include <gtest/gtest.h>
+
+#include <StandIn.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Json.h"
+
+using platform::Json;
+namespace fs = std::filesystem;
+
+namespace {
+
+class StandInTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { service_ = new standin::StandIn(); }
+    static void TearDownTestSuite() {
+        delete service_;
+        service_ = nullptr;
+    }
+    void SetUp() override { service_->reset(); }
+    standin::StandIn& s() { return *service_; }
+    static standin::StandIn* service_;
+};
+standin::StandIn* StandInTest::service_ = nullptr;
+
+std::string source(const std::string& rel) {
+    std::ifstream in(std::string(STANDIN_DATA_DIR) + "/" + rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(StandInTest, Health) {
+    auto r = s().request("GET", "/__health");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "ok\n");
+}
+
+TEST_F(StandInTest, ConsentScriptAndReportAreTwoRoutesOfOnePath) {
+    auto script = s().request("GET", "/consent/consent.php?&application_id=com.marlowby.cosyrooms&os=LNX");
+    EXPECT_EQ(script.status, 200);
+    EXPECT_EQ(script.body, source("consent/scripts/default.txt"));
+    EXPECT_NE(script.body.find("popup_parents_flag"), std::string::npos) << "the settings entry popup exists";
+    auto report = s().request("GET", "/consent/consent.php?int_callback=1&int_age=8&str_country=GB&int_agree=1");
+    EXPECT_EQ(report.body, "ok\n");
+    auto empty = s().request("GET", "/consent/consent.php");  // a report of an empty store has no "?"
+    EXPECT_EQ(empty.body, source("consent/scripts/default.txt"));
+    auto log = s().log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0]["route"], "consent/script");
+    EXPECT_EQ(log[1]["route"], "consent/report");
+    EXPECT_EQ(log[1]["query"][2], Json::array({"str_country", "GB"}));
+    EXPECT_EQ(log[2]["route"], "consent/script");
+}
+
+TEST_F(StandInTest, PolicyPageIsLongEnoughAndHasABody) {
+    auto r = s().request("GET", "/consent/privacy.mobile.html?application_id=com.marlowby.cosyrooms&os=LNX");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_GE(r.body.size(), 3000u) << "MIN_TEXT_LEN of Part 3.6";
+    EXPECT_NE(r.body.find("<body>"), std::string::npos);
+    EXPECT_NE(r.body.find("</body>"), std::string::npos);
+    EXPECT_NE(r.body.find("<br />"), std::string::npos);
+    EXPECT_EQ(r.body.find("{{origin}}"), std::string::npos) << "templates are filled in";
+    EXPECT_NE(r.body.find(s().origin() + "/consent/privacy.mobile.html"), std::string::npos);
+}
+
+TEST_F(StandInTest, NoticeBarAnswerIsJson) {
+    auto j = Json::parse(s().request("GET", "/consent/cookie.privacy.php").body);
+    EXPECT_EQ(j["ans"], false);
+    for (const char* k : {"text_msg", "learn_more_msg", "learn_more_link", "okay_button_msg"}) EXPECT_TRUE(j[k].is_string()) << k;
+}
+
+TEST_F(StandInTest, RegistrationAnswerHasEveryFieldOfPart51) {
+    auto r = s().request("GET", "/promo/index.php?r=getAuth/index&key=3f6c&install=true&udid=null&instantiate=true&installed_games=null&age=-1");
+    ASSERT_EQ(r.status, 200);
+    auto j = Json::parse(r.body);
+    EXPECT_EQ(j["success"], true);
+    EXPECT_TRUE(j["master_id"].is_number_integer());
+    EXPECT_TRUE(j["image_h"].is_string());
+    EXPECT_TRUE(j["image_v"].is_string());
+    EXPECT_EQ(j["banners"]["total"], 4);
+    EXPECT_EQ(j["moreapps"]["total"], 5);
+    EXPECT_EQ(j["moreapps"]["games"].size(), 5u);
+    for (const auto& g : j["moreapps"]["games"]) {
+        for (const char* k : {"campaign_id", "id_game", "priority", "featured"}) EXPECT_TRUE(g[k].is_number_integer()) << k;
+        for (const char* k : {"title", "icon_url", "icon_last_update", "market_url"}) EXPECT_TRUE(g[k].is_string()) << k;
+        EXPECT_EQ(g["icon_url"].get<std::string>().rfind(s().origin() + "/promo/images/uploads/", 0), 0u);
+    }
+    for (const auto& g : j["banners"]["games"])
+        for (const char* k : {"game_id", "campaign_id", "icon", "market_url", "name"}) EXPECT_TRUE(g.contains(k)) << k;
+    const auto& inter = j["interstitials"];
+    ASSERT_EQ(inter["games"].size(), 1u);
+    EXPECT_EQ(inter["games"][0]["creative_set"].size(), 3u);
+    EXPECT_EQ(inter["frame_template"]["pic_frame"], "default");
+    EXPECT_EQ(inter["frame_template"]["fill_width"], 80);
+    EXPECT_EQ(j["banner_version"], 2);
+}
+
+TEST_F(StandInTest, EveryPictureTheAnswersNameIsServed) {
+    auto j = Json::parse(s().request("GET", "/promo/index.php?r=getAuth/index").body);
+    std::vector<std::string> targets;
+    auto local = [&](const std::string& url) {
+        ASSERT_EQ(url.rfind(s().origin(), 0), 0u) << url;
+        targets.push_back(url.substr(s().origin().size()));
+    };
+    targets.push_back("/promo/images/uploads/" + j["image_h"].get<std::string>());
+    targets.push_back("/promo/images/uploads/" + j["image_v"].get<std::string>());
+    for (const auto& g : j["banners"]["games"]) targets.push_back("/promo/images/uploads/" + g["icon"].get<std::string>());
+    for (const auto& g : j["moreapps"]["games"]) {
+        local(g["icon_url"]);
+        local(g["market_url"]);
+    }
+    for (const auto& c : j["interstitials"]["games"][0]["creative_set"]) local(c["creative_url"]);
+    auto second = Json::parse(s().request("GET", "/promo/index.php?r=sendData/interstitialImpression").body);
+    EXPECT_EQ(second["result"], "ok");
+    for (const auto& c : second["interstitials"]["games"][0]["creative_set"]) local(c["creative_url"]);
+    for (const auto& t : targets) {
+        auto r = s().request("GET", t);
+        EXPECT_EQ(r.status, 200) << t;
+        if (t.find("/images/") != std::string::npos) {
+            EXPECT_EQ(r.body.substr(0, 4), "\x89PNG") << t;
+        }
+    }
+}
+
+TEST_F(StandInTest, TrackingRoutesAnswer) {
+    for (const char* r : {"moreappsClick", "moreappsImpression", "interstitialClick", "interstitialImpression", "impression",
+                          "click", "packageRemove"}) {
+        auto reply = s().request("GET", std::string("/promo/index.php?r=sendData/") + r + "&master_id=4711&device_id=null");
+        EXPECT_EQ(reply.status, 200) << r;
+        EXPECT_FALSE(Json::parse(reply.body, nullptr, false).is_discarded()) << r;
+    }
+    EXPECT_TRUE(Json::parse(s().request("GET", "/promo/index.php?r=sendData/packageRemove").body)["keys"].is_array());
+}
+
+TEST_F(StandInTest, UnknownRoutesAndUnsafePathsAre404) {
+    auto promo = s().request("GET", "/promo/index.php?r=campaign/nothing");
+    EXPECT_EQ(promo.status, 404);
+    EXPECT_EQ(Json::parse(promo.body)["success"], false);
+    EXPECT_EQ(s().request("GET", "/promo/index.php?r=../../consent/report").status, 404);
+    EXPECT_EQ(s().request("GET", "/consent/../promo/routes/getAuth/index.json").status, 404);
+    EXPECT_EQ(s().request("GET", "/promo/%2E%2E/consent/report.txt").status, 404);
+    EXPECT_EQ(s().request("GET", "/elsewhere").status, 404);
+    EXPECT_EQ(s().request("GET", "/promo/images").status, 404) << "a folder is no answer";
+    EXPECT_EQ(s().request("GET", "/__nothing").status, 404);
+}
+
+TEST_F(StandInTest, AnswersCanBeSetOverHttp) {
+    std::string body = R"({"success":true,"master_id":1,"moreapps":{"total":0,"games":[]}})";
+    s().answer("promo/getAuth/index", body);
+    auto r = s().request("GET", "/promo/index.php?r=getAuth/index&key=x");
+    EXPECT_EQ(r.body, body);
+    s().answer("consent/script", "btnMainConsent.scaleX:'0', onStart:' goto=game;'", "text/plain", 200);
+    EXPECT_EQ(s().request("GET", "/consent/consent.php?&application_id=a&os=LNX").body,
+              "btnMainConsent.scaleX:'0', onStart:' goto=game;'");
+    s().request("DELETE", "/__answer?route=promo%2FgetAuth%2Findex");
+    EXPECT_NE(s().request("GET", "/promo/index.php?r=getAuth/index").body, body);
+    s().answer("promo/brand/new", "{\"x\":{{port}}}");
+    EXPECT_EQ(s().request("GET", "/promo/index.php?r=brand/new").body, "{\"x\":" + std::to_string(s().port()) + "}");
+}
+
+TEST_F(StandInTest, FaultsApplyPerRouteAndCount) {
+    s().fault("promo/sendData/*", "status", "503", 2);
+    EXPECT_EQ(s().request("GET", "/promo/index.php?r=sendData/click").status, 503);
+    EXPECT_EQ(s().request("GET", "/promo/index.php?r=getAuth/index").status, 200) << "other routes are untouched";
+    EXPECT_EQ(s().request("GET", "/promo/index.php?r=sendData/impression").status, 503);
+    EXPECT_EQ(s().request("GET", "/promo/index.php?r=sendData/impression").status, 200) << "count ran out";
+    // The exact route wins over a pattern.
+    s().fault("*", "status", "500");
+    s().fault("consent/report", "malformed", "not ok");
+    EXPECT_EQ(s().request("GET", "/consent/consent.php?int_a=1").body, "not ok");
+    EXPECT_EQ(s().request("GET", "/consent/cookie.privacy.php").status, 500);
+    auto faults = Json::parse(s().request("GET", "/__fault").body);
+    EXPECT_TRUE(faults.contains("*"));
+    s().request("POST", "/__fault?route=%2A&mode=none");
+    EXPECT_EQ(s().request("GET", "/consent/cookie.privacy.php").status, 200);
+    EXPECT_EQ(s().request("POST", "/__fault?route=x&mode=explode").status, 400);
+    // The log tells which fault was applied.
+    auto log = s().log("consent/report");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0]["fault"], "malformed=not ok");
+}
+
+TEST_F(StandInTest, DelayHoldsTheAnswer) {
+    s().fault("consent/cookie.privacy.php", "delay", "400", 1);
+    auto start = std::chrono::steady_clock::now();
+    auto r = s().request("GET", "/consent/cookie.privacy.php");
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(r.status, 200);
+    EXPECT_GE(ms, 380);
+}
+
+TEST_F(StandInTest, CloseGivesNoAnswerAtAll) {
+    s().fault("promo/getAuth/index", "close", "", 1);
+    auto r = s().request("GET", "/promo/index.php?r=getAuth/index");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.body.empty());
+    EXPECT_EQ(s().request("GET", "/promo/index.php?r=getAuth/index").status, 200);
+}
+
+TEST_F(StandInTest, LogCanBeFilteredAndCleared) {
+    s().request("GET", "/consent/cookie.privacy.php");
+    s().request("GET", "/promo/index.php?r=campaign/view&key=k");
+    s().request("GET", "/promo/images/uploads/icon-ocean-pals.png");
+    auto all = s().log();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(s().log("promo/*").size(), 2u);
+    EXPECT_EQ(s().log("promo/images/uploads/icon-ocean-pals.png").size(), 1u);
+    auto since = Json::parse(s().request("GET", "/__log?since=" + std::to_string(all[1]["seq"].get<int>())).body);
+    ASSERT_EQ(since.size(), 1u);
+    EXPECT_EQ(since[0]["route"], "promo/images/uploads/icon-ocean-pals.png");
+    EXPECT_EQ(all[1]["target"], "/promo/index.php?r=campaign/view&key=k");
+    EXPECT_EQ(all[1]["status"], 200);
+    EXPECT_EQ(all[0]["method"], "GET");
+    s().clearLog();
+    EXPECT_EQ(s().log().size(), 0u);
+    s().request("GET", "/__health");
+    EXPECT_EQ(s().log().size(), 0u) << "control requests are not logged";
+}
+
+TEST(StandInProgram, WritesItsLogFileAndServesAnotherDataFolder) {
+    fs::path dir = fs::temp_directory_path() / ("standin-data-" + std::to_string(getpid()));
+    fs::create_directories(dir / "consent" / "scripts");
+    std::ofstream(dir / "consent" / "scripts" / "default.txt") << "default script";
+    std::ofstream(dir / "consent" / "scripts" / "com.example.other.txt") << "script of another app";
+    fs::path logFile = dir / "requests.log";
+    {
+        standin::StandIn s({"--log", logFile.string()}, dir.string());
+        EXPECT_EQ(s.request("GET", "/consent/consent.php?&application_id=com.example.other&os=AND").body, "script of another app");
+        EXPECT_EQ(s.request("GET", "/consent/consent.php?&application_id=com.marlowby.cosyrooms&os=LNX").body, "default script");
+        EXPECT_EQ(s.request("GET", "/consent/consent.php?&application_id=..%2F..%2Fx&os=LNX").body, "default script");
+        EXPECT_EQ(s.request("GET", "/promo/index.php?r=getAuth/index").status, 404);
+    }
+    std::ifstream in(logFile);
+    std::string line;
+    int lines = 0;
+    while (std::getline(in, line)) {
+        auto j = Json::parse(line);
+        EXPECT_TRUE(j.contains("route"));
+        ++lines;
+    }
+    EXPECT_EQ(lines, 4);
+    fs::remove_all(dir);
+}
+
+TEST(StandInProgram, RefusesABusyPort) {
+    standin::StandIn first;
+    int status = system(("timeout 20 " + std::string(STANDIN_PATH) + " --port " + std::to_string(first.port()) + " >/dev/null 2>&1").c_str());
+    EXPECT_NE(status, 0);
+}
+
+}  // namespace

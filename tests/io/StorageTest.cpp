@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+#include "IoTestSupport.h"
+#include "platform/storage/Files.h"
+#include "platform/storage/StorageDirs.h"
+#include "platform/storage/TempStorage.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+std::string bytesText(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+void writeRaw(const fs::path& p, const std::string& bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// ---- directories ------------------------------------------------------------------------------------
+
+TEST(StorageDirs, RootsAreSettablePerContext) {
+    Context ctx;
+    TempStorage tmp;
+    EXPECT_EQ(StorageDirs::current().root(StorageDir::App), tmp.base() / "app");
+    EXPECT_EQ(StorageDirs::current().root(StorageDir::Documents), tmp.base() / "documents");
+    EXPECT_EQ(StorageDirs::current().root(StorageDir::User), tmp.base() / "user");
+    StorageDirs::current().setRoot(StorageDir::User, tmp.base() / "elsewhere");
+    EXPECT_EQ(*storagePath(StorageDir::User, "a/b.txt"), tmp.base() / "elsewhere" / "a" / "b.txt");
+    {
+        Context inner;  // a fresh context has its own roots
+        EXPECT_NE(StorageDirs::current().root(StorageDir::User), tmp.base() / "elsewhere");
+    }
+    EXPECT_EQ(StorageDirs::current().root(StorageDir::User), tmp.base() / "elsewhere");
+}
+
+// Sets environment variables for one test and puts the old values back.
+class EnvGuard {
+public:
+    void set(const char* name, const char* value) {
+        remember(name);
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~EnvGuard() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+            else unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    void remember(const char* name) {
+        const char* v = std::getenv(name);
+        saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(StorageDirs, HeadlessDefaultsAreAFreshTemporaryFolderPerContext) {
+    EnvGuard env;
+    env.set("COSY_HEADLESS", "1");  // as the test runner sets it
+    env.set("COSY_DATA_HOME", nullptr);
+    fs::path first;
+    {
+        Context ctx;
+        first = StorageDirs::current().root(StorageDir::App);
+        EXPECT_NE(first.string().find("cosy-rooms-data-"), std::string::npos) << first;
+        EXPECT_EQ(first.filename(), "com.marlowby.cosyrooms");
+        EXPECT_EQ(StorageDirs::current().root(StorageDir::Documents).parent_path().filename(), "marlowby-games");
+        ASSERT_TRUE(writeTextRecord(*storagePath(StorageDir::App, "x/y.ptx"), "hello"));
+        EXPECT_TRUE(fs::exists(first / "x" / "y.ptx"));
+    }
+    EXPECT_FALSE(fs::exists(first.parent_path().parent_path())) << "the temporary folder goes with its context";
+    {
+        Context ctx;
+        EXPECT_NE(StorageDirs::current().root(StorageDir::App), first);
+    }
+}
+
+TEST(StorageDirs, DesktopDefaultsFollowTheDataHome) {
+    EnvGuard env;
+    env.set("COSY_HEADLESS", nullptr);
+    env.set("COSY_DATA_HOME", "/tmp/cosy-data-home-test");
+    {
+        Context ctx;
+        EXPECT_EQ(StorageDirs::current().root(StorageDir::App),
+                  fs::path("/tmp/cosy-data-home-test/cosy-rooms/com.marlowby.cosyrooms"));
+        EXPECT_EQ(StorageDirs::current().root(StorageDir::Documents),
+                  fs::path("/tmp/cosy-data-home-test/marlowby-games/documents"));
+        EXPECT_EQ(StorageDirs::current().root(StorageDir::User),
+                  fs::path("/tmp/cosy-data-home-test/marlowby-games/user"));
+    }
+    env.set("COSY_DATA_HOME", nullptr);
+    env.set("XDG_DATA_HOME", "/tmp/cosy-xdg-test");
+    {
+        Context ctx;
+        EXPECT_EQ(StorageDirs::current().root(StorageDir::App),
+                  fs::path("/tmp/cosy-xdg-test/cosy-rooms/com.marlowby.cosyrooms"));
+    }
+    env.set("XDG_DATA_HOME", "relative/is/ignored");
+    env.set("HOME", "/tmp/cosy-home-test");
+    {
+        Context ctx;
+        EXPECT_EQ(StorageDirs::current().root(StorageDir::Documents),
+                  fs::path("/tmp/cosy-home-test/.local/share/marlowby-games/documents"));
+    }
+    // Nothing was created by merely asking for the roots.
+    EXPECT_FALSE(fs::exists("/tmp/cosy-data-home-test"));
+    EXPECT_FALSE(fs::exists("/tmp/cosy-xdg-test"));
+    EXPECT_FALSE(fs::exists("/tmp/cosy-home-test"));
+}
+
+TEST(StorageDirs, UnsafeRelativePathsAreRefused) {
+    Context ctx;
+    TempStorage tmp;
+    iotest::LogCapture log;
+    for (const char* bad : {"", "/etc/passwd", "../x", "a/../../x", "a//b", "./a", "a/.", "a/"})
+        EXPECT_FALSE(storagePath(StorageDir::App, bad).has_value()) << bad;
+    EXPECT_TRUE(log.contains("[Storage] refused path"));
+    for (const char* good : {"a", "a/b/c.txt", "quillfen/interstitialAds/images/http@##x$png", "..a", "a..b"})
+        EXPECT_TRUE(storagePath(StorageDir::App, good).has_value()) << good;
+    EXPECT_FALSE(writeFile(fs::path(), "x"));
+    EXPECT_FALSE(readTextRecord(fs::path()).has_value());
+}
+
+// ---- whole files -----------------------------------------------------------------------------------
+
+TEST(Files, WholeFileRoundTripCreatesFolders) {
+    Context ctx;
+    TempStorage tmp;
+    auto p = *storagePath(StorageDir::Documents, "quillfenmoreApps/101/11/ico.ibm");
+    EXPECT_FALSE(fileExists(p));
+    EXPECT_FALSE(readFile(p).has_value());
+    std::string bin("\x89PNG\r\n\x1a\n\0\0\xFF", 11);
+    ASSERT_TRUE(writeFile(p, bin));
+    EXPECT_TRUE(fileExists(p));
+    EXPECT_EQ(fileSize(p), 11u);
+    EXPECT_EQ(bytesText(*readFile(p)), bin);
+    ASSERT_TRUE(writeFile(p, std::string_view("short")));
+    EXPECT_EQ(bytesText(*readFile(p)), "short");
+    // No temporary file is left beside it.
+    int n = 0;
+    for (auto& e : fs::directory_iterator(p.parent_path())) ++n, (void)e;
+    EXPECT_EQ(n, 1);
+    EXPECT_TRUE(removeFile(p));
+    EXPECT_FALSE(fileExists(p));
+    EXPECT_TRUE(removeFile(p)) << "a missing file counts as removed";
+}
+
+TEST(Files, EmptyFileIsAFileOfNoBytes) {
+    Context ctx;
+    TempStorage tmp;
+    auto p = *storagePath(StorageDir::App, "empty.bin");
+    ASSERT_TRUE(writeFile(p, std::string_view()));
+    EXPECT_EQ(fileSize(p), 0u);
+    EXPECT_TRUE(readFile(p)->empty());
+}
+
+TEST(Files, WritingIntoAnUnwritablePlaceFailsAndLogs) {
+    Context ctx;
+    TempStorage tmp;
+    // A file where a folder should be: works even for root, who ignores permission bits.
+    writeRaw(tmp.base() / "blocked", "I am a file");
+    StorageDirs::current().setRoot(StorageDir::Documents, tmp.base() / "blocked" / "documents");
+    iotest::LogCapture log;
+    auto p = *storagePath(StorageDir::Documents, "quillfeninstalledList/installedGames.str");
+    EXPECT_FALSE(writeFile(p, "x"));
+    EXPECT_FALSE(writeTextRecord(p, "x"));
+    EXPECT_FALSE(probeWritable(*storagePath(StorageDir::Documents, "quillfeninstalledList/support.tss")));
+    EXPECT_TRUE(log.contains("[Storage]"));
+    EXPECT_FALSE(readFile(p).has_value());
+}
+
+TEST(Files, ProbeCreatesAnEmptyFile) {
+    Context ctx;
+    TempStorage tmp;
+    auto p = *storagePath(StorageDir::Documents, "quillfenmoreApps/support.tss");
+    EXPECT_TRUE(probeWritable(p));
+    EXPECT_EQ(fileSize(p), 0u);
+    writeRaw(p, "something");
+    EXPECT_TRUE(probeWritable(p));
+    EXPECT_EQ(fileSize(p), 0u) << "opened for writing: emptied";
+}
+
+// ---- text records ----------------------------------------------------------------------------------
+
+struct RecordCase {
+    const char* name;
+    std::string text;
+    std::string bytes;
+};
+
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+
+class TextRecordEncoding : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(TextRecordEncoding, IsTwoByteBigEndianLengthThenUtf8) {
+    const auto& c = GetParam();
+    EXPECT_EQ(bytesText(encodeTextRecord(c.text)), c.bytes);
+    Bytes b(c.bytes.begin(), c.bytes.end());
+    EXPECT_EQ(decodeTextRecord(b), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextRecordEncoding,
+                         ::testing::Values(RecordCase{"empty", "", std::string("\0\0", 2)},
+                                           RecordCase{"one", "1", std::string("\0\x01" "1", 3)},
+                                           RecordCase{"utf8", "\xC3\xA9t\xC3\xA9", std::string("\0\x05\xC3\xA9t\xC3\xA9", 7)},
+                                           RecordCase{"list", "abc,def", std::string("\0\x07" "abc,def", 9)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextRecord, LongTextUsesBothLengthBytes) {
+    std::string text(300, 'x');
+    Bytes b = encodeTextRecord(text);
+    ASSERT_EQ(b.size(), 302u);
+    EXPECT_EQ(b[0], 1);
+    EXPECT_EQ(b[1], 44);
+    EXPECT_EQ(*decodeTextRecord(b), text);
+}
+
+TEST(TextRecord, TextOverTheLimitIsCutAtAWholeCharacter) {
+    iotest::LogCapture log;
+    std::string text(65534, 'a');
+    text += "\xC3\xA9";  // 65536 bytes; the last character does not fit whole
+    Bytes b = encodeTextRecord(text);
+    ASSERT_EQ(b.size(), 2u + 65534u);
+    EXPECT_EQ(b[0], 0xFF);
+    EXPECT_EQ(b[1], 0xFE);
+    EXPECT_TRUE(log.contains("text record cut"));
+    std::string exact(65535, 'b');
+    EXPECT_EQ(encodeTextRecord(exact).size(), 65537u);
+}
+
+TEST(TextRecord, BrokenRecordsReadAsNone) {
+    auto dec = [](const std::string& s) { return decodeTextRecord(Bytes(s.begin(), s.end())); };
+    EXPECT_FALSE(dec("").has_value());
+    EXPECT_FALSE(dec("\x01").has_value());
+    EXPECT_FALSE(dec(std::string("\0\x05" "abc", 5)).has_value()) << "shorter than its count";
+    EXPECT_EQ(dec(std::string("\0\x02" "abcdef", 8)), "ab") << "bytes after the record are ignored";
+    EXPECT_EQ(dec(std::string("\0\x02\xFF" "a", 4)), "\xEF\xBF\xBD" "a") << "ill-formed UTF-8 becomes U+FFFD";
+}
+
+TEST(TextRecord, FilesMissingGiveEmptyUnreadableGiveNone) {
+    Context ctx;
+    TempStorage tmp;
+    auto p = *storagePath(StorageDir::App, "privacyPolicyMarlowby/agree.ptx");
+    EXPECT_EQ(readTextRecord(p), "") << "a missing file reads as the empty text";
+    ASSERT_TRUE(writeTextRecord(p, "1"));
+    EXPECT_EQ(readTextRecord(p), "1");
+    EXPECT_EQ(fileSize(p), 3u);
+    writeRaw(p, "");
+    EXPECT_FALSE(readTextRecord(p).has_value()) << "an empty file holds no record";
+    writeRaw(p, std::string("\x10\x00", 2));
+    EXPECT_FALSE(readTextRecord(p).has_value());
+    fs::create_directories(*storagePath(StorageDir::App, "folder.ptx"));
+    EXPECT_FALSE(readTextRecord(*storagePath(StorageDir::App, "folder.ptx")).has_value()) << "a folder is unreadable";
+}
+
+// ---- embedded resources ----------------------------------------------------------------------------
+
+TEST(Resources, ReadAsUtf8TextFromTheResourceRoot) {
+    Context ctx;
+    TempStorage tmp;
+    EXPECT_EQ(StorageDirs::current().resourceRoot(), fs::path(COSY_SOURCE_DIR) / "assets");
+    StorageDirs::current().setResourceRoot(tmp.base() / "assets");
+    writeRaw(tmp.base() / "assets" / "dictionaries" / "de.txt", "\xEF\xBB\xBFIDS_TR_NEW=NEU\n\xFF");
+    EXPECT_EQ(readResourceText("dictionaries/de.txt"), "IDS_TR_NEW=NEU\n\xEF\xBF\xBD");
+    EXPECT_EQ(readResourceBytes("dictionaries/de.txt")->size(), 19u);
+    iotest::LogCapture log;
+    EXPECT_FALSE(readResourceText("dictionaries/xx.txt").has_value());
+    EXPECT_FALSE(readResourceText("../outside.txt").has_value());
+    EXPECT_TRUE(log.contains("no resource"));
+}
+
+TEST(Resources, TheRealAssetsFolderIsReadable) {
+    Context ctx;
+    auto text = readResourceText("library/FORMAT.md");
+    ASSERT_TRUE(text.has_value());
+    EXPECT_NE(text->find("Library manifest"), std::string::npos);
+}
+
+}  // namespace

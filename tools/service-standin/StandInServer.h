@@ -1,0 +1,85 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace standin {
+
+using Json = nlohmann::json;
+
+struct Options {
+    int port = 8471;
+    std::string host = "127.0.0.1";
+    std::filesystem::path dataDir;
+    std::string logFile;   // one JSON line per request, appended
+    std::string portFile;  // the port actually bound, written once listening
+};
+
+// A fault set for a route (POST /__fault).
+struct Fault {
+    std::string mode;    // delay | status | close | malformed
+    std::string value;   // milliseconds, status code, or the malformed body
+    int remaining = -1;  // requests it still applies to; -1: until cleared
+};
+
+// An answer set over HTTP for a route (PUT /__answer), served instead of the data files.
+struct Answer {
+    std::string body;
+    std::string type;
+    int status = 200;
+};
+
+class Server {
+public:
+    explicit Server(Options options);
+    ~Server();
+    // Binds, then serves until stop(). False when the port cannot be bound.
+    bool run();
+    void stop();
+    int port() const { return port_; }
+
+    // The route key of a request: "consent/script", "consent/report", "promo/getAuth/index",
+    // "promo/images/uploads/x.png", ... (README.md).
+    static std::string routeOf(const std::string& path, const std::vector<std::pair<std::string, std::string>>& query);
+    // A query in written order, percent-decoded ("+" as space).
+    static std::vector<std::pair<std::string, std::string>> parseQuery(const std::string& target);
+
+private:
+    void handle(const httplib::Request& req, httplib::Response& res);
+    bool handleControl(const httplib::Request& req, httplib::Response& res,
+                       const std::vector<std::pair<std::string, std::string>>& query);
+    std::optional<Answer> resolve(const std::string& route, const httplib::Request& req,
+                                  const std::vector<std::pair<std::string, std::string>>& query);
+    std::optional<Fault> takeFault(const std::string& route);
+    void record(Json entry);
+
+    Options options_;
+    std::unique_ptr<httplib::Server> server_;
+    int port_ = 0;
+    std::chrono::steady_clock::time_point start_;
+
+    std::mutex mutex_;
+    std::vector<Json> log_;
+    std::uint64_t seq_ = 0;
+    std::map<std::string, Fault> faults_;
+    std::map<std::string, Answer> answers_;
+    std::ofstream logFile_;
+};
+
+}  // namespace standin

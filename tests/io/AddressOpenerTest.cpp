@@ -18,7 +18,7 @@ TEST(AddressOpener, HeadlessDefaultRecordsInsteadOfOpening) {
     setenv("COSY_HEADLESS", "1", 1);
     Context ctx;
     iotest::LogCapture log;
-    EXPECT_TRUE(navigateToURL("https://play.google.com/store/apps/details?id=com.marlowby.farm"));
+    EXPECT_TRUE(openAddress("https://play.google.com/store/apps/details?id=com.marlowby.farm"));
     auto* rec = dynamic_cast<RecordingAddressOpener*>(&AddressOpener::current());
     ASSERT_NE(rec, nullptr);
     ASSERT_EQ(rec->opened.size(), 1u);
@@ -31,7 +31,7 @@ TEST(AddressOpener, FakeCanBeInstalledAndScripted) {
     auto fake = std::make_shared<RecordingAddressOpener>();
     fake->result = false;
     AddressOpener::install(fake);
-    EXPECT_FALSE(navigateToURL("market://details?id=com.marlowby.farm"));
+    EXPECT_FALSE(openAddress("market://details?id=com.marlowby.farm"));
     EXPECT_EQ(fake->opened, std::vector<std::string>{"market://details?id=com.marlowby.farm"});
     {
         Context inner;  // a fresh context has its own opener
@@ -41,17 +41,17 @@ TEST(AddressOpener, FakeCanBeInstalledAndScripted) {
 }
 
 TEST(AddressOpener, OnlyKnownSchemesAreOpened) {
-    for (const char* ok : {"http://x", "https://x/y?z=1", "HTTPS://X", "mailto:privacy@marlowby.example",
-                           "market://details?id=a", "itms-apps://itunes.apple.com/app/id1"})
+    for (const char* ok : {"http://x", "https://x/y?z=1", "HTTPS://X", "market://details?id=a"})
         EXPECT_TRUE(AddressOpener::schemeAllowed(ok)) << ok;
     for (const char* bad : {"", "file:///etc/passwd", "javascript:alert(1)", "-h", "--help", "x", ":x", "ftp://x",
-                            "sms:123", "http://x\ny", "data:text/html,hi", "/usr/bin/xterm"})
+                            "sms:123", "http://x\ny", "data:text/html,hi", "/usr/bin/xterm",
+                            "mailto:privacy@marlowby.example", "itms-apps://apps.example/app/id1", "https\x01://x"})
         EXPECT_FALSE(AddressOpener::schemeAllowed(bad)) << bad;
     Context ctx;
     auto fake = std::make_shared<RecordingAddressOpener>();
     AddressOpener::install(fake);
     iotest::LogCapture log;
-    EXPECT_FALSE(navigateToURL("file:///etc/passwd"));
+    EXPECT_FALSE(openAddress("file:///etc/passwd"));
     EXPECT_TRUE(fake->opened.empty());
     EXPECT_EQ(fake->refused, std::vector<std::string>{"file:///etc/passwd"});
     EXPECT_TRUE(log.contains("refused to open"));
@@ -83,7 +83,7 @@ TEST_F(SystemOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
     auto opener = std::make_shared<SystemAddressOpener>(script_.string());
     AddressOpener::install(opener);
     std::string tricky = "https://example.test/a b?x=$(touch " + (dir_ / "pwned").string() + ");y='1'&z=`id`|w";
-    EXPECT_TRUE(navigateToURL(tricky));
+    EXPECT_TRUE(openAddress(tricky));
     EXPECT_EQ(waitForArgs(ctx), "1\n" + tricky + "\n");
     EXPECT_FALSE(fs::exists(dir_ / "pwned"));
     // The child is collected by the frame hook.

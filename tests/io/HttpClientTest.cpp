@@ -41,7 +41,6 @@ protected:
         std::size_t bytes = 0;
         std::string errorText;
         std::string cause;
-        int errorId = 0;
         bool done() const { return completes + errors > 0; }
     };
     std::shared_ptr<Outcome> watch(const std::shared_ptr<HttpRequest>& req) {
@@ -58,7 +57,6 @@ protected:
                 o->status = e.status;
                 o->errorText = e.text;
                 o->cause = e.cause;
-                o->errorId = e.errorId;
             });
         return o;
     }
@@ -92,7 +90,7 @@ TEST_F(HttpClientTest, TextArrivesOnTheMainThreadDuringAFrame) {
     EXPECT_EQ(req->state(), HttpRequest::State::Complete);
     EXPECT_EQ(o->text, readSource("consent/scripts/default.txt"));
     EXPECT_EQ(req->header("content-type"), "text/plain; charset=utf-8");
-    // The stand-in saw the wire form of Part 3.3 step 4, leading "&" included.
+    // The stand-in saw the consent service's wire form, leading "&" included.
     auto log = service().log("consent/script");
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0]["target"], "/consent/consent.php?&application_id=com.marlowby.cosyrooms&os=LNX");
@@ -147,9 +145,8 @@ TEST_F(HttpClientTest, HttpErrorStatusIsAnIoError) {
     EXPECT_EQ(o->errors, 1);
     EXPECT_EQ(o->completes, 0);
     EXPECT_EQ(o->status, 404);
-    EXPECT_EQ(o->errorId, 2032);
     EXPECT_EQ(o->cause, "HTTP 404");
-    EXPECT_EQ(o->errorText, "Error #2032: Stream Error. URL: " + promo("index.php?r=no/such/route") + " (HTTP 404)");
+    EXPECT_EQ(o->errorText, "HTTP request failed: " + promo("index.php?r=no/such/route") + " (HTTP 404)");
 
     service().fault("promo/getAuth/index", "status", "500");
     auto req = HttpClient::get(promo("index.php?r=getAuth/index&key=k"));

@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{std::numeric_limits<double>::infinity(), "Infinity"},
                       NumberCase{-std::numeric_limits<double>::infinity(), "-Infinity"}));
 
-TEST(ValueText, WritesValuesAsTheSpecificationDoes) {
+TEST(ValueText, WritesEachTypeInItsWireForm) {
     EXPECT_EQ(valueText(nullptr), "null");
     EXPECT_EQ(valueText(true), "true");
     EXPECT_EQ(valueText(false), "false");
@@ -44,7 +44,7 @@ TEST(ValueText, WritesValuesAsTheSpecificationDoes) {
     EXPECT_EQ(valueText(0.75), "0.75");
     EXPECT_EQ(valueText("GB"), "GB");
     EXPECT_EQ(valueText(Json::array({1, "a", nullptr, 2.5})), "1,a,,2.5");
-    EXPECT_EQ(valueText(Json::object()), "[object Object]");
+    EXPECT_EQ(valueText(Json{{"a", 1}}), "{\"a\":1}");
 }
 
 struct EncodeCase {
@@ -85,7 +85,7 @@ TEST(PercentDecode, LeavesBrokenEscapesAlone) {
 }
 
 TEST(Query, BuildsTheWireFormPairByPair) {
-    // Part 5.1, registration: url + "getAuth" + "/index&key=" ... — every pair after "&".
+    // The registration address: url + "getAuth" + "/index&key=" ... — every pair after "&".
     Query q;
     q.add("key", "3f6c2a9e1b7d4c8a0e5f9b2d6a1c7e40")
         .add("install", true)
@@ -99,7 +99,7 @@ TEST(Query, BuildsTheWireFormPairByPair) {
 }
 
 TEST(Query, ConsentRequestKeepsItsLeadingAmpersand) {
-    // Part 3.3 step 4: "consent.php?" followed by "&application_id=..." and "&os=...".
+    // The popup script request: "consent.php?" followed by "&application_id=..." and "&os=...".
     std::string url = std::string("http://127.0.0.1:8471/consent/") + "consent.php?" +
                       Query().add("application_id", "com.marlowby.cosyrooms").add("os", "LNX").str();
     EXPECT_EQ(url, "http://127.0.0.1:8471/consent/consent.php?&application_id=com.marlowby.cosyrooms&os=LNX");

@@ -58,7 +58,7 @@ TEST_F(StandInTest, ConsentScriptAndReportAreTwoRoutesOfOnePath) {
 TEST_F(StandInTest, PolicyPageIsLongEnoughAndHasABody) {
     auto r = s().request("GET", "/consent/privacy.mobile.html?application_id=com.marlowby.cosyrooms&os=LNX");
     EXPECT_EQ(r.status, 200);
-    EXPECT_GE(r.body.size(), 3000u) << "MIN_TEXT_LEN of Part 3.6";
+    EXPECT_GE(r.body.size(), 3000u) << "shorter texts count as missing";
     EXPECT_NE(r.body.find("<body>"), std::string::npos);
     EXPECT_NE(r.body.find("</body>"), std::string::npos);
     EXPECT_NE(r.body.find("<br />"), std::string::npos);
@@ -72,7 +72,7 @@ TEST_F(StandInTest, NoticeBarAnswerIsJson) {
     for (const char* k : {"text_msg", "learn_more_msg", "learn_more_link", "okay_button_msg"}) EXPECT_TRUE(j[k].is_string()) << k;
 }
 
-TEST_F(StandInTest, RegistrationAnswerHasEveryFieldOfPart51) {
+TEST_F(StandInTest, RegistrationAnswerHasEveryFieldTheClientReads) {
     auto r = s().request("GET", "/promo/index.php?r=getAuth/index&key=3f6c&install=true&udid=null&instantiate=true&installed_games=null&age=-1");
     ASSERT_EQ(r.status, 200);
     auto j = Json::parse(r.body);

@@ -203,7 +203,7 @@ class TextRecordEncoding : public ::testing::TestWithParam<RecordCase> {};
 
 TEST_P(TextRecordEncoding, IsTwoByteBigEndianLengthThenUtf8) {
     const auto& c = GetParam();
-    EXPECT_EQ(bytesText(encodeTextRecord(c.text)), c.bytes);
+    EXPECT_EQ(bytesText(*encodeTextRecord(c.text)), c.bytes);
     Bytes b(c.bytes.begin(), c.bytes.end());
     EXPECT_EQ(decodeTextRecord(b), c.text);
 }
@@ -217,24 +217,30 @@ INSTANTIATE_TEST_SUITE_P(Table, TextRecordEncoding,
 
 TEST(TextRecord, LongTextUsesBothLengthBytes) {
     std::string text(300, 'x');
-    Bytes b = encodeTextRecord(text);
+    Bytes b = *encodeTextRecord(text);
     ASSERT_EQ(b.size(), 302u);
     EXPECT_EQ(b[0], 1);
     EXPECT_EQ(b[1], 44);
     EXPECT_EQ(*decodeTextRecord(b), text);
 }
 
-TEST(TextRecord, TextOverTheLimitIsCutAtAWholeCharacter) {
-    iotest::LogCapture log;
-    std::string text(65534, 'a');
-    text += "\xC3\xA9";  // 65536 bytes; the last character does not fit whole
-    Bytes b = encodeTextRecord(text);
-    ASSERT_EQ(b.size(), 2u + 65534u);
-    EXPECT_EQ(b[0], 0xFF);
-    EXPECT_EQ(b[1], 0xFE);
-    EXPECT_TRUE(log.contains("text record cut"));
+// A text whose UTF-8 form does not fit the count is never written, neither torn nor cut: the file
+// keeps the record it held, and the refusal is logged.
+TEST(TextRecord, TextOverTheLimitIsRefusedAndTheOldRecordKept) {
+    Context ctx;
+    TempStorage tmp;
+    auto p = *storagePath(StorageDir::App, "privacyPolicyMarlowby/privacypolicy.ptx");
     std::string exact(65535, 'b');
-    EXPECT_EQ(encodeTextRecord(exact).size(), 65537u);
+    ASSERT_TRUE(writeTextRecord(p, exact));
+    EXPECT_EQ(fileSize(p), 65537u);
+    EXPECT_EQ(readTextRecord(p), exact);
+    iotest::LogCapture log;
+    for (const std::string& tooLong : {std::string(65536, 'a'), std::string(65534, 'a') + "\xC3\xA9"}) {
+        EXPECT_FALSE(encodeTextRecord(tooLong).has_value());
+        EXPECT_FALSE(writeTextRecord(p, tooLong));
+        EXPECT_EQ(readTextRecord(p), exact);
+    }
+    EXPECT_TRUE(log.contains("refused to write"));
 }
 
 TEST(TextRecord, BrokenRecordsReadAsNone) {

@@ -16,7 +16,7 @@ void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
 
 class DecodeUtf8 : public ::testing::TestWithParam<Utf8Case> {};
 
-TEST_P(DecodeUtf8, CleansAsSpecified) { EXPECT_EQ(decodeUtf8(GetParam().in), GetParam().out); }
+TEST_P(DecodeUtf8, ReplacesIllFormedBytes) { EXPECT_EQ(decodeUtf8(GetParam().in), GetParam().out); }
 
 const std::string R = "\xEF\xBF\xBD";  // U+FFFD
 

@@ -193,9 +193,9 @@ std::optional<Answer> Server::resolve(const std::string& route, const httplib::R
     fs::path file;
     if (route == "consent/script") {
         std::string app = paramOr(query, "application_id");
-        fs::path specific = data / "consent" / "scripts" / (app + ".txt");
-        file = safeRelative(app) && app.find('/') == std::string::npos && fs::is_regular_file(specific)
-                   ? specific
+        fs::path own = data / "consent" / "scripts" / (app + ".txt");
+        file = safeRelative(app) && app.find('/') == std::string::npos && fs::is_regular_file(own)
+                   ? own
                    : data / "consent" / "scripts" / "default.txt";
     } else if (route == "consent/report") {
         file = data / "consent" / "report.txt";

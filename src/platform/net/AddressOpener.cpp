@@ -52,7 +52,7 @@ bool AddressOpener::schemeAllowed(const std::string& url) {
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    static const char* allowed[] = {"http", "https", "mailto", "market", "itms-apps", "itms-appss"};
+    static const char* allowed[] = {"http", "https", "market"};
     bool ok = std::any_of(std::begin(allowed), std::end(allowed), [&](const char* s) { return scheme == s; });
     // No control characters (they could end the argument where a program splits lines).
     return ok && std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });

@@ -7,9 +7,9 @@
 
 namespace platform {
 
-// Opening an address with the system (store pages, the policy link): navigateToURL of the
-// specification's runtime. Addresses come from a server, so only these schemes are opened:
-// http, https, mailto, market, itms-apps, itms-appss; anything else is refused and logged.
+// Opening an address with the system (store pages, the policy link). Addresses come from a server,
+// so only http, https and market addresses are opened; any other scheme, and any address holding a
+// control character, is refused and logged.
 class AddressOpener {
 public:
     virtual ~AddressOpener() = default;
@@ -55,7 +55,7 @@ public:
     bool result = true;
 };
 
-// navigateToURL: opens through the current opener.
-inline bool navigateToURL(const std::string& url) { return AddressOpener::current().open(url); }
+// Opens an address through the current opener.
+inline bool openAddress(const std::string& url) { return AddressOpener::current().open(url); }
 
 }  // namespace platform

@@ -296,7 +296,7 @@ void HttpClient::finish(const std::shared_ptr<HttpRequest>& req, int code) {
     req->state_ = HttpRequest::State::Failed;
     req->body_.clear();  // an error page is no answer
     req->textReady_ = false;
-    req->errorText_ = "Error #2032: Stream Error. URL: " + req->url_ + " (" + cause + ")";
+    req->errorText_ = "HTTP request failed: " + req->url_ + " (" + cause + ")";
     HttpErrorEvent e(req->errorText_, req, code == CURLE_OK ? req->status_ : 0, cause);
     req->dispatchEvent(e);
 }

@@ -44,12 +44,11 @@ public:
 
 // "ioError": no usable answer — no connection, time-out, too many redirects, a refused protocol, an
 // answer over the size cap, or an HTTP status outside 200-299 (`status` then holds it, else 0).
-// errorId is 2032 and `text` reads "Error #2032: Stream Error. URL: <address>" followed by the cause
-// in parentheses, as the specification's runtime reports stream errors.
+// `text` reads "HTTP request failed: <address> (<cause>)"; callers log it and drop the request.
 class HttpErrorEvent : public ErrorEvent {
 public:
     HttpErrorEvent(std::string text, std::shared_ptr<HttpRequest> request, int status, std::string cause)
-        : ErrorEvent(ErrorEvent::IO_ERROR, std::move(text), 2032),
+        : ErrorEvent(ErrorEvent::IO_ERROR, std::move(text)),
           request(std::move(request)),
           status(status),
           cause(std::move(cause)) {}

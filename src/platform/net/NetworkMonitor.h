@@ -8,8 +8,7 @@
 namespace platform {
 
 // Network-change notification ("networkChange", Event::NETWORK_CHANGE, a plain event): raised when
-// the device's default routes change, as the specification's runtime raises it when a network comes
-// or goes. On the desktop the monitor reads the default routes (/proc/net/route and
+// the device's default routes change, that is when a network comes or goes. On the desktop the monitor reads the default routes (/proc/net/route and
 // /proc/net/ipv6_route) every 3 seconds of the run clock, from a frame hook; the first reading is the
 // baseline and raises nothing. One per application context, made on first use:
 //

@@ -98,12 +98,11 @@ std::string valueText(const Json& value) {
             for (const auto& e : value) {
                 if (!first) out += ",";
                 first = false;
-                // As the runtime's Array.join: null elements give the empty text.
                 if (!e.is_null()) out += valueText(e);
             }
             return out;
         }
-        case Json::value_t::object: return "[object Object]";
+        case Json::value_t::object: return value.dump(-1, ' ', false, Json::error_handler_t::replace);
         default: return "";
     }
 }

@@ -17,21 +17,23 @@ std::string percentEncode(std::string_view text);
 // A "%" not followed by two hexadecimal digits stays as it is.
 std::string percentDecode(std::string_view text, bool plusIsSpace = false);
 
-// A number in the shortest decimal form that reads back as the same number, written the way the
-// specification's runtime writes numbers (ECMAScript Number::toString): 3, 0.1, 1.115625, 1e+21,
-// 1e-7, -2.5, "NaN", "Infinity"; -0 gives "0".
+// A number in the shortest decimal form that reads back as the same number: 3, 0.1, 1.115625,
+// 1e+21, 1e-7, -2.5, "NaN", "Infinity"; -0 gives "0". Plain digits from 1e-6 to below 1e21,
+// the exponent form outside that range.
 std::string numberText(double value);
 
-// The text form of a value, as the specification writes values into addresses and reports: null as
-// "null", truth values as "true" and "false", integers in decimal, reals by numberText, texts as they
-// are, arrays as their elements' text forms joined by ",", objects as "[object Object]".
+// The text form of a value as the services receive it in addresses and reports: null as "null",
+// truth values as "true" and "false", integers in decimal, reals by numberText, texts as they are,
+// arrays as their elements' text forms joined by "," (a null element gives the empty text), objects
+// as their JSON text.
 std::string valueText(const Json& value);
 
-// The query part of a service address, built pair by pair in the specification's wire form: every
-// pair is appended as "&", the name, "=" and the value's text form. Unlike the specification, names
-// and values are percent-encoded outside the unreserved set: the values the services normally see
-// (digits, letters, hexadecimal ids, "null", "true", "-1", UUIDs) are unchanged, and a server that
-// decodes its query reads every other value exactly as the plain form meant it ("," comes as "%2C").
+// The query part of a service address, built pair by pair: every pair is appended as "&", the name,
+// "=" and the value's text form, so a caller writes base + route + Query()...str() exactly as the
+// services expect their addresses. Names and values are percent-encoded outside the unreserved set:
+// the values the services normally see (digits, letters, hexadecimal ids, "null", "true", "-1",
+// UUIDs) go out unchanged, no value can add or change a parameter, and a server that decodes its
+// query reads every other value as it was given ("," comes as "%2C").
 //
 //   std::string url = base + "index.php?r=" + "getAuth/index" +
 //                     Query().add("key", key).add("install", true).add("udid", nullptr).str();

@@ -163,11 +163,9 @@ bool probeWritable(const fs::path& path) {
     return ::close(fd) == 0;
 }
 
-Bytes encodeTextRecord(std::string_view text) {
-    std::size_t n = utf8PrefixLength(text, kTextRecordMaxBytes);
-    if (n < text.size())
-        log("[Storage] text record cut from " + std::to_string(text.size()) + " to " + std::to_string(n) +
-            " bytes");
+std::optional<Bytes> encodeTextRecord(std::string_view text) {
+    if (text.size() > kTextRecordMaxBytes) return std::nullopt;
+    std::size_t n = text.size();
     Bytes out;
     out.reserve(n + 2);
     out.push_back(static_cast<std::uint8_t>(n >> 8));
@@ -193,7 +191,13 @@ std::optional<std::string> readTextRecord(const fs::path& path) {
 }
 
 bool writeTextRecord(const fs::path& path, std::string_view text) {
-    return writeFile(path, encodeTextRecord(text));
+    auto record = encodeTextRecord(text);
+    if (!record) {
+        log("[Storage] refused to write \"" + path.string() + "\": " + std::to_string(text.size()) +
+            " bytes of text, a record holds at most " + std::to_string(kTextRecordMaxBytes));
+        return false;
+    }
+    return writeFile(path, *record);
 }
 
 std::optional<Bytes> readResourceBytes(std::string_view relative) {

@@ -32,20 +32,21 @@ bool removeFile(const std::filesystem::path& path);
 // empty (or empties it), then closes it. True when that worked.
 bool probeWritable(const std::filesystem::path& path);
 
-// Text records (Overview, "Text record"): a 2-byte unsigned big-endian count of bytes followed by that
-// many bytes of UTF-8. At most 65,535 bytes of text.
+// Text records, the small text files of the consent and promotion caches: a 2-byte unsigned
+// big-endian count of bytes followed by that many bytes of UTF-8. At most 65,535 bytes of text.
 inline constexpr std::size_t kTextRecordMaxBytes = 65535;
-// The record of a text. A text longer than 65,535 bytes is cut at the last whole character that fits
-// (the specification leaves this case open; nothing in the game writes one).
-Bytes encodeTextRecord(std::string_view text);
+// The record of a text; std::nullopt when the text is longer than 65,535 bytes, since the count
+// cannot hold it and a cut text would be a different text.
+std::optional<Bytes> encodeTextRecord(std::string_view text);
 // The text of a record, or std::nullopt when the bytes hold no complete record (fewer than two bytes,
 // or fewer bytes than the count says). Bytes after the record are ignored; the text is read as UTF-8
 // (decodeUtf8: ill-formed bytes become U+FFFD).
 std::optional<std::string> decodeTextRecord(std::span<const std::uint8_t> bytes);
 // Reads a record file: a missing file gives the empty text, a file whose record cannot be read gives
-// std::nullopt (Part 3.6).
+// std::nullopt.
 std::optional<std::string> readTextRecord(const std::filesystem::path& path);
-// Writes a record file by atomic replacement.
+// Writes a record file by atomic replacement. A text over 65,535 bytes is refused and logged, and
+// the file keeps what it held; false then, as for any failed write.
 bool writeTextRecord(const std::filesystem::path& path, std::string_view text);
 
 // Reads an embedded resource (a file below the resource root, normally assets/) as UTF-8 text:

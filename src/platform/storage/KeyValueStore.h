@@ -12,8 +12,8 @@
 
 namespace platform {
 
-// A persisted key-value store by name (Overview, "Persisted key-value store"): named entries holding
-// typed values (null, boolean, integer, number, text, arrays, objects), kept across runs.
+// A persisted key-value store by name: named entries holding typed values (null, boolean, integer,
+// number, text, arrays, objects), kept across runs.
 //
 //   platform::KeyValueStore& store = platform::KeyValueStore::open("quillEU");
 //   if (auto v = store.get("level")) { ... }      // std::nullopt: never written
@@ -25,7 +25,7 @@ namespace platform {
 // App/kv/<name>.json in the app's storage directory, replaced atomically at every write-out, so a
 // crash leaves the old or the new content, never a torn file. Changes are written out by flush(), by
 // themselves at the start of the next frame, and when the context ends; so a value handed to the
-// store is on disk within one frame even where the specification asks for no explicit write-out.
+// store is on disk within one frame even where its caller never flushes.
 //
 // Values keep their type: an integer stays an integer (it may come back as an unsigned integer, which
 // compares equal), 3.0 stays a real, and NaN and the infinities survive (JSON has no form for them;

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-// The three storage directories of the specification (Overview, "Storage directories").
+// The three storage directories the game writes to.
 enum class StorageDir {
     App,        // the app's private storage directory
     Documents,  // the device's documents directory, shared by the maker's games

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/core/Log.h"
+#include "platform/media/Sound.h"
 
 namespace platform {
 
@@ -143,6 +144,7 @@ DesktopHost::DesktopHost(const HostOptions& options) : impl_(std::make_unique<Im
     float ddpi;
     if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0) device.screenDpi = int(ddpi);
     device.systemLanguage = systemLanguageFromLocale();
+    if (auto mixer = AudioBackend::makeMixer()) AudioBackend::install(mixer);
     impl_->host->start();
 }
 

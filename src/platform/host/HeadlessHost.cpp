@@ -5,12 +5,14 @@
 #include <ostream>
 #include <sstream>
 
+#include "platform/media/Sound.h"
 #include "platform/net/NetworkMonitor.h"
 
 namespace platform {
 
 HeadlessHost::HeadlessHost(const HostOptions& options) : clock_(std::make_shared<VirtualClock>()) {
     host_ = std::make_unique<GameHost>(clock_, options);
+    AudioBackend::install(AudioBackend::makeSilent());
     // Runs are reproducible: the network only changes when a test says so.
     NetworkMonitor::current().setSource([] { return std::string("headless"); });
 }

@@ -29,7 +29,9 @@ void decodeAsync(Bytes bytes, std::function<void(DecodeResult)> done);
 
 // Empty on failure.
 Bytes encodePng(const BitmapData& bitmap);
-// quality 1..100 (clamped); alpha is dropped, each pixel keeping its own colour.
-Bytes encodeJpeg(const BitmapData& bitmap, int quality = 90);
+// Alpha is dropped, each pixel keeping its own (unpremultiplied) colour. Without a quality, the
+// build setting COSY_JPEG_QUALITY (90 by default) is used; a quality is clamped to 1..100.
+Bytes encodeJpeg(const BitmapData& bitmap);
+Bytes encodeJpeg(const BitmapData& bitmap, int quality);
 
 }  // namespace platform

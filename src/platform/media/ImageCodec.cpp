@@ -1,0 +1,251 @@
+#include "platform/media/ImageCodec.h"
+
+#include <png.h>
+// jpeglib.h needs size_t and FILE declared first.
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "Settings.h"
+#include "platform/core/Runtime.h"
+
+namespace platform {
+
+namespace {
+
+std::string checkSize(std::uint64_t w, std::uint64_t h) {
+    if (w == 0 || h == 0) return "picture has no pixels";
+    if (w > std::uint64_t(kMaxImageSide) || h > std::uint64_t(kMaxImageSide))
+        return "picture too large: " + std::to_string(w) + "x" + std::to_string(h);
+    if (w * h * 4 > kMaxImageBytes) return "picture too large to decode: " + std::to_string(w) + "x" + std::to_string(h);
+    return {};
+}
+
+// Copies unpremultiplied BGRA rows into the picture's premultiplied storage.
+void storeBgra(BitmapData& bmp, const std::uint8_t* src, std::size_t rowBytes) {
+    std::uint32_t* dst = bmp.data();
+    int s = bmp.stride() / 4;
+    for (int y = 0; y < bmp.height(); ++y) {
+        const std::uint8_t* in = src + y * rowBytes;
+        std::uint32_t* out = dst + y * s;
+        for (int x = 0; x < bmp.width(); ++x, in += 4) {
+            std::uint32_t a = in[3];
+            auto pm = [a](std::uint32_t c) { return a == 255 ? c : (c * a + 127) / 255; };
+            out[x] = (a << 24) | (pm(in[2]) << 16) | (pm(in[1]) << 8) | pm(in[0]);
+        }
+    }
+    bmp.markDirty();
+}
+
+// The picture's pixels unpremultiplied, as BGRA rows without padding.
+std::vector<std::uint8_t> loadBgra(const BitmapData& bmp) {
+    std::vector<std::uint8_t> out(std::size_t(bmp.width()) * bmp.height() * 4);
+    const std::uint32_t* src = bmp.data();
+    int s = bmp.stride() / 4;
+    std::uint8_t* o = out.data();
+    for (int y = 0; y < bmp.height(); ++y)
+        for (int x = 0; x < bmp.width(); ++x, o += 4) {
+            std::uint32_t p = src[y * s + x];
+            std::uint32_t a = bmp.transparent() ? p >> 24 : 255;
+            auto un = [a](std::uint32_t c) { return a == 0 ? 0u : a == 255 ? c : std::min(255u, (c * 255 + a / 2) / a); };
+            o[0] = std::uint8_t(un(p & 0xFF));
+            o[1] = std::uint8_t(un((p >> 8) & 0xFF));
+            o[2] = std::uint8_t(un((p >> 16) & 0xFF));
+            o[3] = std::uint8_t(a);
+        }
+    return out;
+}
+
+// libpng's simplified interface keeps its own setjmp handler and reports errors in the message.
+DecodeResult decodePng(const Bytes& bytes) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        return {nullptr, std::string("PNG: ") + image.message};
+    if (auto why = checkSize(image.width, image.height); !why.empty()) {
+        png_image_free(&image);
+        return {nullptr, why};
+    }
+    bool alpha = image.format & PNG_FORMAT_FLAG_ALPHA;
+    image.format = PNG_FORMAT_BGRA;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return {nullptr, std::string("PNG: ") + image.message};
+    }
+    auto bmp = std::make_shared<BitmapData>(int(image.width), int(image.height), alpha, 0);
+    storeBgra(*bmp, pixels.data(), PNG_IMAGE_ROW_STRIDE(image));
+    return {bmp, {}};
+}
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void jpegFail(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    cinfo->err->format_message(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+void jpegQuiet(j_common_ptr, int) {}
+
+// The setjmp frame holds no C++ object: whatever the decoder fills lives in the caller, so a
+// longjmp out of libjpeg leaves nothing indeterminate behind.
+bool readJpeg(jpeg_decompress_struct* cinfo, JpegError* err, const Bytes* bytes, std::vector<std::uint8_t>* pixels,
+              std::string* sizeError) {
+    if (setjmp(err->jump)) return false;
+    jpeg_create_decompress(cinfo);
+    jpeg_mem_src(cinfo, bytes->data(), static_cast<unsigned long>(bytes->size()));
+    jpeg_read_header(cinfo, TRUE);
+    *sizeError = checkSize(cinfo->image_width, cinfo->image_height);
+    if (!sizeError->empty()) return true;
+    cinfo->out_color_space = JCS_EXT_BGRA;
+    jpeg_start_decompress(cinfo);
+    std::size_t row = std::size_t(cinfo->output_width) * 4;
+    pixels->resize(row * cinfo->output_height);
+    while (cinfo->output_scanline < cinfo->output_height) {
+        JSAMPROW rows[1] = {pixels->data() + row * cinfo->output_scanline};
+        jpeg_read_scanlines(cinfo, rows, 1);
+    }
+    jpeg_finish_decompress(cinfo);
+    return true;
+}
+
+DecodeResult decodeJpeg(const Bytes& bytes) {
+    jpeg_decompress_struct cinfo;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    JpegError err;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegFail;
+    err.mgr.emit_message = jpegQuiet;
+    err.message[0] = 0;
+    std::vector<std::uint8_t> pixels;
+    std::string sizeError;
+    bool ok = readJpeg(&cinfo, &err, &bytes, &pixels, &sizeError);
+    int w = int(cinfo.output_width), h = int(cinfo.output_height);
+    jpeg_destroy_decompress(&cinfo);
+    if (!ok) return {nullptr, std::string("JPEG: ") + err.message};
+    if (!sizeError.empty()) return {nullptr, sizeError};
+    auto bmp = std::make_shared<BitmapData>(w, h, false, 0xFF000000u);
+    storeBgra(*bmp, pixels.data(), std::size_t(w) * 4);
+    return {bmp, {}};
+}
+
+bool writeJpeg(jpeg_compress_struct* cinfo, JpegError* err, const std::vector<std::uint8_t>* pixels, int width,
+               int height, int quality, unsigned char** buffer, unsigned long* size) {
+    if (setjmp(err->jump)) return false;
+    jpeg_create_compress(cinfo);
+    jpeg_mem_dest(cinfo, buffer, size);
+    cinfo->image_width = JDIMENSION(width);
+    cinfo->image_height = JDIMENSION(height);
+    cinfo->input_components = 4;
+    cinfo->in_color_space = JCS_EXT_BGRX;  // alpha dropped
+    jpeg_set_defaults(cinfo);
+    jpeg_set_quality(cinfo, quality, TRUE);
+    jpeg_start_compress(cinfo, TRUE);
+    std::size_t row = std::size_t(width) * 4;
+    while (cinfo->next_scanline < cinfo->image_height) {
+        JSAMPROW rows[1] = {const_cast<std::uint8_t*>(pixels->data()) + row * cinfo->next_scanline};
+        jpeg_write_scanlines(cinfo, rows, 1);
+    }
+    jpeg_finish_compress(cinfo);
+    return true;
+}
+
+}  // namespace
+
+DecodeResult decodeImage(const Bytes& bytes) {
+    static const std::uint8_t pngSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    try {
+        if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngSig, 8) == 0) return decodePng(bytes);
+        if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return decodeJpeg(bytes);
+    } catch (const std::exception& e) {  // allocation of the pixels
+        return {nullptr, std::string("picture: ") + e.what()};
+    }
+    return {nullptr, "not a PNG or JPEG picture"};
+}
+
+void decodeAsync(Bytes bytes, std::function<void(DecodeResult)> done) {
+    // The worker only fills the slot; the callback stays with a frame hook of the runtime, so it
+    // runs (and is destroyed) on the main thread, and goes away unrun with the runtime.
+    struct Slot {
+        std::mutex mutex;
+        std::optional<DecodeResult> result;
+    };
+    auto slot = std::make_shared<Slot>();
+    auto& rt = Runtime::current();
+    auto hook = std::make_shared<Runtime::HookId>(0);
+    Runtime* rtp = &rt;
+    *hook = rt.addFrameHook([slot, hook, rtp, done = std::move(done)] {
+        std::optional<DecodeResult> r;
+        {
+            std::lock_guard lock(slot->mutex);
+            r.swap(slot->result);
+        }
+        if (!r) return;
+        auto keep = done;  // removing the hook destroys this lambda
+        rtp->removeFrameHook(*hook);
+        keep(std::move(*r));
+    });
+    std::thread([slot, bytes = std::move(bytes)] {
+        DecodeResult r = decodeImage(bytes);
+        std::lock_guard lock(slot->mutex);
+        slot->result = std::move(r);
+    }).detach();
+}
+
+Bytes encodePng(const BitmapData& bitmap) {
+    std::vector<std::uint8_t> pixels = loadBgra(bitmap);
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(bitmap.width());
+    image.height = png_uint_32(bitmap.height());
+    image.format = PNG_FORMAT_BGRA;
+    if (!bitmap.transparent()) {  // written without an alpha channel
+        std::size_t n = pixels.size() / 4;
+        for (std::size_t i = 0; i < n; ++i) std::memmove(&pixels[i * 3], &pixels[i * 4], 3);
+        pixels.resize(n * 3);
+        image.format = PNG_FORMAT_BGR;
+    }
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) return {};
+    Bytes out(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr)) return {};
+    out.resize(size);
+    return out;
+}
+
+Bytes encodeJpeg(const BitmapData& bitmap) { return encodeJpeg(bitmap, settings::kJpegQuality); }
+
+Bytes encodeJpeg(const BitmapData& bitmap, int quality) {
+    std::vector<std::uint8_t> pixels = loadBgra(bitmap);
+    jpeg_compress_struct cinfo;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    JpegError err;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegFail;
+    err.mgr.emit_message = jpegQuiet;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    bool ok = writeJpeg(&cinfo, &err, &pixels, bitmap.width(), bitmap.height(), std::clamp(quality, 1, 100), &buffer,
+                        &size);
+    jpeg_destroy_compress(&cinfo);
+    Bytes out;
+    if (ok && buffer) out.assign(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,186 @@
+// The SDL2_mixer output: one mixer channel per playback, polled every frame for its end.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/media/Sound.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kChannels = 16;
+
+class MixerBackend : public AudioBackend {
+public:
+    MixerBackend(int freq, int frameBytes) : freq_(freq), frameBytes_(frameBytes) {}
+
+    ~MixerBackend() override {
+        if (hook_ && Runtime::alive(hookRuntime_)) hookRuntime_->removeFrameHook(hook_);
+        Mix_HaltChannel(-1);
+        for (auto& [id, p] : playbacks_)
+            if (p.head) Mix_FreeChunk(p.head);
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    void* load(const std::vector<unsigned char>& bytes, double& lengthMs) override {
+        if (bytes.empty() || bytes.size() > INT32_MAX) return nullptr;
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        if (!chunk) return nullptr;
+        lengthMs = double(chunk->alen / frameBytes_) / freq_ * 1000;
+        return chunk;
+    }
+
+    void release(void* handle) override {
+        auto* chunk = static_cast<Mix_Chunk*>(handle);
+        std::vector<int> ids;
+        for (auto& [id, p] : playbacks_)
+            if (p.chunk == chunk) ids.push_back(id);
+        for (int id : ids) {
+            stop(id);
+            dropped(id);
+        }
+        Mix_FreeChunk(chunk);
+    }
+
+    int play(void* handle, double lengthMs, double startMs, int loops) override {
+        reap();
+        auto* chunk = static_cast<Mix_Chunk*>(handle);
+        Playback p{chunk};
+        // The mixer has no start position: the first pass plays the chunk's tail as a chunk of
+        // its own (sharing the samples), the repeats the whole chunk.
+        Uint32 offset = Uint32(std::floor(startMs / 1000 * freq_)) * frameBytes_;
+        if (offset > 0) {
+            p.headPass = true;
+            p.repeats = loops;
+            if (offset < chunk->alen) {
+                p.head = Mix_QuickLoad_RAW(chunk->abuf + offset, chunk->alen - offset);
+                if (!p.head) return -1;
+                p.channel = startOn(p.head, 0);
+                if (p.channel < 0) {
+                    Mix_FreeChunk(p.head);
+                    return -1;
+                }
+            }
+        } else {
+            p.channel = startOn(chunk, loops);
+            if (p.channel < 0) return -1;
+        }
+        ensureHook();
+        int id = nextId_++;
+        playbacks_[id] = p;
+        return id;
+    }
+
+    void stop(int id) override {
+        auto it = playbacks_.find(id);
+        if (it == playbacks_.end()) return;
+        if (it->second.channel >= 0) Mix_HaltChannel(it->second.channel);
+        if (it->second.head) Mix_FreeChunk(it->second.head);
+        playbacks_.erase(it);
+    }
+
+    void stopAll() override {
+        while (!playbacks_.empty()) stop(playbacks_.begin()->first);
+        Mix_HaltChannel(-1);
+    }
+
+private:
+    struct Playback {
+        Mix_Chunk* chunk;
+        Mix_Chunk* head = nullptr;  // the first pass from a start position (null when empty)
+        int channel = -1;           // -1 once quiet
+        bool headPass = false;      // the current pass is the one from the start position
+        int repeats = 0;            // whole passes to start after it
+    };
+
+    void ensureHook() {
+        if (hook_ && Runtime::alive(hookRuntime_)) return;
+        if (!Runtime::exists()) return;
+        hookRuntime_ = &Runtime::current();
+        hook_ = hookRuntime_->addFrameHook([this] { poll(); });
+    }
+
+    // Every mixer channel belongs to at most one playback: a playback keeps its channel until it
+    // is reaped, so a new one never takes over a channel whose end was not yet seen.
+    int startOn(Mix_Chunk* chunk, int loops) {
+        std::vector<bool> used(kChannels);
+        for (auto& [id, p] : playbacks_)
+            if (p.channel >= 0) used[p.channel] = true;
+        auto free = std::find(used.begin(), used.end(), false);
+        if (free == used.end()) return -1;
+        return Mix_PlayChannel(int(free - used.begin()), chunk, loops);
+    }
+
+    // Forgets the mixer channels that went quiet, before a new playback may take one over.
+    void reap() {
+        for (auto& [id, p] : playbacks_)
+            if (p.channel >= 0 && !Mix_Playing(p.channel)) p.channel = -1;
+    }
+
+    void poll() {
+        reap();
+        std::vector<int> done;
+        for (auto& [id, p] : playbacks_) {
+            if (p.channel >= 0) continue;
+            if (p.head) {
+                Mix_FreeChunk(p.head);
+                p.head = nullptr;
+            }
+            if (p.headPass && p.repeats > 0) {
+                p.headPass = false;
+                p.channel = startOn(p.chunk, p.repeats - 1);
+                if (p.channel >= 0) continue;
+            }
+            done.push_back(id);
+        }
+        for (int id : done) {
+            playbacks_.erase(id);
+            ended(id);
+        }
+    }
+
+    int freq_, frameBytes_;
+    std::map<int, Playback> playbacks_;
+    int nextId_ = 1;
+    Runtime* hookRuntime_ = nullptr;
+    Runtime::HookId hook_ = 0;
+};
+
+}  // namespace
+
+std::shared_ptr<AudioBackend> AudioBackend::makeMixer() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log(std::string("[Sound] no audio: ") + SDL_GetError());
+        return nullptr;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log(std::string("[Sound] no audio device: ") + Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(kChannels);
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    int frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+    if (freq <= 0 || frameBytes <= 0) {
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    return std::make_shared<MixerBackend>(freq, frameBytes);
+}
+
+}  // namespace platform

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "platform/core/Context.h"
+#include "platform/media/ImageCodec.h"
+
+using namespace platform;
+
+namespace {
+// A picture with a gradient, a half-transparent band and a fully transparent corner.
+BitmapDataPtr sample(bool transparent) {
+    auto b = std::make_shared<BitmapData>(37, 21, transparent, 0);
+    for (int y = 0; y < b->height(); ++y)
+        for (int x = 0; x < b->width(); ++x) {
+            std::uint32_t a = y < 5 ? 0x80 : 0xFF;
+            if (x < 3 && y < 3) a = 0;
+            b->setPixel32(x, y, a << 24 | (x * 7) << 16 | (y * 12) << 8 | 0x40);
+        }
+    return b;
+}
+
+int maxChannelDiff(const BitmapData& a, const BitmapData& b, bool alpha) {
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            std::uint32_t p = a.getPixel32(x, y), q = b.getPixel32(x, y);
+            for (int s = 0; s < (alpha ? 32 : 24); s += 8) worst = std::max(worst, std::abs(int((p >> s) & 0xFF) - int((q >> s) & 0xFF)));
+        }
+    return worst;
+}
+
+Bytes pngOfSize(int w, int h) {
+    // A valid header claiming the size is enough: the size is refused before any pixel is read.
+    auto small = encodePng(BitmapData(1, 1));
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) small[at + i] = std::uint8_t(v >> (24 - 8 * i));
+    };
+    put32(16, std::uint32_t(w));
+    put32(20, std::uint32_t(h));
+    std::uint32_t crc = 0xFFFFFFFF;  // over the chunk type and data of IHDR
+    for (std::size_t i = 12; i < 29; ++i) {
+        crc ^= small[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    put32(29, ~crc);
+    return small;
+}
+}  // namespace
+
+TEST(ImageCodec, PngRoundTripKeepsEveryPixel) {
+    auto src = sample(true);
+    Bytes png = encodePng(*src);
+    ASSERT_FALSE(png.empty());
+    auto back = decodeImage(png);
+    ASSERT_TRUE(back) << back.error;
+    ASSERT_EQ(back.bitmap->width(), 37);
+    ASSERT_EQ(back.bitmap->height(), 21);
+    EXPECT_TRUE(back.bitmap->transparent());
+    // Stored premultiplied, the half-transparent colours may move by one step.
+    EXPECT_LE(maxChannelDiff(*src, *back.bitmap, true), 1);
+    EXPECT_EQ(back.bitmap->getPixel32(0, 0) >> 24, 0u);
+    EXPECT_EQ(back.bitmap->getPixel32(20, 10), src->getPixel32(20, 10));
+
+    auto opaque = decodeImage(encodePng(*sample(false)));
+    ASSERT_TRUE(opaque);
+    EXPECT_FALSE(opaque.bitmap->transparent());
+}
+
+TEST(ImageCodec, JpegRoundTripDropsAlphaAndFollowsQuality) {
+    auto src = sample(true);
+    Bytes good = encodeJpeg(*src, 95), poor = encodeJpeg(*src, 5);
+    ASSERT_FALSE(good.empty());
+    ASSERT_FALSE(poor.empty());
+    EXPECT_LT(poor.size(), good.size());
+    EXPECT_EQ(encodeJpeg(*src, 500), encodeJpeg(*src, 100));
+    EXPECT_EQ(encodeJpeg(*src, -3), encodeJpeg(*src, 1));
+    EXPECT_EQ(encodeJpeg(*src), encodeJpeg(*src, 90));  // the default build setting
+
+    auto back = decodeImage(good);
+    ASSERT_TRUE(back) << back.error;
+    EXPECT_FALSE(back.bitmap->transparent());
+    EXPECT_EQ(back.bitmap->getPixel32(20, 2) >> 24, 0xFFu);
+    // A half-transparent pixel keeps its own colour, not one darkened by its alpha.
+    auto probe = BitmapData(8, 8, true, 0x80FF8000);
+    auto plain = decodeImage(encodeJpeg(probe, 100));
+    ASSERT_TRUE(plain);
+    std::uint32_t p = plain.bitmap->getPixel32(4, 4);
+    EXPECT_NEAR(int(p >> 16 & 0xFF), 0xFF, 3);
+    EXPECT_NEAR(int(p >> 8 & 0xFF), 0x80, 3);
+    EXPECT_LE(maxChannelDiff(*src, *back.bitmap, false), 32);
+}
+
+TEST(ImageCodec, BadAndOversizedPicturesFailWithAReason) {
+    auto png = encodePng(*sample(true));
+    auto jpeg = encodeJpeg(*sample(false));
+    auto cut = [](Bytes b, std::size_t n) {
+        b.resize(n);
+        return b;
+    };
+    auto flipped = [](Bytes b) {
+        for (std::size_t i = b.size() / 3; i < b.size(); i += 7) b[i] ^= 0x5A;
+        return b;
+    };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"text", Bytes{'h', 'e', 'l', 'l', 'o'}},
+        {"png signature only", cut(png, 8)},
+        {"truncated png", cut(png, png.size() / 2)},
+        {"corrupted png", flipped(png)},
+        {"jpeg marker only", cut(jpeg, 3)},
+        {"truncated jpeg header", cut(jpeg, 40)},
+        {"png wider than the limit", pngOfSize(kMaxImageSide + 1, 1)},
+        {"png above the decoded size limit", pngOfSize(kMaxImageSide, kMaxImageSide)},
+        {"png without pixels", pngOfSize(0, 10)},
+    };
+    for (auto& c : cases) {
+        auto r = decodeImage(c.bytes);
+        EXPECT_FALSE(r) << c.name;
+        EXPECT_FALSE(r.error.empty()) << c.name;
+    }
+    EXPECT_NE(decodeImage(pngOfSize(kMaxImageSide + 1, 1)).error.find("too large"), std::string::npos);
+}
+
+TEST(ImageCodec, AsyncDecodeDeliversOnTheMainThreadInALaterFrame) {
+    Context ctx;
+    Bytes png = encodePng(*sample(true));
+    std::vector<DecodeResult> got;
+    decodeAsync(png, [&](DecodeResult r) { got.push_back(std::move(r)); });
+    decodeAsync(Bytes{1, 2, 3}, [&](DecodeResult r) { got.push_back(std::move(r)); });
+    EXPECT_TRUE(got.empty());
+    for (int i = 0; i < 2000 && got.size() < 2; ++i) {
+        ctx.runtime().advanceFrame();
+        if (got.size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(got.size(), 2u);
+    int ok = int(bool(got[0])) + int(bool(got[1]));
+    EXPECT_EQ(ok, 1);
+    for (auto& r : got)
+        if (r) EXPECT_EQ(r.bitmap->width(), 37);
+        else EXPECT_FALSE(r.error.empty());
+}
+
+TEST(ImageCodec, AsyncDecodeIsDroppedWithTheRuntime) {
+    std::atomic<int> calls = 0;
+    {
+        Context ctx;
+        decodeAsync(encodePng(*sample(true)), [&](DecodeResult) { ++calls; });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Context later;
+    for (int i = 0; i < 5; ++i) later.runtime().advanceFrame();
+    EXPECT_EQ(calls, 0);
+}

@@ -232,3 +232,42 @@ TEST_F(ConsentFixture, SampleScriptFirstStartFlowForAYoungPlayer) {
     EXPECT_EQ(facade().btnMainConsent()->scaleX(), 1);
     EXPECT_EQ(service->reports().size(), 1u);
 }
+
+TEST_F(ConsentFixture, BrokenHeadsStillLetTheGameStart) {
+    struct Case {
+        const char* script;
+        const char* intB;    // what the head managed to set
+        const char* agree;   // null: the start-up fallback ended the forms
+        const char* logged;
+    } cases[] = {
+        // A failing command ends its list; the next head item still runs and returns to the game.
+        {"onStart:'int_b=2; this.nosuch=1; int_b=3;', onStart:'int_agree=1; goto=game;'", "2", "1", "mainParse"},
+        {"nosuch.deeper:'1', onStart:'int_b=2; int_agree=1; goto=game;'", "2", "1", "mainParse"},
+        // The only way back fails: the fallback takes over.
+        {"onStart:'this.nosuch=1; goto=game;'", "null", "null", "mainParse"},
+        {"onStart:'int_b=2; if(int_b==2)[goto=game;'", "2", "null", "bracket without partner"},
+        {"onStart:'junk; int_b=2;; int_agree=1; goto=game;'", "2", "1", "command without '='"},
+        {"onStart:'int_b=2; if(int_b 2)[int_b=5;]; int_agree=1; goto=game;'", "2", "1", "condition without an operator"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        platform::Context fresh;
+        platform::TempStorage here;
+        platform::Library::current().load(settings::kAssetsDir);
+        platform::AdvertisingIdService::install(adService);
+        auto scripted = std::make_shared<ScriptedService>();
+        PrivacyPolicy::INS().setTransport(scripted);
+        auto stageHere = std::make_shared<platform::Stage>(1280, 768);
+        auto mainHere = std::make_shared<platform::MovieClip>();
+        stageHere->addChild(mainHere);
+        auto gate = BootUp::init();
+        mainHere->addChild(gate);
+        fresh.runtime().advanceFrame();
+        log.lines.clear();
+        scripted->answer(c.script);
+        EXPECT_TRUE(gate->isInit());
+        EXPECT_EQ(PrivacyPolicy::INS().getGlobalValue("int_b").toText(), c.intB);
+        EXPECT_EQ(PrivacyPolicy::INS().getGlobalValue("int_agree").toText(), c.agree);
+        EXPECT_TRUE(log.has(std::string("\t!!!\t[CtrlEU]:") + c.logged));
+    }
+}

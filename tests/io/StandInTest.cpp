@@ -46,13 +46,13 @@ TEST_F(StandInTest, ConsentScriptAndReportAreTwoRoutesOfOnePath) {
     auto report = s().request("GET", "/consent/consent.php?int_callback=1&int_age=8&str_country=GB&int_agree=1");
     EXPECT_EQ(report.body, "ok\n");
     auto empty = s().request("GET", "/consent/consent.php");  // a report of an empty store has no "?"
-    EXPECT_EQ(empty.body, source("consent/scripts/default.txt"));
+    EXPECT_EQ(empty.body, "ok\n");
     auto log = s().log();
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0]["route"], "consent/script");
     EXPECT_EQ(log[1]["route"], "consent/report");
     EXPECT_EQ(log[1]["query"][2], Json::array({"str_country", "GB"}));
-    EXPECT_EQ(log[2]["route"], "consent/script");
+    EXPECT_EQ(log[2]["route"], "consent/report");
 }
 
 TEST_F(StandInTest, PolicyPageIsLongEnoughAndHasABody) {

@@ -140,7 +140,10 @@ bool matches(const std::string& pattern, const std::string& route) {
 
 }  // namespace
 
-Server::Server(Options options) : options_(std::move(options)), start_(std::chrono::steady_clock::now()) {
+Server::Server(Options options)
+    : options_(std::move(options)),
+      server_(std::make_unique<httplib::Server>()),
+      start_(std::chrono::steady_clock::now()) {
     if (!options_.logFile.empty()) {
         logFile_.open(options_.logFile, std::ios::app);
         if (!logFile_) std::cerr << "service-standin: cannot open log file " << options_.logFile << "\n";
@@ -172,9 +175,12 @@ Query Server::parseQuery(const std::string& target) {
 
 std::string Server::routeOf(const std::string& path, const Query& query) {
     if (path == "/consent/consent.php") {
-        bool report = std::any_of(query.begin(), query.end(),
-                                  [](const auto& kv) { return kv.first != "application_id" && kv.first != "os"; });
-        return report ? "consent/report" : "consent/script";
+        // The script request carries only application_id and os; a report carries the consent
+        // variables, or nothing at all when the game's store is empty.
+        bool script = !query.empty() && std::all_of(query.begin(), query.end(), [](const auto& kv) {
+            return kv.first == "application_id" || kv.first == "os";
+        });
+        return script ? "consent/script" : "consent/report";
     }
     if (path == "/promo/index.php") {
         const std::string* r = param(query, "r");
@@ -421,8 +427,14 @@ void Server::handle(const httplib::Request& req, httplib::Response& res) {
     record(std::move(entry));
 
     if (fault && fault->mode == "delay") {
-        long ms = std::atol(fault->value.c_str());
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(ms, 0L, 600'000L)));
+        // Held on the stop signal, so that stopping the stand-in never waits for a delayed answer.
+        long ms = std::clamp(std::atol(fault->value.c_str()), 0L, 600'000L);
+        std::unique_lock lock(mutex_);
+        if (stopped_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_; })) {
+            res.status = 503;
+            res.set_header("Connection", "close");
+            return;
+        }
     }
     if (fault && fault->mode == "close") {
         if (!shutDownConnection(req)) {
@@ -439,7 +451,6 @@ void Server::handle(const httplib::Request& req, httplib::Response& res) {
 }
 
 bool Server::run() {
-    server_ = std::make_unique<httplib::Server>();
     server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
     // SO_REUSEADDR only: httplib's default SO_REUSEPORT would let a second stand-in share a busy port.
     server_->set_socket_options([](int sock) {
@@ -478,11 +489,20 @@ bool Server::run() {
         { std::ofstream(tmp) << port_ << "\n"; }
         std::rename(tmp.c_str(), options_.portFile.c_str());
     }
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return true;  // stopped while binding
+    }
     return server_->listen_after_bind();
 }
 
 void Server::stop() {
-    if (server_) server_->stop();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stopped_.notify_all();
+    server_->stop();
 }
 
 }  // namespace standin

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +81,8 @@ private:
     std::map<std::string, Fault> faults_;
     std::map<std::string, Answer> answers_;
     std::ofstream logFile_;
+    bool stopping_ = false;
+    std::condition_variable stopped_;  // wakes delayed answers at stop()
 };
 
 }  // namespace standin

@@ -75,6 +75,8 @@ public:
     void redrawEveryNseconds(double n, int fps = 30);
     // Button behaviour for a clip: hand cursor, frame 2 under the pointer, frame 1 otherwise.
     void mcToBtn(const std::shared_ptr<platform::MovieClip>& mc);
+    // The language menu: this game has none.
+    std::shared_ptr<platform::MovieClip> mcComboBox() const { return nullptr; }
 
     const std::vector<LocLanguage>& languages() const { return _arrLang; }
     // The current language, or nullptr before the first choice.

@@ -1,7 +1,8 @@
-// A process killed (SIGKILL) in the middle of writing leaves every store and text record with its old
-// or its new content, never a torn one.
+// A process killed (SIGKILL) in the middle of writing, or a disk that fills up, leaves every store and
+// text record with its old or its new content, never a torn one.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +111,44 @@ TEST(CrashSafety, KilledRecordWriterLeavesOldOrNewRecordNeverTorn) {
         long k = std::stol(text->substr(7));
         EXPECT_EQ(*text, "record " + std::to_string(k) + " " + payloadFor(k).substr(0, 30000)) << "round " << round;
     }
+}
+
+// A full disk, made by a file-size limit in a child process: every write there fails part-way. The
+// store and the record keep their previous content, no temporary file is left, and the failure is
+// reported to the caller.
+TEST(CrashSafety, AFullDiskLeavesThePreviousStoreAndRecordIntact) {
+    Context ctx;
+    TempStorage tmp;
+    auto& store = KeyValueStore::open("quillEU");
+    store.set("level", "old level");
+    ASSERT_TRUE(store.flush());
+    auto record = *storagePath(StorageDir::App, "privacyPolicyMarlowby/privacypolicy.ptx");
+    ASSERT_TRUE(writeTextRecord(record, "old policy"));
+
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // an over-long write then fails with EFBIG instead of killing us
+        rlimit limit{4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
+        int wrong = 0;
+        store.set("level", std::string(20000, 'n'));
+        if (store.flush()) wrong |= 1;
+        if (!store.writeFailed() || !store.dirty()) wrong |= 2;
+        if (writeTextRecord(record, std::string(30000, 'p'))) wrong |= 4;
+        _exit(wrong);  // no destructors: nothing is written out on the way out
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 flush succeeded, 2 not kept pending, 4 record written";
+
+    store.reload();
+    EXPECT_EQ(store.getOr("level", nullptr), "old level");
+    EXPECT_EQ(readTextRecord(record), "old policy");
+    for (const auto& folder : {store.path().parent_path(), record.parent_path()})
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
 }
 
 }  // namespace

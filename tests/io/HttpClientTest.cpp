@@ -6,6 +6,8 @@
 #include <StandIn.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -296,6 +298,30 @@ TEST_F(HttpClientTest, HttpsToAPlainServerFails) {
     auto o = watch(HttpClient::get("https://127.0.0.1:" + std::to_string(service().port()) + "/__health"));
     ASSERT_TRUE(pumpUntil(ctx, [&] { return o->done(); }));
     EXPECT_EQ(o->errors, 1);
+}
+
+// A server whose certificate nothing vouches for is refused: the stand-in speaks HTTPS with a
+// self-signed certificate for 127.0.0.1 made for this test.
+TEST_F(HttpClientTest, UnverifiableCertificatesAreRefused) {
+    std::string templ = (std::filesystem::temp_directory_path() / "io-tls-XXXXXX").string();
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    std::filesystem::path dir = templ;
+    std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+    std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                       "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert + " >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) {
+        std::filesystem::remove_all(dir);
+        GTEST_SKIP() << "openssl cannot make a test certificate here";
+    }
+    {
+        standin::StandIn tls({"--tls-cert", cert, "--tls-key", key});
+        auto o = watch(HttpClient::get("https://127.0.0.1:" + std::to_string(tls.port()) + "/consent/cookie.privacy.php"));
+        ASSERT_TRUE(pumpUntil(ctx, [&] { return o->done(); }));
+        EXPECT_EQ(o->errors, 1);
+        EXPECT_EQ(o->cause, "SSL peer certificate or SSH remote key was not OK");
+        EXPECT_TRUE(o->text.empty());
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(HttpClientTest, ADroppedRequestStillCompletes) {

@@ -142,7 +142,9 @@ bool matches(const std::string& pattern, const std::string& route) {
 
 Server::Server(Options options)
     : options_(std::move(options)),
-      server_(std::make_unique<httplib::Server>()),
+      server_(options_.tlsCert.empty()
+                  ? std::make_unique<httplib::Server>()
+                  : std::make_unique<httplib::SSLServer>(options_.tlsCert.c_str(), options_.tlsKey.c_str())),
       start_(std::chrono::steady_clock::now()) {
     if (!options_.logFile.empty()) {
         logFile_.open(options_.logFile, std::ios::app);
@@ -377,7 +379,7 @@ void Server::handle(const httplib::Request& req, httplib::Response& res) {
         if (isText(type)) {
             std::string host = req.get_header_value("Host");
             if (host.empty()) host = options_.host + ":" + std::to_string(port_);
-            replaceAll(body, "{{origin}}", "http://" + host);
+            replaceAll(body, "{{origin}}", (options_.tlsCert.empty() ? "http://" : "https://") + host);
             replaceAll(body, "{{port}}", std::to_string(port_));
         }
     } else {
@@ -451,13 +453,18 @@ void Server::handle(const httplib::Request& req, httplib::Response& res) {
 }
 
 bool Server::run() {
+    if (!server_->is_valid()) {
+        std::cerr << "service-standin: cannot use the TLS certificate " << options_.tlsCert << " and key "
+                  << options_.tlsKey << "\n";
+        return false;
+    }
     server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
     // SO_REUSEADDR only: httplib's default SO_REUSEPORT would let a second stand-in share a busy port.
     server_->set_socket_options([](int sock) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    server_->set_keep_alive_timeout(5);
+    server_->set_keep_alive_timeout(1);  // short, so that a stop never waits long for an idle client
     server_->set_payload_max_length(16u << 20);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
     server_->Get(".*", handler);
@@ -482,7 +489,7 @@ bool Server::run() {
         if (!server_->bind_to_port(options_.host, options_.port)) return false;
         port_ = options_.port;
     }
-    std::cout << "service-standin listening on http://" << options_.host << ":" << port_ << "/ (data "
+    std::cout << "service-standin listening on " << (options_.tlsCert.empty() ? "http" : "https") << "://" << options_.host << ":" << port_ << "/ (data "
               << options_.dataDir.string() << ")" << std::endl;
     if (!options_.portFile.empty()) {
         std::string tmp = options_.portFile + ".tmp";

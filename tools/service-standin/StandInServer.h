@@ -30,6 +30,10 @@ struct Options {
     std::filesystem::path dataDir;
     std::string logFile;   // one JSON line per request, appended
     std::string portFile;  // the port actually bound, written once listening
+    // HTTPS instead of HTTP with this certificate and key (PEM files), for tests of the client's
+    // certificate checks.
+    std::string tlsCert;
+    std::string tlsKey;
 };
 
 // A fault set for a route (POST /__fault).
@@ -50,7 +54,7 @@ class Server {
 public:
     explicit Server(Options options);
     ~Server();
-    // Binds, then serves until stop(). False when the port cannot be bound.
+    // Binds, then serves until stop(). False when the port cannot be bound or the TLS files are unusable.
     bool run();
     void stop();
     int port() const { return port_; }

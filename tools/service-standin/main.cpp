@@ -13,10 +13,12 @@
 namespace {
 void usage() {
     std::cerr << "usage: service-standin [--port N] [--log FILE] [--data DIR] [--port-file FILE]\n"
+                 "                       [--tls-cert FILE --tls-key FILE]\n"
                  "  --port N         port on 127.0.0.1 (default 8471; 0 picks a free one)\n"
                  "  --log FILE       append one JSON line per request to FILE\n"
                  "  --data DIR       sample data folder (default: the source tree's data/)\n"
-                 "  --port-file FILE write the bound port to FILE once listening\n";
+                 "  --port-file FILE write the bound port to FILE once listening\n"
+                 "  --tls-cert FILE --tls-key FILE  speak HTTPS with this certificate and key (PEM)\n";
 }
 }  // namespace
 
@@ -36,6 +38,8 @@ int main(int argc, char** argv) {
         else if (a == "--log") options.logFile = next();
         else if (a == "--data") options.dataDir = next();
         else if (a == "--port-file") options.portFile = next();
+        else if (a == "--tls-cert") options.tlsCert = next();
+        else if (a == "--tls-key") options.tlsKey = next();
         else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -44,6 +48,10 @@ int main(int argc, char** argv) {
             usage();
             return 2;
         }
+    }
+    if (options.tlsCert.empty() != options.tlsKey.empty()) {
+        std::cerr << "service-standin: --tls-cert and --tls-key go together\n";
+        return 2;
     }
     if (options.port < 0 || options.port > 65535) {
         std::cerr << "service-standin: bad port\n";

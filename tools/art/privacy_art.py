@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the consent popups' artwork and writes assets/library/privacy.json.
 
-Run from anywhere: python3 assets/art/privacy/make_privacy_art.py
+Run from anywhere: python3 tools/art/privacy_art.py
 The pictures (Bmp*) are drawn as SVG too and rendered to PNG with rsvg-convert.
 House style: flat rounded shapes, a thin outline in a darker tone of each shape's colour and one
 soft shadow tone along the lower edge.
@@ -10,8 +10,8 @@ import json
 import os
 import subprocess
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ASSETS = os.path.dirname(os.path.dirname(HERE))
+ASSETS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), 'assets')
+HERE = os.path.join(ASSETS, 'art', 'privacy')
 
 HONEY = '#F6C453'
 HONEY_DARK = '#B9862A'

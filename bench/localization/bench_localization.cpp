@@ -123,6 +123,9 @@ void registerAll() {
 // Keeps every run's time per iteration by name, besides printing as usual.
 class Recorder : public benchmark::ConsoleReporter {
 public:
+    // Without colours: their escape codes would come before the figure lines and hide them from
+    // anything that reads those lines.
+    Recorder() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)

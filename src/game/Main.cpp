@@ -186,13 +186,20 @@ void Main::activateSound(bool on) {
 
 // ---- scene changes ----
 
+void Main::stopListeningToAd() {
+    if (adDismissed_) adMob->removeEventListener(adDismissed_);
+    if (adFailed_) adMob->removeEventListener(adFailed_);
+    adDismissed_ = adFailed_ = 0;
+}
+
 void Main::requestInterstitial(std::function<void()> answered) {
     activateSound(false);
     preloaderActive = true;
+    // A request made while another waits (a second tap on play) replaces it: the one answer then
+    // runs the latest step once, and no listener outlives its request to act on a later ad.
+    stopListeningToAd();
     auto done = [this, answered](platform::Event&) {
-        adMob->removeEventListener(adDismissed_);
-        adMob->removeEventListener(adFailed_);
-        adDismissed_ = adFailed_ = 0;
+        stopListeningToAd();
         preloaderActive = false;
         activateSound(true);
         answered();

@@ -77,6 +77,7 @@ private:
     void doLoadGame();
     void titleEntry();
     void requestInterstitial(std::function<void()> answered);
+    void stopListeningToAd();
     void playGameHd();
     void runNextCall();
 

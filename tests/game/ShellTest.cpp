@@ -1,0 +1,340 @@
+// The main timeline's screens and moves, its advertising hooks and the sound switches, driven
+// through the game's own buttons where a player would press them.
+#include <gtest/gtest.h>
+
+#include "ShellTestFixture.h"
+#include "game/BackSoundSpeaker.h"
+#include "game/SelectBar.h"
+#include "game/Voice.h"
+#include "platform/core/Context.h"
+#include "platform/display/TextField.h"
+
+using game::AdMobAsV3;
+using game::BackSoundSpeaker;
+using game::BasicMC;
+using game::Main;
+using game::QuillFen;
+using shell_test::ShellFixture;
+
+namespace {
+
+class ShellTest : public ShellFixture {
+protected:
+    AdMobAsV3& ads() { return *main->adMob; }
+    void supportAds() { ads().supported = true; }
+    platform::DisplayObjectContainer& layer(int room) { return room == 1 ? *main->d1Mc : *main->d2Mc; }
+    std::shared_ptr<platform::MovieClip> speaker() { return main->child<platform::MovieClip>("backSpeaker"); }
+    bool musicPlaying() const { return !audio->live.empty(); }
+    // The music was (re)started from its beginning with its 1000 repeats.
+    void expectFreshMusic(std::size_t playsBefore, const char* when) {
+        ASSERT_EQ(audio->plays.size(), playsBefore + 1) << when;
+        EXPECT_EQ(audio->plays.back().startMs, 0) << when;
+        EXPECT_EQ(audio->plays.back().loops, 1000) << when;
+        EXPECT_TRUE(musicPlaying()) << when;
+    }
+    // Furnishes room 1 with two items and goes to the show screen: the first three scene changes.
+    void furnishRoom1AndShow() {
+        toChooser();
+        chooseRoom(1);
+        addItem(1, "furniture", 10);
+        addItem(1, "light", 40);
+        toShowScreen();
+        showButtonsIn();
+    }
+};
+
+TEST_F(ShellTest, PreloaderWaitsForConsentTimerAndForegroundThenStartsTheTitle) {
+    frames(140);
+    EXPECT_EQ(main->currentFrame(), 1);
+    EXPECT_TRUE(main->preloaderActive);
+    EXPECT_EQ(main->interstitialSkip, 0);
+    frames(20);  // the 5-second timer has fired; the bar is full
+    EXPECT_FALSE(main->preloaderActive);
+    EXPECT_EQ(main->interstitialSkip, 1);
+    auto txt = std::dynamic_pointer_cast<platform::TextField>(find("bar_content.Loader_txt"));
+    ASSERT_TRUE(txt);
+    EXPECT_EQ(txt->text(), "100%");
+    EXPECT_DOUBLE_EQ(find("bar_content.loadbar.bar")->scaleX(), 1.0);
+
+    // Sent to the background before the game starts: the start waits for the app to come back.
+    ctx.app().deactivate();
+    seconds(5);
+    EXPECT_EQ(main->currentFrame(), 1);
+    EXPECT_TRUE(audio->plays.empty());
+    ctx.app().activate();
+    seconds(1.1);
+    EXPECT_EQ(main->currentFrame(), 2);
+    EXPECT_EQ(audio->plays.size(), 1u) << "the music starts with the game";
+    EXPECT_FALSE(main->preloaderActive);
+}
+
+TEST_F(ShellTest, InterstitialsPrecedeTheFourthEighthAndEveryEighthSceneChangeOnlyWithAds) {
+    startGame();
+    for (bool supported : {true, false}) {
+        SCOPED_TRACE(supported ? "ads supported" : "ads unsupported");
+        main->admobCounter = 0;
+        ads().supported = supported;
+        std::vector<int> withAd;
+        int steps = 0;
+        for (int change = 1; change <= 33; ++change) {
+            int before = ads().interstitialRequests;
+            main->loadLoopMc([&] { ++steps; });
+            if (ads().interstitialRequests != before) withAd.push_back(change);
+            EXPECT_EQ(steps, change) << "every step runs once its interstitial is answered";
+        }
+        EXPECT_EQ(withAd, supported ? std::vector<int>({4, 8, 16, 24, 32}) : std::vector<int>{});
+        ads().interstitialRequests = 0;
+    }
+}
+
+TEST_F(ShellTest, ThePlayButtonsOwnInterstitialIsNotCountedAndTheReplayIsTheFourthChange) {
+    startGame();
+    supportAds();
+    ads().autoAnswer.reset();
+    toChooser();
+    toChooser();  // tapped twice while the first request waits: the later one replaces it
+    EXPECT_EQ(ads().interstitialRequests, 2);
+    EXPECT_EQ(main->currentFrame(), 2) << "the title waits for the interstitial's answer";
+    EXPECT_TRUE(main->preloaderActive);
+    EXPECT_FALSE(musicPlaying());
+    ads().answer(AdMobAsV3::SCREEN_DISMISSED);
+    EXPECT_EQ(main->currentFrame(), 3);
+    EXPECT_EQ(main->admobCounter, 1);
+    EXPECT_FALSE(main->preloaderActive);
+    EXPECT_TRUE(musicPlaying());
+
+    chooseRoom(1);
+    addItem(1, "furniture", 10);
+    toShowScreen();
+    showButtonsIn();
+    EXPECT_EQ(main->currentFrame(), 6);
+    EXPECT_EQ(ads().interstitialRequests, 2);
+
+    replay();
+    EXPECT_EQ(ads().interstitialRequests, 3);
+    EXPECT_EQ(main->currentFrame(), 6) << "the chooser waits for the interstitial's answer";
+    EXPECT_TRUE(main->preloaderActive);
+    EXPECT_FALSE(musicPlaying());
+    std::size_t plays = audio->plays.size();
+    ads().answer(AdMobAsV3::FAILED_LOAD);  // no ad to show: the move goes on all the same
+    EXPECT_EQ(main->currentFrame(), 3);
+    EXPECT_FALSE(main->preloaderActive);
+    expectFreshMusic(plays, "after the answer");
+    ads().answer(AdMobAsV3::SCREEN_DISMISSED);  // a second answer finds nobody listening
+    EXPECT_EQ(audio->plays.size(), plays + 1);
+    EXPECT_EQ(main->admobCounter, 4);
+}
+
+TEST_F(ShellTest, HouseInterstitialOnTheFirstFourthAndSeventhShowVisitEvenWhenLeftEarly) {
+    startGame();
+    toChooser();
+    chooseRoom(1);
+    std::vector<int> visitsWithAd;
+    for (int visit = 1; visit <= 7; ++visit) {
+        int before = houseInterstitials();
+        toShowScreen();
+        if (visit == 4) {
+            // Left while its buttons still slide in: the timer fires all the same, over the room.
+            seconds(0.7);
+            click("showPrevBtn");
+            seconds(1.0);
+            ASSERT_EQ(main->currentFrame(), 4);
+            EXPECT_EQ(houseInterstitials(), before) << "not before two seconds";
+            seconds(0.6);
+            EXPECT_EQ(main->currentFrame(), 4);
+        } else {
+            showButtonsIn();
+        }
+        if (houseInterstitials() != before) visitsWithAd.push_back(visit);
+        if (visit == 1) {
+            EXPECT_FALSE(ads().adIsVisible) << "the banner makes way for it";
+            QuillFen::DISPACHER().dispatchEvent(QuillFen::INTERSTITIAL_DISPLAYED);
+            EXPECT_TRUE(main->quillfenInterstitial);
+            QuillFen::DISPACHER().dispatchEvent(QuillFen::INTERSTITIAL_DISMISSED);
+            EXPECT_TRUE(ads().adIsVisible);
+            EXPECT_FALSE(main->quillfenInterstitial);
+        }
+        if (visit != 4) backToRoom();
+    }
+    EXPECT_EQ(visitsWithAd, std::vector<int>({1, 4, 7}));
+    EXPECT_EQ(main->chartboostCounter, 7);
+}
+
+TEST_F(ShellTest, RoomsKeepTheirItemsAcrossScreensUntilTheirOwnReset) {
+    startGame();
+    furnishRoom1AndShow();
+    ASSERT_EQ(layer(1).numChildren(), 2);
+    auto sofa = std::dynamic_pointer_cast<BasicMC>(layer(1).getChildAt(0));
+    ASSERT_TRUE(sofa);
+    sofa->setPosition(-200, 100);
+    EXPECT_TRUE(layer(1).visible());
+    EXPECT_FALSE(layer(2).visible());
+    EXPECT_FALSE(main->bar1->visible());
+
+    // On the show screen the items do not answer the pointer: no grab, no drag, no drop test.
+    auto before = BasicMC::mc();
+    auto at = centre(*sofa);
+    stage->pointerDown(at.x, at.y);
+    stage->pointerMove(at.x + 300, at.y - 200);
+    stage->pointerUp(at.x + 300, at.y - 200);
+    EXPECT_EQ(sofa->x(), -200);
+    EXPECT_EQ(sofa->parent(), &layer(1));
+    EXPECT_FALSE(sofa->isSelect);
+    EXPECT_EQ(BasicMC::mc(), before);
+
+    // Back in the room they answer again.
+    backToRoom();
+    ASSERT_EQ(layer(1).numChildren(), 2);
+    at = centre(*sofa);
+    stage->pointerDown(at.x, at.y);
+    stage->pointerMove(at.x + 20, at.y + 10);
+    stage->pointerUp(at.x + 20, at.y + 10);
+    EXPECT_NEAR(sofa->x(), -180, 1e-9);
+    EXPECT_EQ(BasicMC::mc(), sofa);
+
+    // Replay, furnish room 2; room 1 is untouched by it.
+    toShowScreen();
+    showButtonsIn();
+    replay();
+    EXPECT_EQ(main->currentFrame(), 3);
+    chooseRoom(2);
+    EXPECT_EQ(layer(2).numChildren(), 0);
+    EXPECT_FALSE(layer(1).visible());
+    addItem(2, "chair", 23);
+    EXPECT_EQ(layer(2).numChildren(), 1);
+    EXPECT_EQ(layer(1).numChildren(), 2);
+
+    // The back button shows the chooser over the room; room 1 comes back as it was left.
+    backToChooserOverRoom();
+    EXPECT_EQ(main->currentFrame(), 5);
+    EXPECT_TRUE(find("selectBar")->visible());
+    chooseRoom(1);
+    EXPECT_EQ(main->currentFrame(), 4);
+    EXPECT_FALSE(find("selectBar")->visible());
+    EXPECT_EQ(layer(1).numChildren(), 2);
+    EXPECT_EQ(sofa->parent(), &layer(1));
+    EXPECT_NEAR(sofa->x(), -180, 1e-9);
+
+    // The reset empties the current room only, and leaves no current item.
+    click("s.resetBtn");
+    EXPECT_EQ(layer(1).numChildren(), 0);
+    EXPECT_EQ(layer(2).numChildren(), 1);
+    EXPECT_FALSE(BasicMC::mc());
+}
+
+TEST_F(ShellTest, RoomEntrySlidesTheBarsAndPanelInAndTheShowScreenButtonsToTheirPlaces) {
+    startGame();
+    toChooser();
+    click("selectBar.d2");
+    EXPECT_EQ(main->currentFrame(), 5);
+    EXPECT_EQ(main->bar2->x(), Main::kBarsOutX);
+    EXPECT_EQ(main->bar2->y(), Main::kBarsY);
+    EXPECT_EQ(find("s")->x(), Main::kPanelOutX);
+    EXPECT_EQ(game::Main::McClass(), "Mc2");
+    EXPECT_EQ(game::Main::dMc().lock(), main->d2Mc);
+    EXPECT_EQ(find("_hotMc")->alpha(), 0);
+    seconds(1.6);
+    EXPECT_DOUBLE_EQ(main->bar2->x(), Main::kBarsInX);
+    EXPECT_DOUBLE_EQ(find("s")->x(), Main::kPanelInX);
+    EXPECT_FALSE(main->bar1->visible());
+
+    toShowScreen();
+    EXPECT_EQ(main->currentFrame(), 6);
+    EXPECT_EQ(find("replayBtn")->x(), Main::kShowButtonsOutX);
+    showButtonsIn();
+    EXPECT_DOUBLE_EQ(find("moreBtn")->x(), 1148);
+    EXPECT_DOUBLE_EQ(find("replayBtn")->x(), 1017);
+    EXPECT_DOUBLE_EQ(find("showPrevBtn")->x(), 1018);
+    click("moreBtn");
+    EXPECT_EQ(QuillFen::calls().back(), "showMoreGamesApp");
+    EXPECT_FALSE(ads().adIsVisible);
+}
+
+// ---- sound switches ----
+
+TEST_F(ShellTest, SpeakerStopsTheMusicAtOnceAndRestartsItFromTheBeginning) {
+    startGame();
+    expectFreshMusic(0, "game start");
+    int first = audio->plays.back().id;
+    click("backSpeaker");
+    EXPECT_EQ(BackSoundSpeaker::speakerIndex(), 2);
+    EXPECT_EQ(speaker()->currentFrame(), 2);
+    EXPECT_EQ(audio->stops, std::vector<int>{first});
+    EXPECT_FALSE(musicPlaying());
+    click("backSpeaker");
+    EXPECT_EQ(BackSoundSpeaker::speakerIndex(), 1);
+    EXPECT_EQ(speaker()->currentFrame(), 1);
+    expectFreshMusic(1, "speaker on");
+
+    // The setting is class-wide within a run and not kept to the next one.
+    click("backSpeaker");
+    auto made = platform::Library::current().createAs<BackSoundSpeaker>("BackSoundSpeaker");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->currentFrame(), 2);
+    {
+        platform::Context nextRun;
+        EXPECT_EQ(BackSoundSpeaker::speakerIndex(), 1);
+    }
+}
+
+TEST_F(ShellTest, ActivateSoundFollowsTheSpeakerAndNeverPlaysOnThePreloader) {
+    frames(5);
+    main->activateSound(true);
+    EXPECT_TRUE(audio->plays.empty()) << "on frame 1 it only stops";
+    EXPECT_EQ(audio->stopAlls, 1);
+
+    startGame();
+    main->activateSound(false);
+    EXPECT_FALSE(musicPlaying());
+    EXPECT_EQ(BackSoundSpeaker::speakerIndex(), 1) << "the speaker's state is not touched";
+    main->activateSound(true);
+    expectFreshMusic(1, "speaker on");
+
+    click("backSpeaker");
+    main->activateSound(true);
+    EXPECT_FALSE(musicPlaying());
+    EXPECT_EQ(audio->plays.size(), 2u);
+}
+
+TEST_F(ShellTest, WithTheSpeakerOffNoReturnFromAdsOrPromotionStartsTheMusic) {
+    startGame();
+    supportAds();
+    for (int speakerIndex : {2, 1}) {
+        SCOPED_TRACE(speakerIndex == 1 ? "speaker on" : "speaker off");
+        if (BackSoundSpeaker::speakerIndex() != speakerIndex) click("backSpeaker");
+        std::size_t plays = audio->plays.size();
+        bool on = speakerIndex == 1;
+
+        main->goTwoEvt();  // an interstitial, answered at once
+        EXPECT_EQ(audio->plays.size(), plays + on);
+        EXPECT_EQ(musicPlaying(), on);
+
+        // A promotion click takes the player out of the app; sound comes back on the return.
+        QuillFen::DISPACHER().dispatchEvent(QuillFen::MOREAPPS_CLICKED);
+        EXPECT_TRUE(main->QuillFenOutClick);
+        EXPECT_TRUE(main->quillfenInterstitial);
+        EXPECT_FALSE(musicPlaying());
+        ctx.app().deactivate();
+        ctx.app().activate();
+        EXPECT_FALSE(main->QuillFenOutClick);
+        EXPECT_EQ(audio->plays.size(), plays + 2 * on);
+        EXPECT_EQ(musicPlaying(), on);
+        ctx.app().deactivate();
+        ctx.app().activate();  // only the next activation after the click counts
+        EXPECT_EQ(audio->plays.size(), plays + 2 * on);
+
+        // Closing the more-games screen after a click restores sound and the banner.
+        QuillFen::DISPACHER().dispatchEvent(QuillFen::BANNER_CLICKED);
+        ads().setVisibility(false);
+        QuillFen::DISPACHER().dispatchEvent(QuillFen::MOREAPPS_DISMISSED);
+        EXPECT_FALSE(main->QuillFenOutClick);
+        EXPECT_TRUE(ads().adIsVisible);
+        EXPECT_EQ(audio->plays.size(), plays + 3 * on);
+        EXPECT_EQ(musicPlaying(), on);
+        ctx.app().deactivate();
+        ctx.app().activate();  // nothing left to restore
+        EXPECT_EQ(audio->plays.size(), plays + 3 * on);
+    }
+}
+
+}  // namespace

@@ -123,7 +123,10 @@ int main(int argc, char** argv) {
     main->name = "main";
     stage->addChild(main);
     auto ctrl = privacy::CtrlEU::create(false);
-    ctrl->dicVal.fromJson(storeJson);
+    // The file's values are written as a script would write them, so that they take their types.
+    privacy::ConsentVariables given;
+    given.fromJson(storeJson);
+    for (const auto& [name, value] : given.entries()) ctrl->setVal(name, value);
     main->addChild(ctrl);
     ctrl->setPosition(640, 384);
     ctrl->aspectStageWH = 1280.0 / 768.0;

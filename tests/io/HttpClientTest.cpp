@@ -203,14 +203,14 @@ TEST_F(HttpClientTest, RefusedConnectionIsAnIoError) {
 }
 
 TEST_F(HttpClientTest, AbortStopsEveryEvent) {
-    service().fault("consent/script", "delay", "1500");
+    service().fault("consent/script", "delay", "500");
     auto req = HttpClient::get(consent("consent.php?&application_id=x&os=LNX"));
     auto o = watch(req);
     ASSERT_TRUE(pumpUntil(ctx, [&] { return service().log("consent/script").size() == 1; }));
     req->abort();
     EXPECT_EQ(req->state(), HttpRequest::State::Aborted);
     EXPECT_EQ(HttpClient::current().pendingCount(), 0u);
-    pumpFor(ctx, 1800);
+    pumpFor(ctx, 700);  // past the time the answer would have come
     EXPECT_FALSE(o->done());
     req->abort();  // again: nothing
     EXPECT_EQ(req->state(), HttpRequest::State::Aborted);
@@ -364,7 +364,7 @@ TEST_F(HttpClientTest, ManyRequestsAtOnce) {
 }
 
 TEST_F(HttpClientTest, EndingTheContextAbortsWhatIsInFlight) {
-    service().fault("consent/script", "delay", "1000");
+    service().fault("consent/script", "delay", "400");
     std::shared_ptr<HttpRequest> req;
     std::shared_ptr<Outcome> o;
     {
@@ -375,7 +375,7 @@ TEST_F(HttpClientTest, EndingTheContextAbortsWhatIsInFlight) {
     }
     EXPECT_EQ(req->state(), HttpRequest::State::Aborted);
     req->abort();  // safe after its client is gone
-    pumpFor(ctx, 1200);
+    pumpFor(ctx, 600);
     EXPECT_FALSE(o->done());
 }
 

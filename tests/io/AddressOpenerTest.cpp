@@ -18,11 +18,11 @@ TEST(AddressOpener, HeadlessDefaultRecordsInsteadOfOpening) {
     setenv("COSY_HEADLESS", "1", 1);
     Context ctx;
     iotest::LogCapture log;
-    EXPECT_TRUE(openAddress("https://play.google.com/store/apps/details?id=com.marlowby.farm"));
+    EXPECT_TRUE(openAddress("https://store.example/apps/details?id=com.marlowby.farm"));
     auto* rec = dynamic_cast<RecordingAddressOpener*>(&AddressOpener::current());
     ASSERT_NE(rec, nullptr);
     ASSERT_EQ(rec->opened.size(), 1u);
-    EXPECT_EQ(rec->opened[0], "https://play.google.com/store/apps/details?id=com.marlowby.farm");
+    EXPECT_EQ(rec->opened[0], "https://store.example/apps/details?id=com.marlowby.farm");
     EXPECT_TRUE(log.contains("recorded, not opened"));
 }
 

@@ -460,9 +460,11 @@ bool Server::run() {
     }
     server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
     // SO_REUSEADDR only: httplib's default SO_REUSEPORT would let a second stand-in share a busy port.
-    server_->set_socket_options([](int sock) {
+    int listening = -1;
+    server_->set_socket_options([&listening](int sock) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = sock;
     });
     server_->set_keep_alive_timeout(1);  // short, so that a stop never waits long for an idle client
     server_->set_payload_max_length(16u << 20);
@@ -489,6 +491,9 @@ bool Server::run() {
         if (!server_->bind_to_port(options_.host, options_.port)) return false;
         port_ = options_.port;
     }
+    // The library listens with a backlog of 5; a game that starts a dozen picture requests at once
+    // would see connections dropped and retried a second later. Listening again only raises it.
+    if (listening >= 0) ::listen(listening, SOMAXCONN);
     std::cout << "service-standin listening on " << (options_.tlsCert.empty() ? "http" : "https") << "://" << options_.host << ":" << port_ << "/ (data "
               << options_.dataDir.string() << ")" << std::endl;
     if (!options_.portFile.empty()) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Context.h"
+#include "platform/display/MouseEvent.h"
 #include "platform/display/TextField.h"
 
 using namespace platform;
@@ -108,4 +109,167 @@ TEST(TextFieldFormat, RangeFormatKeepsOnlyWhatTheCharactersShare) {
     // An empty field answers with its default format.
     auto empty = field("");
     EXPECT_EQ(empty->getTextFormat().size, 20.0);
+}
+
+namespace {
+std::string plainOf(const std::string& html) {
+    auto tf = field("");
+    tf->multiline = true;
+    tf->setHtmlText(html);
+    return tf->text();
+}
+}  // namespace
+
+TEST(TextFieldHtml, TextOfTheSimpleElements) {
+    Context ctx;
+    struct Case {
+        const char* html;
+        const char* text;
+    } cases[] = {
+        {"<p>one</p><p>two</p>", "one\ntwo"},
+        {"a<br>b<br/><br />c", "a\nb\n\nc"},
+        {"  lots \n of\t\twhite   space  ", "lots of white space"},
+        {"<p>\n  indented\n  lines\n</p>", "indented lines"},
+        {"<b>bold</b> <i>it</i>", "bold it"},
+        {"Fish &amp; chips &lt;3 &quot;x&quot; &#233;&eacute;&nbsp;!", "Fish & chips <3 \"x\" \u00e9\u00e9\u00a0!"},
+        {"<html><head><title>T</title><style>p{}</style><script>alert(1)</script></head><body>shown</body></html>",
+         "shown"},
+        {"<h1>Title</h1>Text<ul><li>one</li><li>two</li></ul>end", "Title\nText\none\ntwo\nend"},
+        {"<img src=\"http://example.invalid/x.png\">pic<iframe src=\"http://example.invalid/\">f</iframe>", "pic"},
+        {"<p>unclosed <b>bold <i>both", "unclosed bold both"},
+        {"<", "<"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(plainOf(c.html), c.text) << c.html;
+}
+
+TEST(TextFieldHtml, FormatsOfElementsAndFontAttributes) {
+    Context ctx;
+    auto tf = field("");  // size 20
+    tf->setHtmlText(
+        "<font color=\"#ff0000\" size=\"30\" face=\"Noto Serif\">big<font size=\"-4\" color=\"#0F0\">small</font></font>"
+        "<b>B</b><i>I</i><u>U</u><font size=\"+5\">plus</font><font color=\"red\" size=\"huge\">bad</font>");
+    struct Probe {
+        int index;
+        std::optional<std::uint32_t> color;
+        double size;
+        std::optional<std::string> font;
+        bool bold, italic, underline;
+    } probes[] = {
+        {0, 0xFF0000, 30, "Noto Serif", false, false, false},
+        {3, 0x00FF00, 26, "Noto Serif", false, false, false},
+        {8, std::nullopt, 20, std::nullopt, true, false, false},
+        {9, std::nullopt, 20, std::nullopt, false, true, false},
+        {10, std::nullopt, 20, std::nullopt, false, false, true},
+        {11, std::nullopt, 25, std::nullopt, false, false, false},
+        {15, std::nullopt, 20, std::nullopt, false, false, false},
+    };
+    ASSERT_EQ(tf->text(), "bigsmallBIUplusbad");
+    for (const Probe& p : probes) {
+        TextFormat f = tf->getTextFormat(p.index, p.index + 1);
+        EXPECT_EQ(f.color, p.color) << p.index;
+        EXPECT_EQ(f.size, p.size) << p.index;
+        EXPECT_EQ(f.font, p.font) << p.index;
+        EXPECT_EQ(f.bold.value_or(false), p.bold) << p.index;
+        EXPECT_EQ(f.italic.value_or(false), p.italic) << p.index;
+        EXPECT_EQ(f.underline.value_or(false), p.underline) << p.index;
+    }
+}
+
+TEST(TextFieldHtml, HtmlTextReadsBackToTheSameField) {
+    Context ctx;
+    auto tf = field("");
+    tf->multiline = true;
+    tf->setHtmlText("<p>Read <a href=\"event:more\">the <b>policy</b></a> &amp; agree</p><p><font color=\"#123456\">"
+                    "\u0645\u0631\u062D\u0628\u0627</font> &lt;ok&gt;</p>");
+    std::string html = tf->htmlText();
+    auto copy = field("");
+    copy->multiline = true;
+    copy->setHtmlText(html);
+    ASSERT_EQ(copy->text(), tf->text());
+    for (int i = 0; i < tf->length(); ++i) {
+        TextFormat a = tf->getTextFormat(i, i + 1), b = copy->getTextFormat(i, i + 1);
+        EXPECT_EQ(a.url, b.url) << i;
+        EXPECT_EQ(a.bold.value_or(false), b.bold.value_or(false)) << i;
+        EXPECT_EQ(a.color.value_or(0), b.color.value_or(0)) << i;
+        EXPECT_EQ(a.size, b.size) << i;
+    }
+    // Plain text comes out escaped.
+    auto plain = field("a < b & c");
+    EXPECT_EQ(plainOf(plain->htmlText()), "a < b & c");
+}
+
+// Clicking a link's characters raises the link event with the rest of an "event:" address; other
+// addresses and other characters raise nothing.
+TEST(TextFieldHtml, LinkClicksAndLinkFormat) {
+    Context ctx;
+    auto tf = field("");
+    tf->setHtmlText("Go <a href=\"event:hndShowPrivacy\">here</a> or <a href=\"https://example.invalid/\">there</a>");
+    TextFormat linkStyle;
+    linkStyle.bold = true;
+    linkStyle.color = 0x3366CC;
+    tf->setLinkFormat(linkStyle);
+    EXPECT_EQ(tf->getTextFormat(3, 7).bold, true);
+    EXPECT_EQ(tf->getTextFormat(3, 7).color, 0x3366CCu);
+    EXPECT_EQ(tf->getTextFormat(11, 16).color, 0x3366CCu);
+    EXPECT_EQ(tf->getTextFormat(0, 2).bold, std::nullopt);
+
+    std::vector<std::string> links;
+    tf->addEventListener(TextEvent::LINK, [&](Event& e) { links.push_back(static_cast<TextEvent&>(e).text); });
+    auto clickOn = [&](int index) {
+        auto box = tf->getCharBoundaries(index);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(tf->getCharIndexAtPoint(box->x + box->width / 2, box->y + box->height / 2), index);
+        MouseEvent click(MouseEvent::CLICK, true, box->x + box->width / 2, box->y + box->height / 2);
+        tf->dispatchEvent(click);
+    };
+    clickOn(4);   // "here"
+    clickOn(1);   // plain text
+    clickOn(12);  // an https link: never opened
+    EXPECT_EQ(links, std::vector<std::string>{"hndShowPrivacy"});
+    EXPECT_EQ(tf->getCharIndexAtPoint(-50, -50), -1);
+}
+
+// Markup from a server may be anything: deep nesting is read in bounded time, and nothing crashes.
+TEST(TextFieldHtml, HostileMarkup) {
+    Context ctx;
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    std::string deep = repeat("<div>", 100000) + "deep" + repeat("</div>", 100000);
+    EXPECT_EQ(plainOf(deep), "deep");
+    EXPECT_EQ(plainOf(repeat("<b id=x>", 50000) + "bold"), "bold");
+    EXPECT_EQ(plainOf("<p>" + repeat("<i><b>", 20000) + "x"), "x");
+    for (const char* junk : {"<a href=", "<font size=\"99999999999999999999\">x", "<font color=\"#\">x", "<!--",
+                             "<script>never", "\xff\xfe<b>\xc0</b>", "<a href=\"event:\">e</a>"})
+        EXPECT_NO_THROW(plainOf(junk)) << junk;
+}
+
+// Every script of the game's languages is shown with real glyphs by the installed fonts.
+TEST(TextFieldFonts, EveryScriptHasGlyphs) {
+    Context ctx;
+    const char* samples[] = {
+        "Hello \u00c0\u00e9\u00ee\u00f5\u00fc \u0141\u0105\u015b\u0107 \u00df",  // Latin with accents
+        "\u041f\u0440\u0438\u0432\u0435\u0442",                                // Cyrillic
+        "\u0393\u03b5\u03b9\u03ac",                                            // Greek
+        "\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645",  // Arabic
+        "\u05e9\u05dc\u05d5\u05dd",                                            // Hebrew
+        "\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35",                                // Thai
+        "\u0928\u092e\u0938\u094d\u0924\u0947",                                // Devanagari
+        "\u4f60\u597d\u4e16\u754c \u3053\u3093\u306b\u3061\u306f \uc548\ub155\ud558\uc138\uc694",  // CJK, kana, Hangul
+        "Xin ch\u00e0o \u0111\u1ea5t",                                         // Vietnamese
+        "Merhaba \u0130\u015f\u011f",                                          // Turkish
+    };
+    for (const char* s : samples) {
+        for (const char* font : {"_sans", "Some Font Nobody Has"}) {
+            auto tf = field(s);
+            TextFormat f;
+            f.font = font;
+            tf->setDefaultTextFormat(f);
+            EXPECT_EQ(tf->missingGlyphCount(), 0) << s << " in " << font;
+            EXPECT_GT(tf->textWidth(), 10) << s;
+        }
+    }
 }

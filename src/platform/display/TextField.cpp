@@ -4,6 +4,10 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <set>
+
+#include "platform/display/MouseEvent.h"
+#include "platform/media/SimpleHtml.h"
 
 namespace platform {
 
@@ -57,7 +61,10 @@ PangoFontMap* fontMap() {
 }
 }  // namespace
 
-TextField::TextField() { mouseEnabled = true; }
+TextField::TextField() {
+    mouseEnabled = true;
+    addEventListener(MouseEvent::CLICK, [this](Event& e) { clickLink(e); });
+}
 
 TextField::~TextField() {
     if (layout_) g_object_unref(layout_);
@@ -77,6 +84,28 @@ void TextField::setText(const std::string& t) {
     invalidate();
 }
 
+void TextField::setHtmlText(const std::string& html) {
+    StyledText styled = readSimpleHtml(html, defaultFormat_.size.value_or(12));
+    setText(styled.text);
+    for (auto& r : styled.runs) runs_.push_back({r.begin, r.end, std::move(r.format)});
+    invalidate();
+}
+
+std::string TextField::htmlText() const {
+    std::vector<Run> segs = segments();
+    std::size_t at = 0;
+    return writeSimpleHtml(text_, [&](int index) {
+        while (at + 1 < segs.size() && segs[at].end <= index) ++at;  // asked in increasing order
+        return segs.empty() ? defaultFormat_ : segs[at].format;
+    });
+}
+
+void TextField::setLinkFormat(const TextFormat& f) {
+    linkFormat_ = f;
+    linkFormat_.url.reset();
+    invalidate();
+}
+
 void TextField::setDefaultTextFormat(const TextFormat& f) {
     overlay(defaultFormat_, f);
     invalidate();
@@ -86,7 +115,20 @@ TextFormat TextField::formatAt(int index) const {
     TextFormat f = defaultFormat_;
     for (const Run& r : runs_)
         if (index >= r.begin && index < r.end) overlay(f, r.format);
+    if (f.url) overlay(f, linkFormat_);
     return f;
+}
+
+std::vector<TextField::Run> TextField::segments() const {
+    int len = length();
+    std::set<int> cuts{0, len};
+    for (const Run& r : runs_) {
+        cuts.insert(std::clamp(r.begin, 0, len));
+        cuts.insert(std::clamp(r.end, 0, len));
+    }
+    std::vector<Run> out;
+    for (auto it = cuts.begin(); std::next(it) != cuts.end(); ++it) out.push_back({*it, *std::next(it), formatAt(*it)});
+    return out;
 }
 
 TextFormat TextField::getTextFormat(int begin, int end) const {
@@ -95,9 +137,13 @@ TextFormat TextField::getTextFormat(int begin, int end) const {
     if (end < 0 || end > len) end = len;
     if (len == 0) return defaultFormat_;
     if (begin >= end) return formatAt(std::min(begin, len - 1));
-    TextFormat acc = formatAt(begin);
-    for (int i = begin + 1; i < end; ++i) intersect(acc, formatAt(i));
-    return acc;
+    std::optional<TextFormat> acc;
+    for (const Run& seg : segments()) {
+        if (seg.end <= begin || seg.begin >= end) continue;
+        if (!acc) acc = seg.format;
+        else intersect(*acc, seg.format);
+    }
+    return acc.value_or(defaultFormat_);
 }
 
 void TextField::setTextFormat(const TextFormat& f, int begin, int end) {
@@ -144,26 +190,25 @@ PangoLayout* TextField::layout() const {
     pango_font_description_set_style(fd, defaultFormat_.italic.value_or(false) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     pango_layout_set_font_description(layout_, fd);
     pango_font_description_free(fd);
+    // One set of attributes per stretch of equal format, so overlapping runs need no ordering rule.
     PangoAttrList* attrs = pango_attr_list_new();
-    std::uint32_t c = defaultFormat_.color.value_or(0);
-    pango_attr_list_insert(attrs, pango_attr_foreground_new(((c >> 16) & 0xFF) * 257, ((c >> 8) & 0xFF) * 257, (c & 0xFF) * 257));
-    if (defaultFormat_.underline.value_or(false)) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    for (const Run& r : runs_) {
-        guint b = byteOffset(text_, r.begin), e = byteOffset(text_, r.end);
+    guint e = 0;
+    for (const Run& seg : segments()) {
+        const TextFormat& f = seg.format;
+        guint b = e;
+        e = b + byteOffset(text_.substr(b), seg.end - seg.begin);
         auto add = [&](PangoAttribute* a) {
             a->start_index = b;
             a->end_index = e;
             pango_attr_list_insert(attrs, a);
         };
-        if (r.format.color) {
-            std::uint32_t rc = *r.format.color;
-            add(pango_attr_foreground_new(((rc >> 16) & 0xFF) * 257, ((rc >> 8) & 0xFF) * 257, (rc & 0xFF) * 257));
-        }
-        if (r.format.size) add(pango_attr_size_new_absolute(int(*r.format.size * PANGO_SCALE)));
-        if (r.format.bold) add(pango_attr_weight_new(*r.format.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL));
-        if (r.format.italic) add(pango_attr_style_new(*r.format.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL));
-        if (r.format.underline) add(pango_attr_underline_new(*r.format.underline ? PANGO_UNDERLINE_SINGLE : PANGO_UNDERLINE_NONE));
-        if (r.format.font) add(pango_attr_family_new(family(*r.format.font).c_str()));
+        std::uint32_t c = f.color.value_or(0);
+        add(pango_attr_foreground_new(((c >> 16) & 0xFF) * 257, ((c >> 8) & 0xFF) * 257, (c & 0xFF) * 257));
+        add(pango_attr_size_new_absolute(int(f.size.value_or(12) * PANGO_SCALE)));
+        add(pango_attr_weight_new(f.bold.value_or(false) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL));
+        add(pango_attr_style_new(f.italic.value_or(false) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL));
+        add(pango_attr_underline_new(f.underline.value_or(false) ? PANGO_UNDERLINE_SINGLE : PANGO_UNDERLINE_NONE));
+        add(pango_attr_family_new(family(f.font.value_or("_sans")).c_str()));
     }
     pango_layout_set_attributes(layout_, attrs);
     pango_attr_list_unref(attrs);
@@ -193,6 +238,8 @@ double TextField::textHeight() const {
 }
 
 int TextField::numLines() const { return pango_layout_get_line_count(layout()); }
+
+int TextField::missingGlyphCount() const { return pango_layout_get_unknown_glyphs_count(layout()); }
 
 double TextField::originX() const {
     double x = kTextGutter;
@@ -224,6 +271,26 @@ std::optional<Rectangle> TextField::getCharBoundaries(int index) const {
     }
     return Rectangle{originX() + x / PANGO_SCALE, kTextGutter + pos.y / double(PANGO_SCALE), w / PANGO_SCALE,
                      pos.height / double(PANGO_SCALE)};
+}
+
+int TextField::getCharIndexAtPoint(double x, double y) const {
+    int index = 0, trailing = 0;
+    double lx = x - originX(), ly = y - kTextGutter;
+    if (!pango_layout_xy_to_index(layout(), int(lx * PANGO_SCALE), int(ly * PANGO_SCALE), &index, &trailing)) return -1;
+    int chars = static_cast<int>(g_utf8_strlen(text_.c_str(), index));
+    return chars < length() ? chars : -1;
+}
+
+void TextField::clickLink(Event& e) {
+    auto* m = dynamic_cast<MouseEvent*>(&e);
+    if (!m) return;
+    int index = getCharIndexAtPoint(m->localX(), m->localY());
+    if (index < 0) return;
+    std::optional<std::string> url = formatAt(index).url;
+    static constexpr std::string_view kEvent = "event:";
+    if (!url || url->compare(0, kEvent.size(), kEvent) != 0) return;
+    TextEvent link(TextEvent::LINK, url->substr(kEvent.size()));
+    dispatchEvent(link);
 }
 
 int TextField::getLineIndexOfChar(int index) const {

@@ -22,7 +22,9 @@ struct TextFormat {
     std::optional<std::string> url;  // a link; "event:..." raises a link event
 };
 
-// A text area laid out with Pango. Not selectable; plain text or simple HTML.
+// A text area laid out with Pango. Not selectable; plain text or simple HTML. A click on a link
+// whose address starts with "event:" dispatches TextEvent::LINK with the rest of the address;
+// other addresses are never opened or loaded.
 class TextField : public DisplayObject {
 public:
     TextField();
@@ -31,6 +33,13 @@ public:
 
     const std::string& text() const { return text_; }
     void setText(const std::string& t);
+
+    // Simple HTML (see readSimpleHtml): its text and formats replace the field's.
+    void setHtmlText(const std::string& html);
+    // The text and formats as simple HTML that setHtmlText reads back to the same field.
+    std::string htmlText() const;
+    // Laid over the characters of every link (bold and a colour, say), now and for later texts.
+    void setLinkFormat(const TextFormat& f);
 
     const TextFormat& defaultTextFormat() const { return defaultFormat_; }
     void setDefaultTextFormat(const TextFormat& f);
@@ -43,6 +52,8 @@ public:
     // The box of one character in the field's coordinates (gutter included); none when the index is
     // outside the text or the character shows nothing (a line break).
     std::optional<Rectangle> getCharBoundaries(int index) const;
+    // The character under a point in the field's coordinates, -1 when none is there.
+    int getCharIndexAtPoint(double x, double y) const;
     // The line that shows a character (-1 when outside the text).
     int getLineIndexOfChar(int index) const;
     struct LineMetrics {
@@ -65,6 +76,8 @@ public:
     double textHeight() const;
     int numLines() const;
     int length() const;
+    // Characters that no installed font can show (drawn as empty boxes).
+    int missingGlyphCount() const;
 
     Rectangle contentBounds() const override { return {0, 0, boxW_, boxH_}; }
     bool hitContent(double lx, double ly) const override { return contentBounds().contains(lx, ly); }
@@ -77,13 +90,18 @@ protected:
     };
     PangoLayout* layout() const;
     void invalidate() const;
-    // Format of one character: the default format, then every run over it in the order applied.
+    // Format of one character: the default format, then every run over it in the order applied,
+    // then the link format when the character is part of a link.
     TextFormat formatAt(int index) const;
+    // The text cut where any run begins or ends, each piece with its format.
+    std::vector<Run> segments() const;
+    void clickLink(Event& e);
     // Left edge of the laid-out text in the box.
     double originX() const;
     std::string text_;
     TextFormat defaultFormat_;
     std::vector<Run> runs_;
+    TextFormat linkFormat_;
     double boxW_ = 100, boxH_ = 100;
     mutable PangoLayout* layout_ = nullptr;
     // The public flags the cached layout was made with: changing them makes a new layout.

@@ -184,9 +184,24 @@ TEST_F(Elements, TextLinkGetsItsPressAreaAndFailsAtTheEnd) {
     ASSERT_TRUE(t->btn);
     EXPECT_EQ(t->btn->alpha(), 0);
     EXPECT_GT(t->btn->width(), 0);
+    // The pressable picture covers the whole link, not only its first part.
+    EXPECT_NEAR(t->btn->bg->getBounds(t.get()).width, t->btn->width(), 0.5);
     platform::MouseEvent e(platform::MouseEvent::MOUSE_DOWN, true, 0, 0, true);
     t->btn->bg->dispatchEvent(e);
     EXPECT_EQ(c->getVal("int_link").toText(), "1");
     c->parse("popup_group:{ p:{ txt_b:{textSize:'30', text:'Read <a onPress=[int_x=1;]>this</a>'} } }");
     EXPECT_TRUE(log.has("no parameter in element 'txt_b'->text"));
+
+    // A link that changes the popup, pressed with the pointer: the press still bubbles through the
+    // text element of the popup it has just removed.
+    c->parse("popup_group:{ p:{ txt_c:{textSize:'30', width:'600', height:'60', text:'Go <a onPress=[goto=q;]>on</a> now'} }"
+             " q:{ ctrl_q:{} } }");
+    auto link = std::dynamic_pointer_cast<QuillText>(c->findElement("txt_c"));
+    ASSERT_TRUE(link && link->btn);
+    auto area = link->btn;
+    link.reset();  // only the popup holds the text element
+    pressObject(*area);
+    EXPECT_TRUE(c->findElement("ctrl_q"));
+    EXPECT_FALSE(c->findElement("txt_c"));
+    frames(1);  // the old popup's elements are let go
 }

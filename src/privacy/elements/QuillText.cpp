@@ -148,9 +148,11 @@ void QuillText::setText(const std::string& text) {
         btn->name = "btn";
     }
     btn->txt->setText("");
+    // The dark picture first: the tiny label is then centred on it and the press area is the
+    // picture alone, so it covers the whole link.
+    btn->bg->setDefPic("BmpBgDark");
     btn->setLabelArea(2, 2);
     btn->setProperty("onPress", Value(*commands));
-    btn->bg->setDefPic("BmpBgDark");
     double left = charLeft(shown, lb, lb, le, link);
     double right = charLeft(shown, le, lb, le, link);
     platform::TextField probe;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/Context.h"
 #include "platform/media/BitmapData.h"
@@ -15,22 +16,12 @@ struct HitTestState {
 };
 HitTestState& state() { return platform::Context::current().single<HitTestState>(); }
 
-// Blue 15 keeps each drawn pixel's alpha: one target alone reads 0xFF00000F where it covers a cell,
-// both together add up to more.
-constexpr std::uint32_t kOne = 0xFF00000F;
-constexpr std::uint32_t kHit = 0xFFFF0000;
 // A zoom that keeps finding a few cells along a long thin contact ends here; its coarse answer
 // (an overlap) stands.
 constexpr int kMaxDepth = 64;
 
-platform::ColorTransform blueOnly() {
-    platform::ColorTransform c;
-    c.redMultiplier = c.greenMultiplier = c.blueMultiplier = 0;
-    c.blueOffset = 15;
-    return c;
-}
-
 // Root coordinates to grid cells: translate by the region's corner, then scale by the cell size.
+// All four linear entries are scaled, so a rotated target lands where it is drawn on screen.
 platform::Matrix drawingMatrix(const platform::DisplayObject& target, const platform::DisplayObject& root,
                                const platform::Rectangle& region, double sx, double sy) {
     return target.concatenatedMatrix()
@@ -39,33 +30,68 @@ platform::Matrix drawingMatrix(const platform::DisplayObject& target, const plat
         .concat(platform::Matrix::scaling(1 / sx, 1 / sy));
 }
 
+// The cells into which both targets draw, and their bounding rectangle in cells.
+struct Overlap {
+    unsigned hits = 0;
+    platform::Rectangle bounds;
+};
+
+// A cell counts as soon as each target draws anything into it. The alpha of each target's own grid is
+// read: colour sums of a few per cent of coverage round away in 8-bit premultiplied pixels, and
+// requiring full combined coverage would drop overlaps where both edges are anti-aliased.
+Overlap overlapOf(const platform::BitmapData& a, const platform::BitmapData& b) {
+    Overlap o;
+    int minX = a.width(), minY = a.height(), maxX = -1, maxY = -1;
+    const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* rowA = reinterpret_cast<const std::uint32_t*>(pa + std::ptrdiff_t(y) * a.stride());
+        const auto* rowB = reinterpret_cast<const std::uint32_t*>(pb + std::ptrdiff_t(y) * b.stride());
+        for (int x = 0; x < a.width(); ++x) {
+            if ((rowA[x] >> 24) == 0 || (rowB[x] >> 24) == 0) continue;
+            ++o.hits;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    if (o.hits) o.bounds = {double(minX), double(minY), double(maxX - minX + 1), double(maxY - minY + 1)};
+    return o;
+}
+
 struct Refinement {
     const platform::DisplayObject& t1;
     const platform::DisplayObject& t2;
     const platform::DisplayObject& root;
     int tile;
 
+    // One grid of w x h cells of sx by sy root units, its top-left corner at the region's; returns the
+    // rectangle of overlapping cells of the finest grid examined.
     platform::Rectangle run(double sx, double sy, platform::Rectangle region, int w, int h, int depth) {
         if (region.isEmpty() || w <= 0 || h <= 0) return {};
         state().grids.push_back({w, h});
-        platform::BitmapData grid(w, h, true, 0);
-        platform::ColorTransform c = blueOnly();
+        // Only the region is drawn: the grid may reach past it, where the targets cannot both be.
+        platform::Rectangle clip{0, 0, std::min<double>(w, std::ceil(region.width / sx - 1e-9)),
+                                 std::min<double>(h, std::ceil(region.height / sy - 1e-9))};
+        platform::BitmapData first(w, h, true, 0), second(w, h, true, 0);
         platform::Matrix m1 = drawingMatrix(t1, root, region, sx, sy);
-        grid.draw(t1, &m1, &c);
-        // On a coarse grid any touch of the first target counts as a full cell.
-        if (sx != 1 && sy != 1) grid.threshold(grid, grid.rect(), {0, 0}, ">", 0, kOne);
         platform::Matrix m2 = drawingMatrix(t2, root, region, sx, sy);
-        grid.draw(t2, &m2, &c, platform::BlendMode::Add);
-        unsigned hits = grid.threshold(grid, grid.rect(), {0, 0}, ">", kOne, kHit);
-        platform::Rectangle b = grid.getColorBoundsRect(0xFFFFFFFF, kHit, true);
-        if (b.isEmpty() || !(sx > 1 || sy > 1) || hits > (sx + sy) * 1.5 || depth >= kMaxDepth) return b;
+        first.draw(t1, &m1, nullptr, platform::BlendMode::Normal, &clip);
+        second.draw(t2, &m2, nullptr, platform::BlendMode::Normal, &clip);
+        Overlap o = overlapOf(first, second);
+        const platform::Rectangle& b = o.bounds;
+        // Many overlapping cells settle the answer; few are looked at again, finer, over their bounds,
+        // until a cell is one unit on both axes.
+        if (b.isEmpty() || !(sx > 1 || sy > 1) || o.hits > (sx + sy) * 1.5 || depth >= kMaxDepth) return b;
 
+        // An axis the overlap fills completely doubles its cells; any other starts again at the tile.
         int nextW = b.width == w ? 2 * w : tile;
         int nextH = b.height == h ? 2 * h : tile;
         platform::Rectangle next{region.x + b.x * sx, region.y + b.y * sy, b.width * sx, b.height * sy};
         double nsx = next.width / nextW, nsy = next.height / nextH;
-        // At one unit per cell the grid must still span the whole region, or part of it would go
-        // unexamined.
+        // Below two units a cell becomes one unit, and the grid then spans the whole region, or part
+        // of it would go unexamined.
         if (nsx < 2) {
             nsx = 1;
             nextW = static_cast<int>(std::ceil(next.width - 1e-9));

@@ -26,11 +26,12 @@ std::optional<ColorMatrixFilter::Matrix20> colourOf(const platform::DisplayObjec
     return std::nullopt;
 }
 
+// The colours an object is drawn with. A tween that ends on the own colours takes its colour matrix
+// off, so no matrix reads as the identity.
 void expectColour(const platform::DisplayObject& o, std::uint32_t rgb, double amount, const char* what) {
-    auto m = colourOf(o);
-    ASSERT_TRUE(m) << what;
+    auto m = colourOf(o).value_or(ColorMatrixFilter::kIdentity);
     auto want = ColorMatrixFilter::colorize(rgb, amount);
-    for (int i = 0; i < 20; ++i) EXPECT_NEAR((*m)[i], want[i], 1e-6) << what << " entry " << i;
+    for (int i = 0; i < 20; ++i) EXPECT_NEAR(m[i], want[i], 1e-6) << what << " entry " << i;
 }
 
 class ColorBarTest : public EditorFixture {

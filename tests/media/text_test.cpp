@@ -65,6 +65,27 @@ TEST(TextFieldMetrics, CharBoundariesOfAWordInLeftToRightAndRightToLeftText) {
     }
 }
 
+// Right-to-left text reads from the right, its final punctuation on its left, while the field's
+// alignment keeps its side of the box.
+TEST(TextFieldMetrics, RightToLeftTextKeepsTheAlignmentOfTheFormat) {
+    Context ctx;
+    const std::string arabic = "\u0645\u0631\u062D\u0628\u0627!";
+    for (TextAlign align : {TextAlign::Left, TextAlign::Right}) {
+        auto tf = field(arabic);
+        TextFormat f;
+        f.align = align;
+        tf->setDefaultTextFormat(f);
+        tf->multiline = tf->wordWrap = true;
+        auto first = tf->getCharBoundaries(0), bang = tf->getCharBoundaries(5);
+        ASSERT_TRUE(first && bang);
+        EXPECT_LT(bang->x, first->x);
+        if (align == TextAlign::Left)
+            EXPECT_NEAR(bang->x, kTextGutter, 0.5);
+        else
+            EXPECT_NEAR(first->right(), tf->fieldWidth() - kTextGutter, 0.5);
+    }
+}
+
 TEST(TextFieldMetrics, CharBoundariesOutsideTheTextOrOnALineBreak) {
     Context ctx;
     auto tf = field("ab\ncd");
@@ -148,7 +169,8 @@ TEST(TextFieldHtml, FormatsOfElementsAndFontAttributes) {
     auto tf = field("");  // size 20
     tf->setHtmlText(
         "<font color=\"#ff0000\" size=\"30\" face=\"Noto Serif\">big<font size=\"-4\" color=\"#0F0\">small</font></font>"
-        "<b>B</b><i>I</i><u>U</u><font size=\"+5\">plus</font><font color=\"red\" size=\"huge\">bad</font>");
+        "<b>B</b><i>I</i><u>U</u><font size=\"+5\">plus</font><font color=\"red\" size=\"huge\">bad</font>"
+        "<i>x</i> <u>u</u>");
     struct Probe {
         int index;
         std::optional<std::uint32_t> color;
@@ -163,8 +185,10 @@ TEST(TextFieldHtml, FormatsOfElementsAndFontAttributes) {
         {10, std::nullopt, 20, std::nullopt, false, false, true},
         {11, std::nullopt, 25, std::nullopt, false, false, false},
         {15, std::nullopt, 20, std::nullopt, false, false, false},
+        {19, std::nullopt, 20, std::nullopt, false, false, false},  // the space between <i> and <u>
+        {20, std::nullopt, 20, std::nullopt, false, false, true},
     };
-    ASSERT_EQ(tf->text(), "bigsmallBIUplusbad");
+    ASSERT_EQ(tf->text(), "bigsmallBIUplusbadx u");
     for (const Probe& p : probes) {
         TextFormat f = tf->getTextFormat(p.index, p.index + 1);
         EXPECT_EQ(f.color, p.color) << p.index;

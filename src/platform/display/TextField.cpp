@@ -168,8 +168,13 @@ PangoLayout* TextField::layout() const {
     if (layout_) return layout_;
     layoutMultiline_ = multiline;
     layoutWordWrap_ = wordWrap;
-    static PangoContext* ctx = [] {
+    // The text's own direction orders it (Arabic and Hebrew read right to left, digits and Latin
+    // words inside them keep theirs), while the format's alignment stays where it says: Pango
+    // swaps left and right only for directions it detects per paragraph, so detection is off and
+    // the base direction comes from the first strong character.
+    auto makeContext = [](PangoDirection dir) {
         PangoContext* c = pango_font_map_create_context(fontMap());
+        pango_context_set_base_dir(c, dir);
         // Unhinted metrics: the same layout at every display scale.
         cairo_font_options_t* fo = cairo_font_options_create();
         cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
@@ -177,8 +182,12 @@ PangoLayout* TextField::layout() const {
         pango_cairo_context_set_font_options(c, fo);
         cairo_font_options_destroy(fo);
         return c;
-    }();
-    layout_ = pango_layout_new(ctx);
+    };
+    static PangoContext* ltr = makeContext(PANGO_DIRECTION_LTR);
+    static PangoContext* rtl = makeContext(PANGO_DIRECTION_RTL);
+    PangoDirection dir = pango_find_base_dir(text_.c_str(), -1);
+    layout_ = pango_layout_new(dir == PANGO_DIRECTION_RTL ? rtl : ltr);
+    pango_layout_set_auto_dir(layout_, FALSE);
     std::string shown = text_;
     if (!multiline) std::replace(shown.begin(), shown.end(), '\n', ' ');
     std::replace(shown.begin(), shown.end(), '\r', multiline ? '\n' : ' ');

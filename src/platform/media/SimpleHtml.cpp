@@ -237,12 +237,18 @@ private:
         for (const char* p = s; *p; ++p) {
             unsigned char c = static_cast<unsigned char>(*p);
             if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f') {
+                if (!space_) spaceFormat_ = f;
                 space_ = true;
                 continue;
             }
             if (space_) {
+                // The space keeps the format of where it stood (not underlined before a <u>).
                 char last = !shown.empty() ? shown.back() : !out_.text.empty() ? out_.text.back() : '\n';
-                if (last != '\n') shown += ' ';
+                if (last != '\n') {
+                    if (!shown.empty()) append(shown, f);
+                    shown.clear();
+                    append(" ", spaceFormat_);
+                }
                 space_ = false;
             }
             shown += *p;
@@ -293,6 +299,7 @@ private:
     StyledText out_;
     int chars_ = 0;
     bool space_ = false;
+    TextFormat spaceFormat_;
     bool trailingBreak_ = false;
 };
 

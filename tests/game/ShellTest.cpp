@@ -222,6 +222,26 @@ TEST_F(ShellTest, RoomsKeepTheirItemsAcrossScreensUntilTheirOwnReset) {
     EXPECT_FALSE(BasicMC::mc());
 }
 
+TEST_F(ShellTest, EmptyRoomsAndADeletedCurrentItemAreHarmlessEverywhere) {
+    startGame();
+    toChooser();
+    chooseRoom(1);
+    click("s.resetBtn");  // nothing to remove
+    click("backMc");      // no current item to take the highlight off
+    addItem(1, "deron", 47);
+    ASSERT_TRUE(BasicMC::mc());
+    click("controlBar.deleteBtn");
+    EXPECT_FALSE(BasicMC::mc());
+    click("backMc");
+    click("s.resetMcBtn");
+    toShowScreen();  // takes the highlight off whatever is current: nothing
+    showButtonsIn();
+    EXPECT_EQ(layer(1).numChildren(), 0);
+    backToRoom();
+    EXPECT_EQ(main->currentFrame(), 4);
+    EXPECT_EQ(layer(1).numChildren(), 0);
+}
+
 TEST_F(ShellTest, RoomEntrySlidesTheBarsAndPanelInAndTheShowScreenButtonsToTheirPlaces) {
     startGame();
     toChooser();

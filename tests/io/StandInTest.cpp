@@ -3,9 +3,11 @@
 
 #include <StandIn.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/core/Json.h"
 
@@ -183,13 +185,27 @@ TEST_F(StandInTest, FaultsApplyPerRouteAndCount) {
     EXPECT_EQ(log[0]["fault"], "malformed=not ok");
 }
 
-TEST_F(StandInTest, DelayHoldsTheAnswer) {
-    s().fault("consent/cookie.privacy.php", "delay", "400", 1);
-    auto start = std::chrono::steady_clock::now();
-    auto r = s().request("GET", "/consent/cookie.privacy.php");
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(r.status, 200);
-    EXPECT_GE(ms, 380);
+// A delayed answer holds only its own request, and stopping the stand-in cuts it short (503) instead
+// of waiting for it.
+TEST(StandInProgram, DelayHoldsTheAnswerUntilStopped) {
+    standin::StandIn s;
+    s.fault("consent/cookie.privacy.php", "delay", "600000", 1);
+    std::atomic<bool> answered{false};
+    standin::StandIn::Reply delayed;
+    std::thread client([&] {
+        delayed = s.request("GET", "/consent/cookie.privacy.php");
+        answered = true;
+    });
+    // The request is logged when it arrives, before its delay.
+    for (int i = 0; i < 2000 && s.log("consent/cookie.privacy.php").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(s.log("consent/cookie.privacy.php").size(), 1u);
+    EXPECT_EQ(s.request("GET", "/consent/cookie.privacy.php").status, 200) << "count=1: the next one is not held";
+    EXPECT_EQ(s.request("GET", "/promo/index.php?r=campaign/view").status, 200);
+    EXPECT_FALSE(answered);
+    s.stop();
+    client.join();
+    EXPECT_EQ(delayed.status, 503);
 }
 
 TEST_F(StandInTest, CloseGivesNoAnswerAtAll) {

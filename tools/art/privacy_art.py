@@ -125,7 +125,8 @@ symbols['VecBgBlue'] = {'children': [{'svg': vec_blue}]}
 key = key_art('key.svg', CREAM, CREAM_DARK, CREAM_SHADE)
 key_back = key_art('key_back.svg', ROSE, ROSE_DARK, '#E4828F')
 key_answer = svg('key_answer.svg', -64, -48, 128, 96, panel(-62, -46, 124, 92, 28, BLUE, BLUE_DARK, BLUE_SHADE, 10))
-display = svg('display.svg', -150, -45, 300, 90, panel(-148, -43, 296, 86, 30, '#FFFFFF', CREAM_DARK, CREAM_SHADE, 8))
+# A dark display, so that the light grey digits of the age pickers (and their red) read clearly.
+display = svg('display.svg', -150, -45, 300, 90, panel(-148, -43, 296, 86, 30, DARK, '#241A2E', '#52405F', 8))
 symbols['PvKey'] = {'children': [{'svg': key}, text('txt', -50, -34, 100, 64, 46)]}
 symbols['PvKeyBack'] = {'children': [{'svg': key_back}, text('txt', -50, -34, 100, 64, 46, color='#FFFFFF')]}
 symbols['PvKeyAnswer'] = {'children': [{'svg': key_answer}, text('txt', -64, -34, 128, 64, 46)]}

@@ -1,4 +1,5 @@
 // Cosy Rooms: the desktop program and the headless runner.
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -12,7 +13,7 @@
 
 namespace {
 int usage() {
-    std::cerr << "usage: cosy-rooms [--headless] [--script FILE] [--assets DIR]\n";
+    std::cerr << "usage: cosy-rooms [--headless] [--script FILE] [--assets DIR] [--freeze-after FRAMES]\n";
     return 2;
 }
 }  // namespace
@@ -28,6 +29,12 @@ int main(int argc, char** argv) {
         if (a == "--headless") headless = true;
         else if (a == "--script" && i + 1 < argc) script = argv[++i];
         else if (a == "--assets" && i + 1 < argc) options.assetsDir = argv[++i];
+        else if (a == "--freeze-after" && i + 1 < argc) {
+            char* end = nullptr;
+            long n = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || n < 0 || n > 1000000) return usage();
+            options.freezeAfterFrames = int(n);
+        }
         else return usage();
     }
     game::registerGameClasses();

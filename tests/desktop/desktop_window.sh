@@ -23,7 +23,7 @@ printf 'wait 1\nscreenshot %s\n' "$work/headless.png" >"$work/first.script"
 "$game" --headless --script "$work/first.script"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-DISPLAY="$display" SDL_AUDIODRIVER=dummy "$game" >"$work/game.log" 2>&1 &
+DISPLAY="$display" SDL_AUDIODRIVER=dummy "$game" --freeze-after 1 >"$work/game.log" 2>&1 &
 game_pid=$!
 window=""
 for _ in $(seq 100); do
@@ -34,7 +34,7 @@ done
 if [ -z "$window" ]; then
   echo "no window titled Cosy Rooms appeared"; cat "$work/game.log"; exit 1
 fi
-sleep 1.5  # a few frames
+sleep 1.5  # the first frame is up and held
 xwd -display "$display" -id "$window" -silent >"$work/window.xwd"
 pngtopnm "$work/headless.png" >"$work/headless.ppm"
 python3 "$compare" "$work/window.xwd" "$work/headless.ppm"

@@ -1,5 +1,6 @@
 #include "platform/display/DisplayObject.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "platform/display/DisplayObjectContainer.h"
@@ -7,6 +8,11 @@
 #include "platform/display/Stage.h"
 
 namespace platform {
+
+std::uint64_t nextRevision() {
+    static std::atomic<std::uint64_t> counter{1};
+    return counter.fetch_add(1, std::memory_order_relaxed);
+}
 
 DisplayObject::DisplayObject() = default;
 DisplayObject::~DisplayObject() = default;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 #include "platform/core/EventDispatcher.h"
 #include "platform/display/Filter.h"
 #include "platform/display/Geometry.h"
+#include "platform/display/Revision.h"
 
 typedef struct _cairo cairo_t;
 
@@ -95,6 +97,16 @@ public:
     virtual bool hitContent(double localX, double localY) const { return false; }
     // Draws the object's own content with the current cairo matrix mapping local units.
     virtual void drawContent(cairo_t* cr) const {}
+    // Draws the content at an opacity without an offscreen group, when the content can; false when
+    // it cannot and nothing was drawn.
+    virtual bool drawContentWithAlpha(cairo_t* cr, double alpha) const { return false; }
+
+    // Never the same for two objects of one run.
+    std::uint64_t renderId() const { return renderId_; }
+    // Changes whenever what drawContent draws changes; kUntracked for content the compositor must
+    // redraw every frame because it cannot tell.
+    static constexpr std::uint64_t kUntracked = ~std::uint64_t(0);
+    virtual std::uint64_t contentRevision() const { return kUntracked; }
 
 protected:
     EventDispatcher* propagationParent() const override;
@@ -106,6 +118,7 @@ private:
     ColorTransform colorTransform_;
     std::vector<std::shared_ptr<BitmapFilter>> filters_;
     std::optional<Rectangle> clipRect_;
+    std::uint64_t renderId_ = nextRevision();
     std::weak_ptr<DisplayObjectContainer> parent_;
     DisplayObjectContainer* parentRaw_ = nullptr;
 };

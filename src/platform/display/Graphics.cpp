@@ -14,6 +14,7 @@ void setRgb(cairo_t* cr, std::uint32_t rgb, double alpha) {
 }  // namespace
 
 void Graphics::clear() {
+    revision_ = nextRevision();
     path_.clear();
     shapes_.clear();
     style_ = Style{};
@@ -23,6 +24,7 @@ void Graphics::clear() {
 }
 
 void Graphics::flush() {
+    revision_ = nextRevision();
     if (path_.empty()) return;
     shapes_.push_back({style_, std::move(path_)});
     path_.clear();
@@ -41,6 +43,7 @@ void Graphics::endFill() {
 }
 
 void Graphics::lineStyle(double thickness, std::uint32_t rgb, double alpha) {
+    revision_ = nextRevision();
     flush();
     style_.lineWidth = std::isnan(thickness) || thickness <= 0 ? 0 : thickness;
     style_.lineRgb = rgb;
@@ -49,6 +52,7 @@ void Graphics::lineStyle(double thickness, std::uint32_t rgb, double alpha) {
 }
 
 void Graphics::extend(double x, double y) {
+    revision_ = nextRevision();
     Rectangle p{x, y, 0, 0};
     if (!hasBounds_) {
         bounds_ = p;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/display/Geometry.h"
+#include "platform/display/Revision.h"
 
 typedef struct _cairo cairo_t;
 
@@ -31,6 +32,8 @@ public:
     Rectangle bounds() const;
     bool hit(double x, double y) const;
     void draw(cairo_t* cr) const;
+    // Changes with every call that can change what draw() draws.
+    std::uint64_t revision() const { return revision_; }
 
 private:
     enum class Op { Move, Line, Quad, Cubic, Rect, RoundRect, Ellipse, Close };
@@ -60,6 +63,7 @@ private:
     Rectangle bounds_;
     bool hasBounds_ = false;
     double maxLine_ = 0;
+    std::uint64_t revision_ = nextRevision();
 };
 
 }  // namespace platform

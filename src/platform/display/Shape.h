@@ -12,6 +12,7 @@ public:
     Rectangle contentBounds() const override { return graphics_.bounds(); }
     bool hitContent(double lx, double ly) const override { return graphics_.hit(lx, ly); }
     void drawContent(cairo_t* cr) const override { graphics_.draw(cr); }
+    std::uint64_t contentRevision() const override { return graphics_.revision(); }
 
 private:
     Graphics graphics_;

@@ -3,7 +3,9 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 namespace platform {
@@ -83,27 +85,29 @@ void SvgDocument::render(cairo_t* cr, const std::string& id) const {
     rsvg_handle_render_layer(handle_, cr, r.empty() ? nullptr : r.c_str(), &vp, nullptr);
 }
 
-cairo_surface_t* SvgDocument::raster(const std::string& id, double scaleX, double scaleY, Rectangle& covers) const {
-    double qx = quantize(scaleX), qy = quantize(scaleY);
-    std::string key = id + "@" + std::to_string(qx) + "x" + std::to_string(qy);
+const SvgDocument::Raster* SvgDocument::cached(const std::string& key) const {
     auto it = rasters_.find(key);
-    if (it != rasters_.end()) {
-        rasterOrder_.remove(key);
-        rasterOrder_.push_back(key);
-        covers = it->second.covers;
-        return it->second.surface;
-    }
+    if (it == rasters_.end()) return nullptr;
+    rasterOrder_.remove(key);
+    rasterOrder_.push_back(key);
+    return &it->second;
+}
+
+const SvgDocument::Raster* SvgDocument::make(const std::string& key, const std::string& id,
+                                             const Matrix& linear) const {
     Rectangle b = bounds(id);
     if (b.isEmpty()) return nullptr;
     // One device pixel of margin keeps anti-aliased edges.
-    double x0 = std::floor(b.x * qx) - 1, y0 = std::floor(b.y * qy) - 1;
-    double x1 = std::ceil(b.right() * qx) + 1, y1 = std::ceil(b.bottom() * qy) + 1;
+    Rectangle d = linear.transformRect(b);
+    double x0 = std::floor(d.x) - 1, y0 = std::floor(d.y) - 1;
+    double x1 = std::ceil(d.right()) + 1, y1 = std::ceil(d.bottom()) + 1;
     int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
     if (w <= 0 || h <= 0 || w > kMaxRasterSide || h > kMaxRasterSide) return nullptr;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(s);
-    cairo_translate(cr, -x0, -y0);
-    cairo_scale(cr, qx, qy);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, linear.a, linear.b, linear.c, linear.d, -x0, -y0);
+    cairo_set_matrix(cr, &m);
     render(cr, id);
     cairo_destroy(cr);
     cairo_surface_flush(s);
@@ -116,11 +120,39 @@ cairo_surface_t* SvgDocument::raster(const std::string& id, double scaleX, doubl
         cairo_surface_destroy(old->second.surface);
         rasters_.erase(old);
     }
-    covers = {x0 / qx, y0 / qy, w / qx, h / qy};
-    rasters_[key] = {s, covers, bytes};
+    // What the raster covers in user units (meaningful for the plain scales of raster()).
+    Rectangle covers{x0 / linear.a, y0 / linear.d, w / linear.a, h / linear.d};
     rasterOrder_.push_back(key);
     g_rasterBytes += bytes;
-    return s;
+    return &(rasters_[key] = {s, covers, {x0, y0}, bytes});
+}
+
+cairo_surface_t* SvgDocument::raster(const std::string& id, double scaleX, double scaleY, Rectangle& covers) const {
+    double qx = quantize(scaleX), qy = quantize(scaleY);
+    std::string key = id + "@" + std::to_string(qx) + "x" + std::to_string(qy);
+    const Raster* r = cached(key);
+    if (!r) r = make(key, id, Matrix::scaling(qx, qy));
+    if (!r) return nullptr;
+    covers = r->covers;
+    return r->surface;
+}
+
+cairo_surface_t* SvgDocument::exactRaster(const std::string& id, const Matrix& linear, Point& offset) const {
+    char scale[96];
+    std::snprintf(scale, sizeof scale, "=%.5f,%.5f,%.5f,%.5f", linear.a, linear.b, linear.c, linear.d);
+    std::string key = id + scale;
+    const Raster* r = cached(key);
+    if (!r) {
+        if (++exactAsked_[key] < 2) {
+            if (exactAsked_.size() > 512) exactAsked_.clear();
+            return nullptr;
+        }
+        exactAsked_.erase(key);
+        r = make(key, id, {linear.a, linear.b, linear.c, linear.d, 0, 0});
+    }
+    if (!r) return nullptr;
+    offset = r->offset;
+    return r->surface;
 }
 
 VectorShape::VectorShape(std::shared_ptr<SvgDocument> doc, std::string elementId)
@@ -130,8 +162,48 @@ VectorShape::VectorShape(std::shared_ptr<SvgDocument> doc, std::string elementId
 
 void VectorShape::setRasterCache(bool on) { g_rasterCache = on; }
 
+namespace {
+// The exact raster for the current cairo matrix, placed on whole device pixels.
+cairo_surface_t* exactFor(const SvgDocument& doc, const std::string& id, cairo_t* cr, double& x, double& y) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double det = std::fabs(m.xx * m.yy - m.xy * m.yx);
+    if (!(det >= 1.0 / 1024)) return nullptr;
+    Point offset;
+    cairo_surface_t* s = doc.exactRaster(id, {m.xx, m.yx, m.xy, m.yy, 0, 0}, offset);
+    if (!s) return nullptr;
+    x = std::round(m.x0 + offset.x);
+    y = std::round(m.y0 + offset.y);
+    return s;
+}
+
+void paintAt(cairo_t* cr, cairo_surface_t* s, double x, double y, double alpha) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, s, x, y);
+    cairo_rectangle(cr, x, y, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));
+    cairo_clip(cr);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+}  // namespace
+
+bool VectorShape::drawContentWithAlpha(cairo_t* cr, double alpha) const {
+    double x, y;
+    cairo_surface_t* s = g_rasterCache ? exactFor(*doc_, id_, cr, x, y) : nullptr;
+    if (!s) return false;
+    paintAt(cr, s, x, y, alpha);
+    return true;
+}
+
 void VectorShape::drawContent(cairo_t* cr) const {
     if (g_rasterCache) {
+        // A raster under the exact device map, put down on whole device pixels, is a plain copy.
+        double x, y;
+        if (cairo_surface_t* s = exactFor(*doc_, id_, cr, x, y)) {
+            paintAt(cr, s, x, y, 1);
+            return;
+        }
         cairo_matrix_t m;
         cairo_get_matrix(cr, &m);
         double sx = std::hypot(m.xx, m.yx), sy = std::hypot(m.xy, m.yy);

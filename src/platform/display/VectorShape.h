@@ -27,6 +27,11 @@ public:
     // Raster of an element at a device scale, made once and kept in a bounded cache.
     // Returns the surface and the user-space rectangle it covers.
     cairo_surface_t* raster(const std::string& id, double scaleX, double scaleY, Rectangle& covers) const;
+    // Raster under exactly this linear map (scale, mirror, rotation) to device pixels, for drawing
+    // pixel for pixel: `offset` receives where its first pixel lies from the element's origin. Made
+    // only once a map has been asked for twice, so that one that changes every frame (a running
+    // scale or rotation) does not fill the cache.
+    cairo_surface_t* exactRaster(const std::string& id, const Matrix& linear, Point& offset) const;
 
 private:
     SvgDocument() = default;
@@ -37,10 +42,14 @@ private:
     struct Raster {
         cairo_surface_t* surface;
         Rectangle covers;
+        Point offset;
         std::size_t bytes;
     };
     mutable std::map<std::string, Raster> rasters_;
     mutable std::list<std::string> rasterOrder_;
+    mutable std::map<std::string, int> exactAsked_;
+    const Raster* cached(const std::string& key) const;
+    const Raster* make(const std::string& key, const std::string& id, const Matrix& linear) const;
 };
 
 // Display object drawing one SVG document or one of its groups.
@@ -50,6 +59,9 @@ public:
     Rectangle contentBounds() const override { return bounds_; }
     bool hitContent(double lx, double ly) const override;
     void drawContent(cairo_t* cr) const override;
+    bool drawContentWithAlpha(cairo_t* cr, double alpha) const override;
+    // Document and group are fixed at construction.
+    std::uint64_t contentRevision() const override { return 0; }
     const SvgDocument& document() const { return *doc_; }
     const std::string& elementId() const { return id_; }
     // Draw from a raster cache at the device scale (default) or always as vectors.

@@ -38,6 +38,7 @@ struct DesktopHost::Impl {
         if (texture) SDL_DestroyTexture(texture);
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pixelW, pixelH);
         frame = std::make_unique<BitmapData>(pixelW, pixelH, false);
+        host->forgetFrame();
         int ww, wh;
         SDL_GetWindowSize(window, &ww, &wh);
         host->stage().fullScreenWidth = ww;
@@ -46,7 +47,7 @@ struct DesktopHost::Impl {
 
     void present() {
         ensureSurface();
-        host->render(*frame);
+        host->presentFrame(*frame);
         SDL_UpdateTexture(texture, nullptr, frame->data(), frame->stride());
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
@@ -162,6 +163,7 @@ int DesktopHost::run() {
     auto& rt = impl_->host->context().runtime();
     Application& app = impl_->host->context().app();
     double next = rt.clock().nowMs();
+    int frames = 0;
     impl_->present();
     while (!app.quitRequested()) {
         double now = rt.clock().nowMs();
@@ -173,8 +175,12 @@ int DesktopHost::run() {
         }
         rt.runPending();
         now = rt.clock().nowMs();
+        bool frozen = impl_->options.freezeAfterFrames >= 0 && frames >= impl_->options.freezeAfterFrames;
         if (now >= next) {
-            impl_->host->frame();
+            if (!frozen) {
+                impl_->host->frame();
+                ++frames;
+            }
             impl_->present();
             next += rt.frameIntervalMs();
             if (now - next > 250) next = now;  // after a stall, do not race to catch up

@@ -37,10 +37,18 @@ void GameHost::start() {
 
 void GameHost::frame() { context_->runtime().advanceFrame(); }
 
+namespace {
+Matrix stretch(const BitmapData& target, const Stage& stage) {
+    return Matrix::scaling(double(target.width()) / stage.stageWidth(), double(target.height()) / stage.stageHeight());
+}
+}  // namespace
+
+void GameHost::presentFrame(BitmapData& target) { compositor_.render(target, *stage_, stretch(target, *stage_), 0xFFFFFF); }
+
 void GameHost::render(BitmapData& target) {
     target.fillRect(target.rect(), 0xFFFFFFFF);
     Renderer::Options opt;
-    opt.matrix = Matrix::scaling(double(target.width()) / stage_->stageWidth(), double(target.height()) / stage_->stageHeight());
+    opt.matrix = stretch(target, *stage_);
     Renderer::renderTo(target, *stage_, opt);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/Json.h"
 #include "platform/display/Stage.h"
 #include "platform/media/BitmapData.h"
+#include "platform/render/StageCompositor.h"
 
 namespace platform {
 
@@ -14,6 +15,9 @@ struct HostOptions {
     std::string documentClass = "Main";  // the library symbol of the main timeline
     std::string documentName = "main";
     std::string title = "Cosy Rooms";
+    // Desktop: after this many frames the frame loop stops and the window keeps showing the last
+    // one (for looking at or checking one frame); negative: never.
+    int freezeAfterFrames = -1;
 };
 
 // What both hosts share: the application context, the stage with the main timeline, the frame
@@ -29,8 +33,12 @@ public:
     // Creates the main timeline and puts it on the stage (after the host set the device facts).
     void start();
     void frame();
-    // Draws the stage stretched to width x height pixels.
+    // Draws the whole stage stretched to the target's size.
     void render(BitmapData& target);
+    // Draws the next frame into the picture the previous frame went to, redrawing only what changed;
+    // call forgetFrame() when that picture was replaced or drawn on by anything else.
+    void presentFrame(BitmapData& target);
+    void forgetFrame() { compositor_.invalidate(); }
     // Writes a PNG of the stage at its design size; throws std::runtime_error on failure.
     void screenshot(const std::string& path, int width = 0, int height = 0);
     Json dump() const;
@@ -41,6 +49,7 @@ private:
     HostOptions options_;
     std::unique_ptr<Context> context_;
     std::shared_ptr<Stage> stage_;
+    StageCompositor compositor_;
 };
 
 // Reads the user's locale into a language code such as "en", "pt-BR" or "zh-CN".

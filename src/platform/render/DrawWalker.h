@@ -1,0 +1,70 @@
+#pragma once
+// The compositor's drawing walk, shared by one-off drawing (Renderer) and the stage's retained
+// frames (StageCompositor). Internal to the render folder.
+#include <cairo.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/display/DisplayObject.h"
+
+namespace platform::render {
+
+// Device bounds of an object and its subtree under m, filters' reach included.
+Rectangle subtreeDeviceBounds(const DisplayObject& o, const Matrix& m, bool ownFilters = true);
+
+// Filtered and colour-transformed objects kept as finished offscreen pictures between frames.
+// A picture is reused while its key (content, filters, colours and the placement up to a whole-pixel
+// move, as the stage compositor works it out) stays the same; pictures of objects that are no longer
+// drawn are dropped at the end of the frame.
+class GroupCache {
+public:
+    GroupCache() = default;
+    GroupCache(const GroupCache&) = delete;
+    GroupCache& operator=(const GroupCache&) = delete;
+    ~GroupCache();
+
+    // This frame's keys by render id, and the device area pictures are made for.
+    void beginFrame(std::unordered_map<std::uint64_t, std::uint64_t> keys, Rectangle area);
+    void endFrame();
+    // Number of offscreen pictures made since the cache was created.
+    std::uint64_t made() const { return made_; }
+
+private:
+    friend struct Walker;
+    struct Entry {
+        std::uint64_t key = 0;
+        cairo_surface_t* surface = nullptr;
+        int dx = 0, dy = 0;  // picture origin relative to the whole-pixel part of the placement
+    };
+    std::unordered_map<std::uint64_t, std::uint64_t> keys_;
+    std::unordered_map<std::uint64_t, Entry> entries_;
+    Rectangle area_;
+    std::uint64_t made_ = 0;
+};
+
+struct Walker {
+    cairo_t* cr;
+    bool smoothing = true;
+    // When set, only content meeting one of these device rectangles is drawn.
+    const std::vector<Rectangle>* cull = nullptr;
+    GroupCache* cache = nullptr;
+
+    void drawSubtree(const DisplayObject& o, const Matrix& m);
+    // Draws one object with its own colour transform and alpha; m maps its local units to device pixels.
+    void drawObject(const DisplayObject& o, const Matrix& m, ColorTransform ct, double alpha, bool checkVisible,
+                    bool useFilters = true);
+
+private:
+    bool culled(const Rectangle& device) const;
+    // Draws o on a new picture covering the device rectangle [x0, x0 + w) x [y0, y0 + h).
+    cairo_surface_t* offscreen(const DisplayObject& o, const Matrix& m, const ColorTransform& ct, bool colour,
+                               const std::vector<std::shared_ptr<BitmapFilter>>& filters, int x0, int y0, int w,
+                               int h);
+};
+
+// Applies a colour transform to premultiplied ARGB32 pixels in place.
+void applyColorTransform(std::uint32_t* px, int width, int height, int stride, const ColorTransform& ct);
+
+}  // namespace platform::render

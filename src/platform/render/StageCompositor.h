@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/display/DisplayObject.h"
+#include "platform/media/BitmapData.h"
+
+namespace platform {
+
+namespace render {
+class GroupCache;
+}
+
+// Draws the stage frame after frame into the same picture, redrawing only where something changed
+// since the previous frame: every drawn piece (an object's own content, or a whole filtered or
+// colour-transformed subtree) is compared by identity, placement, colours, content revision and
+// stacking order. Filtered and colour-transformed subtrees are kept as finished pictures while they
+// do not change, so a still glow is not blurred again. Content that cannot report its changes is
+// redrawn every frame.
+class StageCompositor {
+public:
+    StageCompositor();
+    ~StageCompositor();
+
+    // Draws root (its own transform included) under `view` into target over `background` (0xRRGGBB).
+    void render(BitmapData& target, const DisplayObject& root, const Matrix& view, std::uint32_t background);
+    // The next frame is drawn whole.
+    void invalidate() { valid_ = false; }
+    // Share of the target's pixels the last frame redrew (0 to 1).
+    double lastRedrawnShare() const { return lastShare_; }
+    // Offscreen pictures made so far for filtered or colour-transformed subtrees.
+    std::uint64_t offscreenPicturesMade() const;
+
+    struct Piece {
+        std::uint64_t id;
+        std::uint64_t key;
+        Rectangle bounds;  // device pixels, whole and clipped to the target
+        bool untracked;
+    };
+
+private:
+    std::vector<Piece> previous_;
+    bool valid_ = false;
+    const BitmapData* target_ = nullptr;
+    int width_ = 0, height_ = 0;
+    Matrix view_;
+    std::uint32_t background_ = 0;
+    double lastShare_ = 1;
+    std::unique_ptr<render::GroupCache> cache_;
+};
+
+}  // namespace platform

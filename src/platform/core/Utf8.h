@@ -6,9 +6,9 @@
 
 namespace platform {
 
-// Bytes read as UTF-8 text, the way the specification's runtime reads them (readUTFBytes, URLLoader
-// text): a leading byte-order mark is dropped, and every byte sequence that is not well-formed UTF-8
-// (overlong forms, surrogates, code points past U+10FFFF, truncated sequences) becomes U+FFFD.
+// Bytes read as UTF-8 text, as every text the game loads is read: a leading byte-order mark is
+// dropped, and every byte sequence that is not well-formed UTF-8 (overlong forms, surrogates, code
+// points past U+10FFFF, truncated sequences) becomes U+FFFD.
 std::string decodeUtf8(std::string_view bytes);
 inline std::string decodeUtf8(const std::uint8_t* data, std::size_t size) {
     return decodeUtf8(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -38,7 +38,7 @@ public:
 
     void stopPropagation() { stopped_ = true; }
     void stopImmediatePropagation() { stopped_ = stoppedImmediate_ = true; }
-    // Has effect only on cancelable events, as on the runtime this game was designed for.
+    // Has effect only on cancelable events.
     void preventDefault() { if (cancelable_) prevented_ = true; }
     bool isDefaultPrevented() const { return prevented_; }
     bool propagationStopped() const { return stopped_; }

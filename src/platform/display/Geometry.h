@@ -105,7 +105,7 @@ struct ColorTransform {
         return redMultiplier == 1 && greenMultiplier == 1 && blueMultiplier == 1 && redOffset == 0 &&
                greenOffset == 0 && blueOffset == 0 && alphaOffset == 0;
     }
-    // Sets the colour to a solid RGB, as the runtime this game was designed for does.
+    // Sets the colour to a solid RGB: multipliers zero, the offsets the colour (alpha kept).
     void setColor(std::uint32_t rgb) {
         redMultiplier = greenMultiplier = blueMultiplier = 0;
         redOffset = (rgb >> 16) & 0xFF;

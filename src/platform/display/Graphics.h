@@ -23,7 +23,7 @@ public:
     void curveTo(double cx, double cy, double x, double y);
     void cubicCurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
     void drawRect(double x, double y, double w, double h);
-    // ellipseWidth/Height as on the classic API: the corner ellipse's full size.
+    // ellipseWidth/Height: the corner ellipse's full size (not its radius).
     void drawRoundRect(double x, double y, double w, double h, double ellipseWidth, double ellipseHeight = -1);
     void drawCircle(double x, double y, double radius);
     void drawEllipse(double x, double y, double w, double h);

@@ -154,6 +154,23 @@ TEST(Files, WholeFileRoundTripCreatesFolders) {
     EXPECT_TRUE(removeFile(p)) << "a missing file counts as removed";
 }
 
+// Files of other programs can be of any size: one over the cap is not read (a sparse file, so the test
+// writes nothing), neither whole nor as a record.
+TEST(Files, FilesOverTheSizeCapAreNotRead) {
+    Context ctx;
+    TempStorage tmp;
+    auto p = *storagePath(StorageDir::Documents, "quillfeninstalledList/installedGames.str");
+    writeRaw(p, "");
+    fs::resize_file(p, kReadFileMaxBytes + 1);
+    iotest::LogCapture log;
+    EXPECT_FALSE(readFile(p).has_value());
+    EXPECT_FALSE(readTextRecord(p).has_value());
+    EXPECT_TRUE(log.contains("not read, larger than"));
+    writeRaw(p, "12345");
+    EXPECT_FALSE(readFile(p, 4).has_value());
+    EXPECT_EQ(bytesText(*readFile(p, 5)), "12345");
+}
+
 TEST(Files, EmptyFileIsAFileOfNoBytes) {
     Context ctx;
     TempStorage tmp;

@@ -69,7 +69,7 @@ std::optional<std::uintmax_t> fileSize(const fs::path& path) {
     return n;
 }
 
-std::optional<Bytes> readFile(const fs::path& path) {
+std::optional<Bytes> readFile(const fs::path& path, std::size_t maxBytes) {
     if (path.empty()) return std::nullopt;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -81,6 +81,12 @@ std::optional<Bytes> readFile(const fs::path& path) {
         ::close(fd);
         return std::nullopt;
     }
+    auto tooLarge = [&] {
+        log("[Storage] not read, larger than " + std::to_string(maxBytes) + " bytes: \"" + path.string() + "\"");
+        ::close(fd);
+        return std::nullopt;
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge();
     Bytes out;
     out.reserve(static_cast<std::size_t>(st.st_size));
     std::uint8_t buf[65536];
@@ -93,6 +99,7 @@ std::optional<Bytes> readFile(const fs::path& path) {
             return std::nullopt;
         }
         if (n == 0) break;
+        if (out.size() + static_cast<std::size_t>(n) > maxBytes) return tooLarge();  // grew while read
         out.insert(out.end(), buf, buf + n);
     }
     ::close(fd);

@@ -19,8 +19,11 @@ using Bytes = std::vector<std::uint8_t>;
 bool fileExists(const std::filesystem::path& path);
 // Size in bytes, or std::nullopt when the file is missing or not a regular file.
 std::optional<std::uintmax_t> fileSize(const std::filesystem::path& path);
-// The whole file, or std::nullopt when it is missing or unreadable.
-std::optional<Bytes> readFile(const std::filesystem::path& path);
+// Files larger than this are not read: the shared documents directory is written by other programs,
+// and nothing the game keeps comes near it.
+inline constexpr std::size_t kReadFileMaxBytes = 64u << 20;
+// The whole file, or std::nullopt when it is missing, unreadable or larger than `maxBytes` (logged).
+std::optional<Bytes> readFile(const std::filesystem::path& path, std::size_t maxBytes = kReadFileMaxBytes);
 // Replaces the whole file atomically: the bytes go to a temporary file beside it, which is flushed to
 // the disk (fsync) and renamed over the file, and the folder is synced; so a crash leaves either the
 // old or the new content, never a mix. Missing parent folders are created.

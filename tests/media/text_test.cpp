@@ -297,3 +297,31 @@ TEST(TextFieldFonts, EveryScriptHasGlyphs) {
         }
     }
 }
+
+// The compositor keeps a field's picture while its revision stays; every change of what it shows
+// must move the revision, reading it must not.
+TEST(TextFieldFormat, RevisionFollowsEveryChangeOfWhatIsShown) {
+    Context ctx;
+    auto tf = field("text");
+    TextFormat bold;
+    bold.bold = true;
+    std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"text", [&] { tf->setText("other"); }},
+        {"html", [&] { tf->setHtmlText("<b>x</b>"); }},
+        {"range format", [&] { tf->setTextFormat(bold, 0, 1); }},
+        {"default format", [&] { tf->setDefaultTextFormat(bold); }},
+        {"link format", [&] { tf->setLinkFormat(bold); }},
+        {"size", [&] { tf->setFieldSize(50, 50); }},
+        {"multiline", [&] { tf->multiline = !tf->multiline; }},
+        {"wordWrap", [&] { tf->wordWrap = !tf->wordWrap; }},
+    };
+    for (auto& [name, change] : changes) {
+        std::uint64_t before = tf->contentRevision();
+        tf->textWidth();
+        tf->getCharBoundaries(0);
+        tf->htmlText();
+        EXPECT_EQ(tf->contentRevision(), before) << name;
+        change();
+        EXPECT_NE(tf->contentRevision(), before) << name;
+    }
+}

@@ -73,6 +73,17 @@ TextField::~TextField() {
 void TextField::invalidate() const {
     if (layout_) g_object_unref(layout_);
     layout_ = nullptr;
+    revision_ = nextRevision();
+}
+
+std::uint64_t TextField::contentRevision() const {
+    // The flags are plain members: a change shows here first.
+    if (layoutMultiline_ != multiline || layoutWordWrap_ != wordWrap) {
+        invalidate();
+        layoutMultiline_ = multiline;
+        layoutWordWrap_ = wordWrap;
+    }
+    return revision_;
 }
 
 void TextField::setText(const std::string& t) {

@@ -82,6 +82,7 @@ public:
     Rectangle contentBounds() const override { return {0, 0, boxW_, boxH_}; }
     bool hitContent(double lx, double ly) const override { return contentBounds().contains(lx, ly); }
     void drawContent(cairo_t* cr) const override;
+    std::uint64_t contentRevision() const override;
 
 protected:
     struct Run {
@@ -106,6 +107,8 @@ protected:
     mutable PangoLayout* layout_ = nullptr;
     // The public flags the cached layout was made with: changing them makes a new layout.
     mutable bool layoutMultiline_ = false, layoutWordWrap_ = false;
+    // Changes with every change of what the field shows.
+    mutable std::uint64_t revision_ = nextRevision();
 };
 
 // Gutter between the field's box and its text, as on the runtime the game was designed for.

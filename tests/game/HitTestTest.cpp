@@ -133,6 +133,40 @@ TEST_F(HitTestTest, GridsStartAtTheTileSizeAndStayBounded) {
     EXPECT_EQ(BitmapHitTest::lastGrids()[0].width, 10);
 }
 
+TEST_F(HitTestTest, AGridDoublesAlongAnAxisTheOverlapFillsAndManyCellsSettleTheAnswer) {
+    // Two 400-unit squares overlapping in a strip 3 units wide: the first grid (cells of 20 units)
+    // finds the strip in one full column, so the next grid keeps 20 cells across one cell's width
+    // and doubles to 40 rows; there the strip fills enough cells to settle the answer.
+    auto zone = add(rect(400, 400), 397, 100);
+    auto item = add(rect(400, 400), 0, 100);
+    ASSERT_TRUE(BitmapHitTest::complexHitTestObject(*item, *zone));
+    const auto& grids = BitmapHitTest::lastGrids();
+    ASSERT_EQ(grids.size(), 2u);
+    EXPECT_EQ(grids[0].width, 20);
+    EXPECT_EQ(grids[0].height, 20);
+    EXPECT_EQ(grids[1].width, 20);
+    EXPECT_EQ(grids[1].height, 40);
+}
+
+TEST_F(HitTestTest, AtOneUnitPerCellTheGridSpansTheWholeCellItRefines) {
+    // Cells of 30 units; the only overlap lies in the right third of the first cell. A finer grid of
+    // 20 one-unit cells would look at its left 20 units only.
+    auto zone = add(rect(600, 600), 100, 100);
+    auto item = add(
+        [](platform::Graphics& g) {
+            g.beginFill(0x336699);
+            g.drawRect(-500, -500, 1, 1);  // far outside the zone: makes the box 629 units wide
+            g.drawRect(125, 125, 4, 4);
+            g.endFill();
+        },
+        0, 0);
+    ASSERT_TRUE(BitmapHitTest::complexHitTestObject(*item, *zone));
+    const auto& grids = BitmapHitTest::lastGrids();
+    ASSERT_EQ(grids.size(), 2u);
+    EXPECT_EQ(grids[1].width, 30);
+    EXPECT_EQ(grids[1].height, 30);
+}
+
 TEST(HitTestContext, TheTileSizeBelongsToOneRun) {
     {
         platform::Context first;

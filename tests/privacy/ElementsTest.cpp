@@ -111,6 +111,35 @@ TEST_F(Elements, WheelStepsOnPressAndEveryEighthFrameWhileHeld) {
     EXPECT_EQ(shown(*w->mc, "txt"), "2017\n---\n2018\n");
 }
 
+TEST_F(Elements, WheelFollowsADragAndKeepsAddingWhileThePointerIsAway) {
+    auto w = show<QuillScroll>("scroll_a:{}", "scroll_a");
+    ASSERT_TRUE(w && w->mc);
+    ASSERT_DOUBLE_EQ(w->getBounds(stage.get()).height, w->getBounds(w.get()).height);  // unscaled popup
+    auto b = textChild(*w->mc, "txt")->getBounds(stage.get());
+    double x = b.x + b.width / 2, y = b.y + b.height / 2;
+    stage->pointerDown(x, y);  // drag start on the element
+    EXPECT_EQ(w->_press, QuillScroll::DRAGGING);
+    stage->pointerMove(x, y - 30);
+    frames(1);  // upward past 21: the first step keeps the year shown above the dashes
+    EXPECT_EQ(w->yearUser, 2012);
+    EXPECT_TRUE(w->yearMoved);
+    frames(1);  // the reference moved with the step: the pointer at rest adds nothing
+    EXPECT_EQ(w->yearUser, 2012);
+    stage->pointerMove(x, y - 40);
+    frames(2);  // 10 a frame away from the reference: 10, then 20
+    EXPECT_EQ(w->yearUser, 2012);
+    frames(1);  // 30: one step to the year before
+    EXPECT_EQ(w->yearUser, 2011);
+    stage->pointerMove(x, y + 20);
+    frames(1);  // downward by 60: later years
+    EXPECT_EQ(w->yearUser, 2012);
+    stage->pointerUp(x, y + 20);
+    stage->pointerMove(x, y - 200);
+    frames(5);  // released: idle again
+    EXPECT_EQ(w->yearUser, 2012);
+    EXPECT_EQ(w->_press, QuillScroll::IDLE);
+}
+
 TEST_F(Elements, ParentsTaskWithSeededRandomSource) {
     PopupRandom::current().seed(7);
     auto t = show<QuillParentsTask>("prtask_a:{}", "prtask_a");

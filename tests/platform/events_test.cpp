@@ -140,3 +140,21 @@ TEST(Application, ActivationEventsOnlyOnChange) {
     ctx.app().activate();
     EXPECT_EQ(seen, "DA");
 }
+
+TEST(Events, ListenerThatTakesItsAncestorsOffTheTreeLeavesThemAliveUntilTheDispatchEnds) {
+    Context ctx;
+    auto root = std::make_shared<Sprite>();
+    auto panel = std::make_shared<Sprite>();
+    auto button = std::make_shared<Sprite>();
+    panel->addChild(button);
+    root->addChild(panel);
+    std::weak_ptr<Sprite> weakPanel = panel;
+    panel.reset();  // the tree is the panel's only owner, as for a screen taken down by its own button
+    bool bubbled = false;
+    weakPanel.lock()->addEventListener("tap", [&](Event&) { bubbled = true; });
+    button->addEventListener("tap", [&](Event&) { root->removeChild(weakPanel.lock()); });
+    Event e("tap", true);
+    button->dispatchEvent(e);
+    EXPECT_TRUE(bubbled);
+    EXPECT_TRUE(weakPanel.expired());
+}

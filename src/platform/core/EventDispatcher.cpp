@@ -72,7 +72,11 @@ bool EventDispatcher::dispatchEvent(Event& event) {
     event.target_ = this;
     event.stopped_ = event.stoppedImmediate_ = false;
     std::vector<EventDispatcher*> path;  // ancestors, nearest first
-    for (auto* p = propagationParent(); p; p = p->propagationParent()) path.push_back(p);
+    std::vector<std::shared_ptr<const void>> held{keepAlive()};
+    for (auto* p = propagationParent(); p; p = p->propagationParent()) {
+        path.push_back(p);
+        held.push_back(p->keepAlive());
+    }
 
     event.phase_ = EventPhase::Capturing;
     for (auto it = path.rbegin(); it != path.rend() && !event.stopped_; ++it) (*it)->invoke(event, true);

@@ -39,6 +39,10 @@ public:
 protected:
     // Display objects return their parent so that events capture down and bubble up the tree.
     virtual EventDispatcher* propagationParent() const { return nullptr; }
+    // An owning reference to this dispatcher when it is shared-owned (empty otherwise): a dispatch
+    // holds its target and every ancestor on the path, so a listener that removes them from the
+    // tree (the last owner letting go) cannot free an object the event has still to visit.
+    virtual std::shared_ptr<const void> keepAlive() const { return nullptr; }
 
 private:
     struct Entry {

@@ -110,6 +110,7 @@ public:
 
 protected:
     EventDispatcher* propagationParent() const override;
+    std::shared_ptr<const void> keepAlive() const override { return weak_from_this().lock(); }
 
 private:
     friend class DisplayObjectContainer;

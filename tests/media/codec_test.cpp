@@ -140,9 +140,13 @@ TEST(ImageCodec, AsyncDecodeDeliversOnTheMainThreadInALaterFrame) {
     ASSERT_EQ(got.size(), 2u);
     int ok = int(bool(got[0])) + int(bool(got[1]));
     EXPECT_EQ(ok, 1);
-    for (auto& r : got)
-        if (r) EXPECT_EQ(r.bitmap->width(), 37);
-        else EXPECT_FALSE(r.error.empty());
+    for (auto& r : got) {
+        if (r) {
+            EXPECT_EQ(r.bitmap->width(), 37);
+        } else {
+            EXPECT_FALSE(r.error.empty());
+        }
+    }
 }
 
 TEST(ImageCodec, AsyncDecodeIsDroppedWithTheRuntime) {

@@ -79,10 +79,11 @@ TEST(TextFieldMetrics, RightToLeftTextKeepsTheAlignmentOfTheFormat) {
         auto first = tf->getCharBoundaries(0), bang = tf->getCharBoundaries(5);
         ASSERT_TRUE(first && bang);
         EXPECT_LT(bang->x, first->x);
-        if (align == TextAlign::Left)
+        if (align == TextAlign::Left) {
             EXPECT_NEAR(bang->x, kTextGutter, 0.5);
-        else
+        } else {
             EXPECT_NEAR(first->right(), tf->fieldWidth() - kTextGutter, 0.5);
+        }
     }
 }
 

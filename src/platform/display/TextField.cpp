@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <set>
@@ -22,6 +23,19 @@ int byteOffset(const std::string& s, int chars) {
         --chars;
     }
     return static_cast<int>(p - s.c_str());
+}
+
+// Whether the first character with a strong direction reads right to left.
+bool startsRightToLeft(const std::string& text) {
+    for (const char* p = text.c_str(); *p; p = g_utf8_next_char(p)) {
+        switch (u_charDirection(UChar32(g_utf8_get_char(p)))) {
+            case U_LEFT_TO_RIGHT: return false;
+            case U_RIGHT_TO_LEFT:
+            case U_RIGHT_TO_LEFT_ARABIC: return true;
+            default: break;
+        }
+    }
+    return false;
 }
 
 std::string family(const std::string& f) { return f == "_sans" || f.empty() ? "Noto Sans" : f; }
@@ -196,8 +210,7 @@ PangoLayout* TextField::layout() const {
     };
     static PangoContext* ltr = makeContext(PANGO_DIRECTION_LTR);
     static PangoContext* rtl = makeContext(PANGO_DIRECTION_RTL);
-    PangoDirection dir = pango_find_base_dir(text_.c_str(), -1);
-    layout_ = pango_layout_new(dir == PANGO_DIRECTION_RTL ? rtl : ltr);
+    layout_ = pango_layout_new(startsRightToLeft(text_) ? rtl : ltr);
     pango_layout_set_auto_dir(layout_, FALSE);
     std::string shown = text_;
     if (!multiline) std::replace(shown.begin(), shown.end(), '\n', ' ');

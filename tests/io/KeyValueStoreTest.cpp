@@ -185,6 +185,34 @@ TEST(KeyValueStore, AnUnreadableFileGivesAnEmptyStore) {
     EXPECT_EQ(*s.get("level"), 1);
 }
 
+// A file nested a hundred thousand levels deep is refused like any unreadable file instead of
+// overflowing the stack; and a value the store could not read back is never written.
+TEST(KeyValueStore, DeepNestingIsRefusedBothWays) {
+    Context ctx;
+    TempStorage tmp;
+    auto path = tmp.root(StorageDir::App) / "kv" / "quillEU.json";
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "{\"entries\": {\"level\": " << std::string(100000, '[') << std::string(100000, ']') << "}}";
+    iotest::LogCapture log;
+    auto& s = KeyValueStore::open("quillEU");
+    EXPECT_EQ(s.size(), 0u);
+    EXPECT_TRUE(log.contains("unreadable"));
+
+    s.set("level", 1);
+    ASSERT_TRUE(s.flush());
+    Json deep = Json::array();
+    for (int i = 0; i < 250; ++i) deep = Json::array({deep});
+    s.set("deep", deep);
+    EXPECT_FALSE(s.flush());
+    EXPECT_TRUE(log.contains("nested too deeply"));
+    s.reload();
+    EXPECT_EQ(*s.get("level"), 1) << "the file on disk is the last good one";
+    EXPECT_FALSE(s.has("deep"));
+    // Brackets inside texts are only text.
+    s.set("brackets", std::string(1000, '['));
+    EXPECT_TRUE(s.flush());
+}
+
 TEST(KeyValueStore, AFailedWriteIsReportedAndKeptPending) {
     Context ctx;
     TempStorage tmp;

@@ -30,7 +30,9 @@ namespace platform {
 // Values keep their type: an integer stays an integer (it may come back as an unsigned integer, which
 // compares equal), 3.0 stays a real, and NaN and the infinities survive (JSON has no form for them;
 // the file wraps them). Entries keep the order in which they were first written; objects inside a
-// value are nlohmann::json objects, whose keys are sorted.
+// value are nlohmann::json objects, whose keys are sorted. Values nest at most about 190 levels: a
+// file nested deeper reads as unreadable (copying such values would overflow the stack), so a store
+// holding one is not written out.
 class KeyValueStore {
 public:
     // The store of that name in the current application context.

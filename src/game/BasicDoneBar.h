@@ -40,7 +40,7 @@ class BasicDoneBar1 : public BasicDoneBar {
 public:
     void initStatus() override { closeAndWire(); }
     void initBtnsAndBars() override { collectBtnsAndBars(); }
-    // The house bar of room 1 holds too few thumbnails to scroll.
+    // Room 1 opens its house bar without the scroll buttons.
     void afterSelectBar() override { showOpenControls(currBar && currBar->name != "houseBar"); }
 };
 

@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <set>
+
 #include "EditorFixture.h"
+#include "Settings.h"
 #include "game/BasicBar.h"
 #include "game/BasicDoneBar.h"
 #include "game/BasicMC.h"
+#include "game/ControlBar.h"
 #include "game/Main.h"
+#include "game/SelectBar.h"
 #include "platform/display/MouseEvent.h"
+#include "platform/display/VectorShape.h"
 #include "platform/render/Filters.h"
 
 using game::BasicBar;
@@ -24,6 +32,9 @@ const char* kLibrary = R"({"symbols": {
     "ChairBar": {"children": [
         {"name": "d21", "symbol": "Thumb"}, {"name": "d22", "symbol": "Thumb"}, {"name": "d23", "symbol": "Thumb"}]},
     "HouseBar2": {"children": [{"name": "d1", "symbol": "Thumb"}]},
+    "RoomThumb": {"frames": 2, "children": [{"rect": [-60, -40, 120, 80], "fill": "#CCCCCC"}]},
+    "SelectBar": {"children": [{"name": "d1", "symbol": "RoomThumb", "x": 200, "y": 300},
+                               {"name": "d2", "symbol": "RoomThumb", "x": 500, "y": 300}]},
     "ChairBar2": {"children": [{"name": "d2", "symbol": "Thumb"}]}
 }})";
 
@@ -129,6 +140,45 @@ TEST_F(CatalogueTest, AThumbnailCreatesItsOwnEntryWhateverItsSlotAndEveryClickAN
     EXPECT_DOUBLE_EQ(second->scaleY(), 1);
 }
 
+TEST_F(CatalogueTest, DuringTheBirthTweenOnlyARotationLasts) {
+    auto b = bar("ChairBar");
+    clickCentre(*b->getChildByName("d22"));
+    auto item = BasicMC::mc();
+    ASSERT_TRUE(item);
+    frames(4);
+    for (const char* button : {"turnBtn", "xLargeBtn", "ySmallBtn", "rotationBtn"}) game::ControlBar::apply(button);
+    frames(20);
+    EXPECT_DOUBLE_EQ(item->scaleX(), 1);
+    EXPECT_DOUBLE_EQ(item->scaleY(), 1);
+    EXPECT_NEAR(item->rotation(), 6, 1e-9);
+}
+
+TEST_F(CatalogueTest, TheRoomChooserMarksTheChosenRoomAndCallsItsCallback) {
+    auto chooser = platform::Library::current().createAs<game::SelectBar>("SelectBar");
+    ASSERT_TRUE(chooser);
+    root->addChild(chooser);
+    auto d1 = chooser->child<platform::MovieClip>("d1");
+    auto d2 = chooser->child<platform::MovieClip>("d2");
+    EXPECT_EQ(d1->currentFrame(), 1);
+    EXPECT_EQ(d2->currentFrame(), 1);
+    EXPECT_TRUE(d1->buttonMode && d2->buttonMode);
+    std::vector<int> calls;
+    chooser->d1Call = [&] { calls.push_back(1); };
+    // A callback that replaces itself, as the main timeline's room entry does.
+    chooser->d2Call = [&] {
+        calls.push_back(2);
+        chooser->d2Call = [&] { calls.push_back(20); };
+    };
+    clickCentre(*d2);
+    EXPECT_EQ(d2->currentFrame(), 2);
+    EXPECT_EQ(d1->currentFrame(), 1);
+    clickCentre(*d1);
+    EXPECT_EQ(d1->currentFrame(), 2);
+    EXPECT_EQ(d2->currentFrame(), 1);
+    clickCentre(*d2);
+    EXPECT_EQ(calls, (std::vector<int>{2, 1, 20}));
+}
+
 TEST_F(CatalogueTest, HoverGlowsAThumbnailAndLeavingTakesItOff) {
     auto b = bar("ChairBar");
     b->setPosition(200, 100);
@@ -209,6 +259,61 @@ TEST_F(CatalogueTest, ABarKeepsItsScrollPositionWhenClosedAndReopened) {
     set->selectBarEvt(2);
     clickCentre(*set->getChildByName("upBtn"));
     EXPECT_EQ(order(*set->currBar).front(), "d21");
+}
+
+// The game's own library: both rooms' catalogues and bar sets as the player gets them.
+class RoomCatalogueTest : public EditorFixture {
+protected:
+    RoomCatalogueTest() { platform::Library::current().load(settings::kAssetsDir); }
+
+    // The SVG files an object draws at present (its subtree on the frames it shows).
+    static std::set<std::string> artwork(const platform::DisplayObject& o) {
+        std::set<std::string> files;
+        std::function<void(const platform::DisplayObject&)> walk = [&](const platform::DisplayObject& d) {
+            if (auto* v = dynamic_cast<const platform::VectorShape*>(&d)) files.insert(v->document().path());
+            if (auto* c = dynamic_cast<const platform::DisplayObjectContainer*>(&d))
+                for (auto& ch : c->children()) walk(*ch);
+        };
+        walk(o);
+        return files;
+    }
+};
+
+TEST_F(RoomCatalogueTest, EachRoomHas58DistinctItemsAndEveryEntryInExactlyOneBarOfAtLeastSix) {
+    for (auto [itemClass, barSet] : {std::pair{"Mc1", "BasicDoneBar1"}, std::pair{"Mc2", "BasicDoneBar2"}}) {
+        auto item = platform::Library::current().createAs<BasicMC>(itemClass);
+        ASSERT_TRUE(item) << itemClass;
+        EXPECT_EQ(item->totalFrames(), 58) << itemClass;
+        std::map<int, std::set<std::string>> frameArt;
+        std::set<std::set<std::string>> distinct;
+        for (int n = 1; n <= 58; ++n) {
+            item->gotoAndStop(n);
+            frameArt[n] = artwork(*item);
+            EXPECT_FALSE(frameArt[n].empty()) << itemClass << " frame " << n;
+            EXPECT_FALSE(item->getBounds(item.get()).isEmpty()) << itemClass << " frame " << n;
+            distinct.insert(frameArt[n]);
+        }
+        EXPECT_EQ(distinct.size(), 58u) << itemClass << ": frames share their artwork";
+
+        auto set = platform::Library::current().createAs<game::BasicDoneBar>(barSet);
+        ASSERT_TRUE(set) << barSet;
+        ASSERT_EQ(set->bars.size(), 6u);
+        std::map<int, int> holders;
+        for (auto& bar : set->bars) {
+            ASSERT_TRUE(bar) << barSet;
+            EXPECT_GE(bar->elemts.size(), 6u) << barSet << "." << bar->name;
+            for (auto& thumb : bar->elemts) {
+                int n = std::stoi(thumb->name.substr(1));
+                ++holders[n];
+                // A thumbnail shows the item it creates.
+                auto shown = artwork(*thumb);
+                for (auto& file : frameArt[n])
+                    EXPECT_TRUE(shown.count(file)) << barSet << "." << bar->name << "." << thumb->name << " lacks " << file;
+            }
+        }
+        for (int n = 1; n <= 58; ++n) EXPECT_EQ(holders[n], 1) << barSet << ": d" << n;
+        EXPECT_EQ(holders.size(), 58u) << barSet << ": a thumbnail outside d1..d58";
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 
 #include "EditorFixture.h"
+#include "Settings.h"
 #include "game/BasicMC.h"
 #include "game/ColorBar.h"
 #include "platform/render/Filters.h"
@@ -143,6 +145,39 @@ TEST_F(ColorBarTest, WithoutACurrentItemEveryOperationDoesNothing) {
     EXPECT_EQ(item->tint, 0u);
     EXPECT_FALSE(colourOf(*item));
     EXPECT_FALSE(colourOf(*indicator));
+
+    // Current but taken out of its layer (deleted while a tween ran): the bar still works on it.
+    BasicMC::mc() = item;
+    layer->removeChild(item.get());
+    click(kBlue);
+    move(kAway);
+    bar->resetColor();
+    frames(12);
+    EXPECT_EQ(item->tint, 0u);
+}
+
+TEST(GamePalette, TheSidePanelPaletteOffersItsSwatchesAndTransparentGaps) {
+    platform::Context ctx;
+    auto stage = std::make_shared<platform::Stage>();
+    ctx.set<platform::Stage>(stage);
+    game::registerGameClasses();
+    platform::Library::current().load(settings::kAssetsDir);
+    auto bar = platform::Library::current().createAs<game::ColorBar>("ColorBar");
+    ASSERT_TRUE(bar);
+    stage->addChild(bar);
+    auto b = bar->getBounds(stage.get());
+    ASSERT_GT(b.width, 20);
+    ASSERT_GT(b.height, 100);
+    std::set<std::uint32_t> colours;
+    int transparent = 0;
+    for (double y = b.y + 0.5; y < b.bottom(); y += 2)
+        for (double x = b.x + 0.5; x < b.right(); x += 2) {
+            auto c = bar->colorAt(x, y);
+            if (c) colours.insert(c);
+            else ++transparent;
+        }
+    EXPECT_GE(colours.size(), 8u);
+    EXPECT_GT(transparent, 0);
 }
 
 }  // namespace

@@ -271,3 +271,35 @@ TEST_F(ConsentFixture, BrokenHeadsStillLetTheGameStart) {
         EXPECT_TRUE(log.has(std::string("\t!!!\t[CtrlEU]:") + c.logged));
     }
 }
+
+TEST_F(ConsentFixture, GateReadsTheAnswersForAdsAndPromotion) {
+    storeLevel(R"({"int_agree": 0, "int_callback": 0})");
+    auto& gate = startGate();
+    EXPECT_TRUE(gate.isIBA());  // before the first forms-closed
+    frames(1);
+    ASSERT_TRUE(gate.isInit());
+    struct Iba {
+        privacy::Value stored;
+        bool isIBA;
+    } ibas[] = {{privacy::Value(), false}, {0, false}, {2, false}, {"1", true}, {1.9, true}};
+    for (const auto& c : ibas) {
+        facade().setGlobalValue("int_iba", c.stored);
+        ctrl()->gotoPopup("game");  // every forms-closed derives the flag again
+        EXPECT_EQ(gate.isIBA(), c.isIBA) << c.stored.toText();
+    }
+    struct Read {
+        const char* name;
+        privacy::Value stored;
+        bool flag;  // isCoppa / isCoppaEU
+    } reads[] = {{"int_coppa", privacy::Value(), false}, {"int_coppa", 0, false}, {"int_coppa", 5, true},
+                 {"int_coppa_eu", privacy::Value(), false}, {"int_coppa_eu", "0", false}, {"int_coppa_eu", 1, true}};
+    for (const auto& c : reads) {
+        facade().setGlobalValue(c.name, c.stored);  // read at every call, no forms-closed needed
+        EXPECT_EQ(std::string(c.name) == "int_coppa" ? gate.isCoppa() : gate.isCoppaEU(), c.flag)
+            << c.name << "=" << c.stored.toText();
+    }
+    for (auto [stored, rating] : {std::pair{privacy::Value(), ""}, {privacy::Value(""), ""}, {privacy::Value("T"), "T"}}) {
+        facade().setGlobalValue("str_content_rating", stored);
+        EXPECT_EQ(gate.getContentRating(), rating);
+    }
+}

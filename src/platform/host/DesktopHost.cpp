@@ -112,7 +112,13 @@ bool DesktopHost::displayAvailable(std::string& why) {
         why = SDL_GetError();
         return false;
     }
+    // Without a display SDL falls back to drivers that show nothing to anyone.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (driver == "offscreen" || driver == "dummy" || driver.empty()) {
+        why = "only the " + (driver.empty() ? std::string("unknown") : driver) + " video driver is available";
+        return false;
+    }
     return true;
 }
 

@@ -183,6 +183,8 @@ TEST(KeyValueStore, AnUnreadableFileGivesAnEmptyStore) {
     EXPECT_TRUE(s.flush());
     s.reload();
     EXPECT_EQ(*s.get("level"), 1);
+    // The torn file was not overwritten but kept aside.
+    EXPECT_EQ(fileText(path.string() + ".unreadable"), "{ \"entries\": { \"level\": [1, 2,");
 }
 
 // A file nested a hundred thousand levels deep is refused like any unreadable file instead of

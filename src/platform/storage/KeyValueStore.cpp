@@ -185,14 +185,22 @@ void KeyValueStore::reload() {
     entries_.clear();
     dirty_ = false;
     writeFailed_ = false;
+    std::error_code ec;
+    if (path_.empty() || (!std::filesystem::exists(path_, ec) && !ec)) return;  // never written
     auto bytes = readFile(path_);
-    if (!bytes) return;  // never written: an empty store
-    std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    if (auto entries = decode(text)) {
-        entries_ = std::move(*entries);
-    } else {
-        log("[Storage] store \"" + name_ + "\" unreadable, starting empty: " + path_.string());
+    if (bytes) {
+        std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+        if (auto entries = decode(text)) {
+            entries_ = std::move(*entries);
+            return;
+        }
     }
+    // The next write-out would replace the file; it is kept beside the store for whoever can mend it.
+    std::filesystem::path aside = path_;
+    aside += ".unreadable";
+    std::filesystem::rename(path_, aside, ec);
+    log("[Storage] store \"" + name_ + "\" unreadable, starting empty; the file is kept as " +
+        (ec ? path_.string() + " (" + ec.message() + ")" : aside.string()));
 }
 
 std::string KeyValueStore::encode(const std::vector<std::pair<std::string, Json>>& entries) {

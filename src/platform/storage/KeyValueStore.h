@@ -25,7 +25,8 @@ namespace platform {
 // App/kv/<name>.json in the app's storage directory, replaced atomically at every write-out, so a
 // crash leaves the old or the new content, never a torn file. Changes are written out by flush(), by
 // themselves at the start of the next frame, and when the context ends; so a value handed to the
-// store is on disk within one frame even where its caller never flushes.
+// store is on disk within one frame even where its caller never flushes. A file that cannot be read
+// is moved aside to <name>.json.unreadable, and the store starts empty.
 //
 // Values keep their type: an integer stays an integer (it may come back as an unsigned integer, which
 // compares equal), 3.0 stays a real, and NaN and the infinities survive (JSON has no form for them;

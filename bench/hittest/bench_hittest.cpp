@@ -16,6 +16,7 @@
 #include "platform/assets/Library.h"
 #include "platform/core/Context.h"
 #include "platform/display/Stage.h"
+#include "platform/display/VectorShape.h"
 #include "platform/media/BitmapData.h"
 
 using namespace platform;
@@ -33,6 +34,8 @@ struct Raster {
         y0 = int(std::floor(b.y));
         int w = int(std::ceil(b.right())) - x0, h = int(std::ceil(b.bottom())) - y0;
         pixels = std::make_shared<BitmapData>(std::max(w, 1), std::max(h, 1), true, 0);
+        // Where the matrix puts it, as the coarse-to-fine test draws it, not moved onto whole pixels.
+        VectorShape::ExactPlacement exact;
         Matrix m = t.concatenatedMatrix().concat(root.concatenatedMatrix().inverted()).concat(Matrix::translation(-x0, -y0));
         pixels->draw(t, &m);
     }

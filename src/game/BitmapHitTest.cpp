@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/core/Context.h"
+#include "platform/display/VectorShape.h"
 #include "platform/media/BitmapData.h"
 
 namespace game {
@@ -122,6 +123,8 @@ bool BitmapHitTest::complexHitTestObject(const platform::DisplayObject& target1,
     double sy = std::max(1.0, std::min(target1.height(), target2.height()) / tile);
     double x = std::max(b1.x, b2.x), y = std::max(b1.y, b2.y);
     platform::Rectangle region{x, y, std::min(b1.right() - x, b2.right() - x), std::min(b1.bottom() - y, b2.bottom() - y)};
+    // On a grid of cells many units wide, art put down on whole cells would move by up to half a cell.
+    platform::VectorShape::ExactPlacement exact;
     Refinement r{target1, target2, *root, tile};
     return r.run(sx, sy, region, tile, tile, 0).width != 0;
 }

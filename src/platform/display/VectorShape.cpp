@@ -163,8 +163,16 @@ VectorShape::VectorShape(std::shared_ptr<SvgDocument> doc, std::string elementId
 void VectorShape::setRasterCache(bool on) { g_rasterCache = on; }
 
 namespace {
+int g_exactPlacement = 0;
+}  // namespace
+
+VectorShape::ExactPlacement::ExactPlacement() { ++g_exactPlacement; }
+VectorShape::ExactPlacement::~ExactPlacement() { --g_exactPlacement; }
+
+namespace {
 // The exact raster for the current cairo matrix, placed on whole device pixels.
 cairo_surface_t* exactFor(const SvgDocument& doc, const std::string& id, cairo_t* cr, double& x, double& y) {
+    if (g_exactPlacement > 0) return nullptr;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     double det = std::fabs(m.xx * m.yy - m.xy * m.yx);

@@ -66,6 +66,16 @@ public:
     const std::string& elementId() const { return id_; }
     // Draw from a raster cache at the device scale (default) or always as vectors.
     static void setRasterCache(bool on);
+    // While one lives, art is drawn where its matrix puts it, to the fraction of a device pixel,
+    // instead of from a raster put down on whole device pixels: what a pixel overlap test on coarse
+    // grids needs, where half a pixel is half a cell.
+    class ExactPlacement {
+    public:
+        ExactPlacement();
+        ~ExactPlacement();
+        ExactPlacement(const ExactPlacement&) = delete;
+        ExactPlacement& operator=(const ExactPlacement&) = delete;
+    };
 
 private:
     std::shared_ptr<SvgDocument> doc_;

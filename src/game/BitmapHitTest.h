@@ -14,9 +14,9 @@ public:
     // Side of the coarse grids, in cells (class-wide, per application context).
     static int& tileSize();
 
-    // True when the shapes overlap in at least one cell of the finest grid examined. Targets are
-    // drawn by their shapes only: their own transparency does not count, so an invisible drop zone
-    // is tested by what it would draw.
+    // True when the shapes overlap in at least one cell of the finest grid examined: a cell into
+    // which both targets draw, however faintly. Targets are drawn by their shapes only: their own
+    // transparency does not count, so an invisible drop zone is tested by what it would draw.
     static bool complexHitTestObject(const platform::DisplayObject& target1, const platform::DisplayObject& target2);
 
     // The grids rasterised by the last test, in order (width x height in cells): what it cost.

@@ -127,8 +127,10 @@ void BM_FullFrameCopy(benchmark::State& state) {
 }
 
 // Keeps the median of every benchmark's repetitions.
+// Plain console output, so that the figure lines start their lines.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
+    MedianReporter() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> medians;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (auto& r : runs)

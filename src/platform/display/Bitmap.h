@@ -15,6 +15,7 @@ public:
     Rectangle contentBounds() const override { return data_ ? data_->rect() : Rectangle{}; }
     bool hitContent(double lx, double ly) const override;
     void drawContent(cairo_t* cr) const override;
+    std::uint64_t contentRevision() const override { return data_ ? data_->version() * 2 + smoothing : 0; }
 
 private:
     BitmapDataPtr data_;

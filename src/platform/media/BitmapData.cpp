@@ -43,6 +43,7 @@ BitmapData::~BitmapData() { cairo_surface_destroy(surface_); }
 
 std::uint32_t* BitmapData::data() {
     cairo_surface_flush(surface_);
+    version_ = nextRevision();
     return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_));
 }
 const std::uint32_t* BitmapData::data() const {
@@ -50,7 +51,10 @@ const std::uint32_t* BitmapData::data() const {
     return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface_));
 }
 int BitmapData::stride() const { return cairo_image_surface_get_stride(surface_); }
-void BitmapData::markDirty() { cairo_surface_mark_dirty(surface_); }
+void BitmapData::markDirty() {
+    cairo_surface_mark_dirty(surface_);
+    version_ = nextRevision();
+}
 
 std::uint32_t BitmapData::getPixel32(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
@@ -115,6 +119,7 @@ void paintBlended(BitmapData& target, BlendMode blend, Paint paint) {
         paint(cr);
         cairo_destroy(cr);
         cairo_surface_flush(target.surface());
+        target.markDirty();
         return;
     }
     cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, target.width(), target.height());
@@ -277,6 +282,7 @@ void BitmapData::copyPixels(const BitmapData& src, Rectangle srcRect, Point dest
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
+    markDirty();
 }
 
 BitmapDataPtr BitmapData::snapshot(const Stage& stage, double scale) {

@@ -69,13 +69,17 @@ public:
     const std::uint32_t* data() const;
     int stride() const;  // bytes
     cairo_surface_t* surface() const { return surface_; }
-    // Call after writing through data() so cairo sees the change.
+    // Call after writing through data() or drawing on surface(), so cairo and the compositor see
+    // the change.
     void markDirty();
+    // Changes with every change of the pixels; never the same for two pictures.
+    std::uint64_t version() const { return version_; }
 
 private:
     int width_, height_;
     bool transparent_;
     cairo_surface_t* surface_;
+    std::uint64_t version_;
 };
 
 }  // namespace platform

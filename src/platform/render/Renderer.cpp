@@ -32,6 +32,7 @@ void Renderer::renderTo(BitmapData& target, const DisplayObject& root, const Opt
     render(cr, root, opt);
     cairo_destroy(cr);
     cairo_surface_flush(target.surface());
+    target.markDirty();
 }
 
 }  // namespace platform

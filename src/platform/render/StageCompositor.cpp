@@ -244,6 +244,7 @@ void StageCompositor::render(BitmapData& target, const DisplayObject& root, cons
         cache_->endFrame();
         cairo_destroy(cr);
         cairo_surface_flush(target.surface());
+        target.markDirty();
     } else {
         cache_->beginFrame(std::move(col.groupKeys), whole);
         cache_->endFrame();

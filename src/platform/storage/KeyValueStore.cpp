@@ -75,29 +75,6 @@ Json decodeValue(const OJson& v, bool unwrap = true) {
 
 std::string dumpJson(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-// Copying, converting and writing JSON values recurse once per level, so a file nested a hundred
-// thousand levels deep would overflow the stack. No stored value comes near this depth.
-constexpr int kMaxDepth = 200;
-
-bool nestingWithin(std::string_view text, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -166,7 +143,7 @@ std::vector<std::string> KeyValueStore::keys() const {
 bool KeyValueStore::flush(bool force) {
     if (!dirty_ && !force) return true;
     std::string text = encode(entries_);
-    if (!nestingWithin(text, kMaxDepth)) {
+    if (!jsonNestingWithin(text)) {
         log("[Storage] store \"" + name_ + "\" not written: a value is nested too deeply to be read back");
         writeFailed_ = true;
         return false;
@@ -218,7 +195,7 @@ std::string KeyValueStore::encode(const std::vector<std::pair<std::string, Json>
 }
 
 std::optional<std::vector<std::pair<std::string, Json>>> KeyValueStore::decode(std::string_view text) {
-    if (!nestingWithin(text, kMaxDepth)) return std::nullopt;
+    if (!jsonNestingWithin(text)) return std::nullopt;
     OJson doc = OJson::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
     auto it = doc.find("entries");

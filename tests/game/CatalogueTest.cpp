@@ -279,7 +279,7 @@ protected:
     }
 };
 
-TEST_F(RoomCatalogueTest, EachRoomHas58DistinctItemsAndEveryEntryInExactlyOneBarOfAtLeastSix) {
+TEST_F(RoomCatalogueTest, EachRoomHas58DistinctItemsAndEveryEntryInExactlyOneReachableBar) {
     for (auto [itemClass, barSet] : {std::pair{"Mc1", "BasicDoneBar1"}, std::pair{"Mc2", "BasicDoneBar2"}}) {
         auto item = platform::Library::current().createAs<BasicMC>(itemClass);
         ASSERT_TRUE(item) << itemClass;
@@ -299,9 +299,16 @@ TEST_F(RoomCatalogueTest, EachRoomHas58DistinctItemsAndEveryEntryInExactlyOneBar
         ASSERT_TRUE(set) << barSet;
         ASSERT_EQ(set->bars.size(), 6u);
         std::map<int, int> holders;
-        for (auto& bar : set->bars) {
+        for (std::size_t i = 0; i < set->bars.size(); ++i) {
+            auto& bar = set->bars[i];
             ASSERT_TRUE(bar) << barSet;
-            EXPECT_GE(bar->elemts.size(), 6u) << barSet << "." << bar->name;
+            // A bar that opens with its scroll buttons scrolls; one that opens without them holds
+            // no more than its five slots show.
+            set->selectBarEvt(i);
+            auto up = set->getChildByName("upBtn");
+            ASSERT_TRUE(up);
+            if (up->visible()) EXPECT_GE(bar->elemts.size(), 6u) << barSet << "." << bar->name;
+            else EXPECT_LE(bar->elemts.size(), 5u) << barSet << "." << bar->name;
             for (auto& thumb : bar->elemts) {
                 int n = std::stoi(thumb->name.substr(1));
                 ++holders[n];

@@ -1319,6 +1319,10 @@ CATEGORIES = [('house', 'HouseBar'), ('furniture', 'FurnitureBar'), ('chair', 'C
               ('window', 'WindowBar'), ('light', 'LightBar'), ('deron', 'DeronBar')]
 TILE_COLOURS = {'house': '#F5B8C8', 'furniture': '#F3CFA2', 'chair': '#A9DDC0', 'window': '#A9D2F0',
                 'light': '#F3DC86', 'deron': '#CDBDEB'}
+# Room 1's house bar never shows its scroll buttons, so it holds only what fits in view (five
+# slots); the rugs and the doors are offered in the decoration and window bars instead.
+BAR_OF_ITEM = {6: 'deron', 7: 'deron', 8: 'window', 9: 'window'}
+VISIBLE_SLOTS = 5
 THUMB_BOX = 76
 SLOT_Y0, SLOT_DY = 28.5, 86.5
 BAR_CLIP = [-45, -15, 90, 432]
@@ -1368,14 +1372,18 @@ def build(out_root):
     symbols['Room1HotZone'] = {'children': [{'rect': r, 'fill': '#00FF00'} for r in hot_zone_rects()]}
     symbols['Mc1'] = {'frames': len(entries),
                       'children': [{'svg': '%s/%s' % (ART_DIR, name), 'frames': n} for n, _, name, _, _ in entries]}
+    bar_of = {n: BAR_OF_ITEM.get(n, cat) for n, cat, _, _, _ in entries}
     for n, cat, name, w, h in entries:
         s = min(THUMB_BOX / w, THUMB_BOX / h)
         symbols['Room1Thumb%d' % n] = {'children': [
-            {'svg': '%s/tile_%s.svg' % (ART_DIR, cat)},
+            {'svg': '%s/tile_%s.svg' % (ART_DIR, bar_of[n])},
             {'svg': '%s/%s' % (ART_DIR, name), 'scaleX': round(s, 5), 'scaleY': round(s, 5)}]}
     for cat, bar in CATEGORIES:
-        ns = [n for n, c, _, _, _ in entries if c == cat]
-        assert len(ns) >= 6, (cat, len(ns))
+        ns = [n for n in sorted(bar_of) if bar_of[n] == cat]
+        if cat == 'house':
+            assert len(ns) <= VISIBLE_SLOTS, (cat, len(ns))
+        else:
+            assert len(ns) > VISIBLE_SLOTS, (cat, len(ns))
         symbols[bar] = {'clip': BAR_CLIP, 'children': [
             {'symbol': 'Room1Thumb%d' % n, 'name': 'd%d' % n, 'x': 0, 'y': SLOT_Y0 + SLOT_DY * i}
             for i, n in enumerate(ns)]}

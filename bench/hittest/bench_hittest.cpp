@@ -3,6 +3,8 @@
 // Prints "figure NAME VALUE goal GOAL" lines when it finishes.
 #include <benchmark/benchmark.h>
 
+#include "../MedianReporter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -142,17 +144,6 @@ void BM_Exhaustive(benchmark::State& state, DisplayObjectPtr* item) {
     g_scene->place(*item, 12, 384, 0);
     for (auto _ : state) benchmark::DoNotOptimize(exhaustiveOverlap(**item, *g_scene->zone));
 }
-
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (auto& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 struct Sweep {
     int touching = 0;       // positions where the targets draw into a common pixel

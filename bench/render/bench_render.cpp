@@ -4,6 +4,8 @@
 // one large item, a glowing item slides and another fades; the whole-scene redraw is reported beside it.
 #include <benchmark/benchmark.h>
 
+#include "../MedianReporter.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -125,20 +127,6 @@ void BM_FullFrameCopy(benchmark::State& state) {
         benchmark::DoNotOptimize(dst.data());
     }
 }
-
-// Keeps the median of every benchmark's repetitions.
-// Plain console output, so that the figure lines start their lines.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    MedianReporter() : ConsoleReporter(OO_Tabular) {}
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (auto& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 

@@ -223,8 +223,17 @@ PangoLayout* TextField::layout() const {
     pango_font_description_set_style(fd, defaultFormat_.italic.value_or(false) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     pango_layout_set_font_description(layout_, fd);
     pango_font_description_free(fd);
-    // One set of attributes per stretch of equal format, so overlapping runs need no ordering rule.
+    // The font description holds the default family, size, weight and style; each stretch of
+    // equal format adds what differs from it, so overlapping runs need no ordering rule.
     PangoAttrList* attrs = pango_attr_list_new();
+    auto colorAttr = [](std::uint32_t c) {
+        return pango_attr_foreground_new(((c >> 16) & 0xFF) * 257, ((c >> 8) & 0xFF) * 257, (c & 0xFF) * 257);
+    };
+    const std::uint32_t baseColor = defaultFormat_.color.value_or(0);
+    const bool baseUnderline = defaultFormat_.underline.value_or(false);
+    pango_attr_list_insert(attrs, colorAttr(baseColor));
+    if (baseUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    const std::string baseFamily = family(defaultFormat_.font.value_or("_sans"));
     guint e = 0;
     for (const Run& seg : segments()) {
         const TextFormat& f = seg.format;
@@ -235,13 +244,16 @@ PangoLayout* TextField::layout() const {
             a->end_index = e;
             pango_attr_list_insert(attrs, a);
         };
-        std::uint32_t c = f.color.value_or(0);
-        add(pango_attr_foreground_new(((c >> 16) & 0xFF) * 257, ((c >> 8) & 0xFF) * 257, (c & 0xFF) * 257));
-        add(pango_attr_size_new_absolute(int(f.size.value_or(12) * PANGO_SCALE)));
-        add(pango_attr_weight_new(f.bold.value_or(false) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL));
-        add(pango_attr_style_new(f.italic.value_or(false) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL));
-        add(pango_attr_underline_new(f.underline.value_or(false) ? PANGO_UNDERLINE_SINGLE : PANGO_UNDERLINE_NONE));
-        add(pango_attr_family_new(family(f.font.value_or("_sans")).c_str()));
+        if (f.color.value_or(0) != baseColor) add(colorAttr(f.color.value_or(0)));
+        if (f.size.value_or(12) != defaultFormat_.size.value_or(12))
+            add(pango_attr_size_new_absolute(int(f.size.value_or(12) * PANGO_SCALE)));
+        if (f.bold.value_or(false) != defaultFormat_.bold.value_or(false))
+            add(pango_attr_weight_new(f.bold.value_or(false) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL));
+        if (f.italic.value_or(false) != defaultFormat_.italic.value_or(false))
+            add(pango_attr_style_new(f.italic.value_or(false) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL));
+        if (f.underline.value_or(false) != baseUnderline)
+            add(pango_attr_underline_new(f.underline.value_or(false) ? PANGO_UNDERLINE_SINGLE : PANGO_UNDERLINE_NONE));
+        if (std::string fam = family(f.font.value_or("_sans")); fam != baseFamily) add(pango_attr_family_new(fam.c_str()));
     }
     pango_layout_set_attributes(layout_, attrs);
     pango_attr_list_unref(attrs);

@@ -1,0 +1,88 @@
+// Reading a policy page as HTML against laying out its plain text: the HTML reader, the formats
+// over ranges and their attributes should cost little next to the layout itself.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+#include "platform/core/Context.h"
+#include "platform/display/TextField.h"
+
+using namespace platform;
+
+namespace {
+
+// A policy page of the usual kind: headings, paragraphs with bold words and links, line breaks.
+std::string policyHtml() {
+    std::string html = "<html><head><title>Privacy</title></head><body>";
+    for (int s = 0; s < 40; ++s) {
+        html += "<h2>Section " + std::to_string(s + 1) + "</h2>";
+        for (int p = 0; p < 3; ++p)
+            html += "<p>We collect <b>only</b> what the game needs to run &amp; to show <i>age-appropriate</i> "
+                    "content. You can read <a href=\"https://example.invalid/terms\">the terms</a> or ask us at any "
+                    "time.<br />Data is kept for as long as the law asks and never sold.</p>";
+    }
+    return html + "</body></html>";
+}
+
+std::shared_ptr<TextField> policyField() {
+    auto tf = std::make_shared<TextField>();
+    TextFormat f;
+    f.size = 24;
+    tf->setDefaultTextFormat(f);
+    tf->multiline = tf->wordWrap = true;
+    tf->setFieldSize(900, 15000);
+    return tf;
+}
+
+void BM_HtmlPolicy(benchmark::State& state) {
+    std::string html = policyHtml();
+    auto tf = policyField();
+    TextFormat link;
+    link.bold = true;
+    link.color = 0xFF9715;
+    tf->setLinkFormat(link);
+    for (auto _ : state) {
+        tf->setHtmlText(html);
+        benchmark::DoNotOptimize(tf->textHeight());
+    }
+}
+
+void BM_PlainPolicy(benchmark::State& state) {
+    auto probe = policyField();
+    probe->setHtmlText(policyHtml());
+    std::string text = probe->text();
+    auto tf = policyField();
+    for (auto _ : state) {
+        tf->setText(text);
+        benchmark::DoNotOptimize(tf->textHeight());
+    }
+}
+
+// Keeps the median of every benchmark's repetitions; plain console output, so that the figure
+// lines start their lines.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    MedianReporter() : ConsoleReporter(OO_Tabular) {}
+    std::map<std::string, double> medians;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (auto& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Context ctx;
+    benchmark::RegisterBenchmark("html_policy", BM_HtmlPolicy)->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("plain_policy", BM_PlainPolicy)->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double html = reporter.medians["html_policy"], plain = reporter.medians["plain_policy"];
+    if (plain > 0) std::printf("figure media_html_vs_plain_text %.2f goal 1.5\n", html / plain);
+    return 0;
+}

@@ -3,6 +3,10 @@
 #include <atomic>
 #include <cstdlib>
 
+// jpeglib.h needs FILE and size_t declared first.
+#include <cstdio>
+#include <jpeglib.h>
+
 #include "platform/core/Context.h"
 #include "platform/media/ImageCodec.h"
 
@@ -46,6 +50,42 @@ Bytes pngOfSize(int w, int h) {
     }
     put32(29, ~crc);
     return small;
+}
+// A valid progressive grey 8x8 JPEG of `scans` scans: the DC scan, then one scan for each of
+// the 63 AC coefficients, each refined bit by bit from `al` down to 0.
+Bytes progressiveJpeg(int al) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buf, &size);
+    c.image_width = c.image_height = 8;
+    c.input_components = 1;
+    c.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&c);
+    std::vector<jpeg_scan_info> scans;
+    scans.push_back({1, {0}, 0, 0, 0, 0});
+    for (int k = 1; k < 64; ++k) {
+        scans.push_back({1, {0}, k, k, 0, al});
+        for (int bit = al; bit > 0; --bit) scans.push_back({1, {0}, k, k, bit, bit - 1});
+    }
+    c.scan_info = scans.data();
+    c.num_scans = int(scans.size());
+    jpeg_start_compress(&c, TRUE);
+    unsigned char rows[8][8];
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) rows[y][x] = static_cast<unsigned char>(x * 30 + y * 3);
+    for (int y = 0; y < 8; ++y) {
+        JSAMPROW r = rows[y];
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    Bytes out(buf, buf + size);
+    std::free(buf);
+    return out;
 }
 }  // namespace
 
@@ -124,6 +164,17 @@ TEST(ImageCodec, BadAndOversizedPicturesFailWithAReason) {
         EXPECT_FALSE(r.error.empty()) << c.name;
     }
     EXPECT_NE(decodeImage(pngOfSize(kMaxImageSide + 1, 1)).error.find("too large"), std::string::npos);
+}
+
+// Every scan of a progressive picture is a pass over all of it: a picture made of thousands of
+// scans is refused instead of keeping the decoder busy, while ordinary progressive ones decode.
+TEST(ImageCodec, ProgressivePicturesWithTooManyScansAreRefused) {
+    auto ordinary = decodeImage(progressiveJpeg(1));  // 127 scans
+    ASSERT_TRUE(ordinary) << ordinary.error;
+    EXPECT_EQ(ordinary.bitmap->width(), 8);
+    auto many = decodeImage(progressiveJpeg(9));  // 631 scans
+    EXPECT_FALSE(many);
+    EXPECT_NE(many.error.find("scans"), std::string::npos) << many.error;
 }
 
 TEST(ImageCodec, AsyncDecodeDeliversOnTheMainThreadInALaterFrame) {

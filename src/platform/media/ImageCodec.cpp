@@ -100,12 +100,24 @@ void jpegFail(j_common_ptr cinfo) {
 }
 void jpegQuiet(j_common_ptr, int) {}
 
+// A progressive picture may hold any number of scans, each a pass over the whole picture, so a
+// few kilobytes can keep the decoder busy for minutes; real pictures have about ten.
+constexpr int kMaxJpegScans = 500;
+void jpegProgress(j_common_ptr cinfo) {
+    if (!cinfo->is_decompressor || reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxJpegScans)
+        return;
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    std::snprintf(err->message, sizeof err->message, "more than %d scans", kMaxJpegScans);
+    std::longjmp(err->jump, 1);
+}
+
 // The setjmp frame holds no C++ object: whatever the decoder fills lives in the caller, so a
 // longjmp out of libjpeg leaves nothing indeterminate behind.
-bool readJpeg(jpeg_decompress_struct* cinfo, JpegError* err, const Bytes* bytes, std::vector<std::uint8_t>* pixels,
-              std::string* sizeError) {
+bool readJpeg(jpeg_decompress_struct* cinfo, JpegError* err, jpeg_progress_mgr* progress, const Bytes* bytes,
+              std::vector<std::uint8_t>* pixels, std::string* sizeError) {
     if (setjmp(err->jump)) return false;
     jpeg_create_decompress(cinfo);
+    cinfo->progress = progress;
     jpeg_mem_src(cinfo, bytes->data(), static_cast<unsigned long>(bytes->size()));
     jpeg_read_header(cinfo, TRUE);
     *sizeError = checkSize(cinfo->image_width, cinfo->image_height);
@@ -130,9 +142,11 @@ DecodeResult decodeJpeg(const Bytes& bytes) {
     err.mgr.error_exit = jpegFail;
     err.mgr.emit_message = jpegQuiet;
     err.message[0] = 0;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = jpegProgress;
     std::vector<std::uint8_t> pixels;
     std::string sizeError;
-    bool ok = readJpeg(&cinfo, &err, &bytes, &pixels, &sizeError);
+    bool ok = readJpeg(&cinfo, &err, &progress, &bytes, &pixels, &sizeError);
     int w = int(cinfo.output_width), h = int(cinfo.output_height);
     jpeg_destroy_decompress(&cinfo);
     if (!ok) return {nullptr, std::string("JPEG: ") + err.message};

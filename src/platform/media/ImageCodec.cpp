@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -177,6 +179,43 @@ bool writeJpeg(jpeg_compress_struct* cinfo, JpegError* err, const std::vector<st
     return true;
 }
 
+// One background thread decodes the pictures in turn: a page of thumbnails costs one decode's
+// memory at a time, not one thread and one picture each.
+class DecodeWorker {
+public:
+    void push(std::function<void()> job) {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        if (!started_) {
+            started_ = true;
+            std::thread([this] { run(); }).detach();
+        }
+        ready_.notify_one();
+    }
+
+private:
+    void run() {
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            ready_.wait(lock, [this] { return !jobs_.empty(); });
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            job();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> jobs_;
+    bool started_ = false;
+};
+
+// Never destroyed: the thread may still wait on it while the process exits.
+DecodeWorker& worker() {
+    static auto* w = new DecodeWorker;
+    return *w;
+}
+
 }  // namespace
 
 DecodeResult decodeImage(const Bytes& bytes) {
@@ -212,11 +251,11 @@ void decodeAsync(Bytes bytes, std::function<void(DecodeResult)> done) {
         rtp->removeFrameHook(*hook);
         keep(std::move(*r));
     });
-    std::thread([slot, bytes = std::move(bytes)] {
+    worker().push([slot, bytes = std::move(bytes)] {
         DecodeResult r = decodeImage(bytes);
         std::lock_guard lock(slot->mutex);
         slot->result = std::move(r);
-    }).detach();
+    });
 }
 
 Bytes encodePng(const BitmapData& bitmap) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/core/Context.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/TextField.h"
@@ -325,4 +328,29 @@ TEST(TextFieldFormat, RevisionFollowsEveryChangeOfWhatIsShown) {
         change();
         EXPECT_NE(tf->contentRevision(), before) << name;
     }
+}
+
+// Every text of the game's dictionaries, in plain and bold, finds a font for each character.
+TEST(TextFieldFonts, EveryDictionaryTextHasGlyphs) {
+    Context ctx;
+    namespace fs = std::filesystem;
+    int files = 0;
+    for (auto& entry : fs::directory_iterator(fs::path(COSY_SOURCE_DIR) / "assets" / "lang")) {
+        ++files;
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            auto eq = line.find('=');
+            if (eq == std::string::npos || line.rfind("//", 0) == 0) continue;
+            std::string value = line.substr(eq + 1);
+            for (bool bold : {false, true}) {
+                auto tf = field(value);
+                TextFormat f;
+                f.bold = bold;
+                tf->setDefaultTextFormat(f);
+                EXPECT_EQ(tf->missingGlyphCount(), 0) << entry.path().filename() << ": " << value;
+            }
+        }
+    }
+    EXPECT_GE(files, 27);
 }

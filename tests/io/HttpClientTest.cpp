@@ -392,3 +392,22 @@ TEST_F(HttpClientTest, EachContextHasItsOwnClient) {
 }
 
 }  // namespace
+
+// On a virtual clock frames take no time: a loop that waits for outside work before each frame
+// (as the headless host does) sees a slow answer after as many frames as it takes in real time.
+TEST_F(HttpClientTest, FramesThatWaitForOutsideWorkSeeADelayedAnswerInRealTimeFrames) {
+    service().fault("consent/script", "delay", "300");
+    auto o = watch(HttpClient::get(consent("consent.php?&application_id=x&os=LNX")));
+    Runtime& rt = ctx.runtime();
+    int frames = 0;
+    while (!o->done() && frames < 150) {
+        rt.waitForOutsideWork(static_cast<int>(rt.frameIntervalMs()));
+        ctx.virtualClock()->advance(rt.frameIntervalMs());
+        rt.advanceFrame();
+        ++frames;
+    }
+    EXPECT_EQ(o->completes, 1);
+    EXPECT_GE(frames, 5);    // 300 ms is about 9 frames at 30 a second
+    EXPECT_LT(frames, 100);  // without the wait the loop runs 150 frames in a moment and gives up
+    EXPECT_FALSE(rt.waitForOutsideWork(1000));  // nothing in flight any more: returns at once
+}

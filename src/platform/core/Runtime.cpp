@@ -74,6 +74,22 @@ Runtime::HookId Runtime::addFrameHook(std::function<void()> fn) {
 
 void Runtime::removeFrameHook(HookId id) { hooks_.erase(id); }
 
+Runtime::HookId Runtime::addOutsideWork(std::function<bool(int)> wait) {
+    HookId id = nextHook_++;
+    outside_.emplace(id, std::move(wait));
+    return id;
+}
+
+void Runtime::removeOutsideWork(HookId id) { outside_.erase(id); }
+
+bool Runtime::waitForOutsideWork(int maxMs) {
+    bool pending = false;
+    auto waits = outside_;  // a wait may finish work whose owner goes away
+    for (auto& [id, wait] : waits)
+        if (outside_.count(id)) pending = wait(maxMs) || pending;
+    return pending;
+}
+
 void Runtime::registerEnterFrame(EventDispatcher* d) {
     if (std::find(enterFrame_.begin(), enterFrame_.end(), d) == enterFrame_.end()) enterFrame_.push_back(d);
 }

@@ -66,6 +66,14 @@ public:
     using HookId = std::uint64_t;
     HookId addFrameHook(std::function<void()> fn);
     void removeFrameHook(HookId id);
+    // Work outside the frame loop (network transfers): `wait` blocks for at most maxMs or until the
+    // work makes progress, and returns whether any is still in flight. A host on a virtual clock calls
+    // waitForOutsideWork before each frame, so that its frames never run ahead of real time while
+    // an answer is on its way: a loopback service then answers within as many frames as on a device.
+    HookId addOutsideWork(std::function<bool(int maxMs)> wait);
+    void removeOutsideWork(HookId id);
+    // Returns whether any outside work is still in flight after waiting.
+    bool waitForOutsideWork(int maxMs);
     // Runs after timers and hooks, before the enter-frame broadcast (clip playheads).
     void setTimelineAdvance(std::function<void()> fn) { timelineAdvance_ = std::move(fn); }
 
@@ -87,6 +95,7 @@ private:
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;
     std::map<HookId, std::function<void()>> hooks_;
+    std::map<HookId, std::function<bool(int)>> outside_;
     HookId nextHook_ = 1;
     std::function<void()> timelineAdvance_;
     std::vector<EventDispatcher*> enterFrame_;

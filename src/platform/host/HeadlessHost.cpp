@@ -18,8 +18,10 @@ HeadlessHost::HeadlessHost(const HostOptions& options) : clock_(std::make_shared
 }
 
 void HeadlessHost::step(int frames) {
+    Runtime& rt = host_->context().runtime();
     for (int i = 0; i < frames && !host_->context().app().quitRequested(); ++i) {
-        clock_->advance(host_->context().runtime().frameIntervalMs());
+        rt.waitForOutsideWork(static_cast<int>(rt.frameIntervalMs()));
+        clock_->advance(rt.frameIntervalMs());
         host_->frame();
     }
 }

@@ -114,11 +114,21 @@ HttpClient::HttpClient() {
     if (Runtime::exists()) {
         runtime_ = &Runtime::current();
         hook_ = runtime_->addFrameHook([this] { poll(); });
+        outside_ = runtime_->addOutsideWork([this](int maxMs) {
+            if (active_.empty()) return false;
+            int running = 0;
+            curl_multi_perform(static_cast<CURLM*>(multi_), &running);
+            if (running > 0) curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, maxMs, nullptr);
+            return true;
+        });
     }
 }
 
 HttpClient::~HttpClient() {
-    if (runtime_ && Runtime::alive(runtime_)) runtime_->removeFrameHook(hook_);
+    if (runtime_ && Runtime::alive(runtime_)) {
+        runtime_->removeFrameHook(hook_);
+        runtime_->removeOutsideWork(outside_);
+    }
     for (auto& [easy, req] : active_) {
         curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy));
         curl_easy_cleanup(static_cast<CURL*>(easy));

@@ -169,7 +169,7 @@ private:
     std::vector<std::shared_ptr<HttpRequest>> failedEarly_;     // could not be started; fail next poll
     HttpLimits limits_;
     Runtime* runtime_ = nullptr;
-    Runtime::HookId hook_ = 0;
+    Runtime::HookId hook_ = 0, outside_ = 0;
     bool polling_ = false;
 };
 

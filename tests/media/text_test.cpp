@@ -270,6 +270,7 @@ TEST(TextFieldHtml, HostileMarkup) {
     EXPECT_EQ(plainOf(deep), "deep");
     EXPECT_EQ(plainOf(repeat("<b id=x>", 50000) + "bold"), "bold");
     EXPECT_EQ(plainOf("<p>" + repeat("<i><b>", 20000) + "x"), "x");
+    EXPECT_EQ(plainOf(repeat("<TITLE>t</Title>", 50000) + "body"), "body");
     for (const char* junk : {"<a href=", "<font size=\"99999999999999999999\">x", "<font color=\"#\">x", "<!--",
                              "<script>never", "\xff\xfe<b>\xc0</b>", "<a href=\"event:\">e</a>"})
         EXPECT_NO_THROW(plainOf(junk)) << junk;

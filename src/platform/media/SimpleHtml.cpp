@@ -107,9 +107,11 @@ std::string limitNesting(std::string_view html) {
         // Raw text: what follows up to the closing tag is not markup.
         if (oneOf(name, {"script", "style", "textarea", "title", "xmp", "noscript", "iframe", "noembed", "noframes"})) {
             std::string close = "</" + name;
-            std::string rest = lower(html.substr(i));
-            std::size_t c = rest.find(close);
-            std::size_t stop = c == std::string::npos ? n : i + c;
+            auto from = html.begin() + std::ptrdiff_t(i);
+            auto at = std::search(from, html.end(), close.begin(), close.end(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == b;
+            });
+            std::size_t stop = i + std::size_t(at - from);
             out.append(html.substr(i, stop - i));
             i = stop;
         }

@@ -2,6 +2,7 @@
 // a request log and fault modes. See README.md.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,13 +19,15 @@ void usage() {
                  "  --log FILE       append one JSON line per request to FILE\n"
                  "  --data DIR       sample data folder (default: the source tree's data/)\n"
                  "  --port-file FILE write the bound port to FILE once listening\n"
-                 "  --tls-cert FILE --tls-key FILE  speak HTTPS with this certificate and key (PEM)\n";
+                 "  --tls-cert FILE --tls-key FILE  speak HTTPS with this certificate and key (PEM)\n"
+                 "  --exit-with-parent  stop when the process that started it ends (for tests)\n";
 }
 }  // namespace
 
 int main(int argc, char** argv) {
     standin::Options options;
     options.dataDir = STANDIN_DATA_DIR;
+    bool exitWithParent = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -40,6 +43,7 @@ int main(int argc, char** argv) {
         else if (a == "--port-file") options.portFile = next();
         else if (a == "--tls-cert") options.tlsCert = next();
         else if (a == "--tls-key") options.tlsKey = next();
+        else if (a == "--exit-with-parent") exitWithParent = true;
         else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -64,6 +68,8 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // A test that dies must not leave its stand-in running (and holding the test runner's output).
+    if (exitWithParent) prctl(PR_SET_PDEATHSIG, SIGTERM);
 
     standin::Server server(options);
     std::thread waiter([&] {

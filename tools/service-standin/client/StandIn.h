@@ -45,7 +45,8 @@ public:
         if (!mkdtemp(templ.data())) throw std::runtime_error("StandIn: mkdtemp failed");
         dir_ = templ;
         std::string portFile = (dir_ / "port").string();
-        std::vector<std::string> args = {STANDIN_PATH, "--port", "0", "--port-file", portFile, "--data", dataDir};
+        std::vector<std::string> args = {STANDIN_PATH, "--port", "0", "--port-file", portFile, "--data", dataDir,
+                                         "--exit-with-parent"};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -54,6 +55,9 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        // Not the test runner's pipe: the runner would wait for an orphaned stand-in to close it.
+        std::string errors = (dir_ / "stderr.log").string();
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = posix_spawn(&pid_, STANDIN_PATH, &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (err != 0) throw std::runtime_error(std::string("StandIn: cannot start ") + STANDIN_PATH);

@@ -47,7 +47,7 @@ public:
         calls.push_back(c);
         if (isReport(url)) {
             if (reportsSucceed) c->onText("ok");
-            else c->onError("Error #2032: Stream Error.");
+            else c->onError("HTTP request failed: consent.php (Couldn't connect to server)");
         }
         return std::make_shared<Handle>(c);
     }
@@ -72,7 +72,7 @@ public:
     void fail() {
         auto r = scriptRequests();
         ASSERT_FALSE(r.empty());
-        r.back()->onError("Error #2032: Stream Error. URL: consent.php (Couldn't connect to server)");
+        r.back()->onError("HTTP request failed: consent.php (Couldn't connect to server)");
     }
 };
 

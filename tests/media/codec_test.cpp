@@ -87,6 +87,34 @@ Bytes progressiveJpeg(int al) {
     std::free(buf);
     return out;
 }
+// A 4x4 CMYK JPEG of one colour, written with the Adobe marker as print programs do (inks
+// inverted: 255 is no ink).
+Bytes cmykJpeg(std::uint8_t c, std::uint8_t m, std::uint8_t y, std::uint8_t k) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buf, &size);
+    cinfo.image_width = cinfo.image_height = 4;
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::uint8_t line[16];
+    for (int x = 0; x < 4; ++x) line[4 * x] = 255 - c, line[4 * x + 1] = 255 - m, line[4 * x + 2] = 255 - y, line[4 * x + 3] = 255 - k;
+    for (int r = 0; r < 4; ++r) {
+        JSAMPROW row = line;
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    Bytes out(buf, buf + size);
+    std::free(buf);
+    return out;
+}
 }  // namespace
 
 TEST(ImageCodec, PngRoundTripKeepsEveryPixel) {
@@ -164,6 +192,27 @@ TEST(ImageCodec, BadAndOversizedPicturesFailWithAReason) {
         EXPECT_FALSE(r.error.empty()) << c.name;
     }
     EXPECT_NE(decodeImage(pngOfSize(kMaxImageSide + 1, 1)).error.find("too large"), std::string::npos);
+}
+
+TEST(ImageCodec, CmykJpegBecomesRgb) {
+    struct Case {
+        std::uint8_t c, m, y, k;
+        std::uint32_t rgb;
+    } cases[] = {
+        {0, 0, 0, 0, 0xFFFFFF},        // paper
+        {0, 255, 255, 0, 0xFF0000},    // magenta and yellow inks: red
+        {255, 0, 0, 0, 0x00FFFF},      // cyan
+        {0, 0, 0, 255, 0x000000},      // black ink
+        {0, 0, 0, 128, 0x7F7F7F},      // half black
+    };
+    for (const Case& c : cases) {
+        auto r = decodeImage(cmykJpeg(c.c, c.m, c.y, c.k));
+        ASSERT_TRUE(r) << r.error;
+        std::uint32_t p = r.bitmap->getPixel32(2, 2);
+        for (int shift = 0; shift < 24; shift += 8)
+            EXPECT_NEAR(int((p >> shift) & 0xFF), int((c.rgb >> shift) & 0xFF), 3) << std::hex << p << " want " << c.rgb;
+        EXPECT_EQ(p >> 24, 0xFFu);
+    }
 }
 
 // Every scan of a progressive picture is a pass over all of it: a picture made of thousands of

@@ -124,13 +124,26 @@ bool readJpeg(jpeg_decompress_struct* cinfo, JpegError* err, jpeg_progress_mgr* 
     jpeg_read_header(cinfo, TRUE);
     *sizeError = checkSize(cinfo->image_width, cinfo->image_height);
     if (!sizeError->empty()) return true;
-    cinfo->out_color_space = JCS_EXT_BGRA;
+    // Pictures made for print come in CMYK, which libjpeg does not turn into RGB itself.
+    bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+    cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     jpeg_start_decompress(cinfo);
     std::size_t row = std::size_t(cinfo->output_width) * 4;
     pixels->resize(row * cinfo->output_height);
     while (cinfo->output_scanline < cinfo->output_height) {
         JSAMPROW rows[1] = {pixels->data() + row * cinfo->output_scanline};
         jpeg_read_scanlines(cinfo, rows, 1);
+    }
+    if (cmyk) {
+        // Adobe's files (nearly all CMYK ones) store the inks inverted: 255 is no ink.
+        bool inverted = cinfo->saw_Adobe_marker;
+        for (std::size_t i = 0; i < pixels->size(); i += 4) {
+            std::uint8_t* p = pixels->data() + i;
+            auto paper = [&](std::uint8_t v) { return unsigned(inverted ? v : 255 - v); };
+            unsigned k = paper(p[3]);
+            unsigned r = paper(p[0]) * k / 255, g = paper(p[1]) * k / 255, b = paper(p[2]) * k / 255;
+            p[0] = std::uint8_t(b), p[1] = std::uint8_t(g), p[2] = std::uint8_t(r), p[3] = 255;
+        }
     }
     jpeg_finish_decompress(cinfo);
     return true;

@@ -20,10 +20,7 @@ protected:
     }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            ctx.virtualClock()->advance(ctx.runtime().frameIntervalMs());
-            ctx.runtime().advanceFrame();
-        }
+        ctx.runFrames(n);
     }
     void click(double x, double y) {
         stage->pointerDown(x, y);

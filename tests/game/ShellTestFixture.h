@@ -100,10 +100,7 @@ protected:
     }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            ctx.virtualClock()->advance(ctx.runtime().frameIntervalMs());
-            ctx.runtime().advanceFrame();
-        }
+        ctx.runFrames(n);
     }
     void seconds(double s) { frames(static_cast<int>(s * ctx.runtime().frameRate() + 0.5)); }
 

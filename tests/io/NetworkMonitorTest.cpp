@@ -8,10 +8,7 @@ using namespace platform;
 namespace {
 
 void frames(Context& ctx, int n) {
-    for (int i = 0; i < n; ++i) {
-        ctx.virtualClock()->advance(ctx.runtime().frameIntervalMs());
-        ctx.runtime().advanceFrame();
-    }
+    ctx.runFrames(n);
 }
 
 TEST(NetworkMonitor, ManualRaiseDispatchesNetworkChange) {

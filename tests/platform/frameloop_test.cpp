@@ -11,10 +11,7 @@ namespace {
 struct Loop {
     Context ctx;
     void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            ctx.virtualClock()->advance(ctx.runtime().frameIntervalMs());
-            ctx.runtime().advanceFrame();
-        }
+        ctx.runFrames(n);
     }
 };
 }  // namespace

@@ -126,10 +126,7 @@ protected:
         return *gate;
     }
     void frames(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            ctx.virtualClock()->advance(1000.0 / 30);
-            ctx.runtime().advanceFrame();
-        }
+        ctx.runFrames(n);
     }
     std::shared_ptr<privacy::CtrlEU> ctrl() { return privacy::CtrlEU::INS(); }
     privacy::PrivacyPolicy& facade() { return privacy::PrivacyPolicy::INS(); }

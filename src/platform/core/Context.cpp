@@ -25,4 +25,11 @@ Context& Context::current() {
 
 bool Context::exists() { return g_context != nullptr; }
 
+void Context::runFrames(int n) {
+    for (int i = 0; i < n; ++i) {
+        if (auto* v = virtualClock()) v->advance(runtime_.frameIntervalMs());
+        runtime_.advanceFrame();
+    }
+}
+
 }  // namespace platform

@@ -28,6 +28,8 @@ public:
     Clock& clock() { return *clock_; }
     // The virtual clock when this context runs on one, else nullptr.
     VirtualClock* virtualClock() { return dynamic_cast<VirtualClock*>(clock_.get()); }
+    // Runs n frames, each a frame interval later on the virtual clock (tests, the script tool).
+    void runFrames(int n = 1);
 
     // A single instance by type: made on first use with its default constructor.
     template <class T>

@@ -46,10 +46,7 @@ protected:
         stage->addChildAt(main, 0);
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            ctx.virtualClock()->advance(ctx.runtime().frameIntervalMs());
-            ctx.runtime().advanceFrame();
-        }
+        ctx.runFrames(n);
     }
     std::shared_ptr<platform::MovieClip> bar() { return main->child<platform::MovieClip>("bar_content"); }
     std::string percent() {

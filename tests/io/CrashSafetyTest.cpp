@@ -67,16 +67,20 @@ void recordWriter(long k) {
     writeTextRecord(*storagePath(StorageDir::Documents, "quillfeninstalledList/installedGames.str"), text);
 }
 
+// Fresh storage in which a writer of this round was killed part-way.
+std::unique_ptr<TempStorage> killedRound(int round, void (*writer)(long)) {
+    std::unique_ptr<TempStorage> tmp;
+    {
+        Context ctx;
+        tmp = std::make_unique<TempStorage>();
+    }
+    killMidway(tmp->base(), 10 + round * 3, round * 700, writer);
+    return tmp;
+}
+
 TEST(CrashSafety, KilledStoreWriterLeavesOldOrNewStoreNeverTorn) {
     for (int round = 0; round < 8; ++round) {
-        std::unique_ptr<TempStorage> tmp;
-        std::filesystem::path base;
-        {
-            Context ctx;
-            tmp = std::make_unique<TempStorage>();
-            base = tmp->base();
-        }
-        killMidway(base, 10 + round * 3, round * 700, &storeWriter);
+        auto tmp = killedRound(round, &storeWriter);
         Context ctx;
         tmp->apply();
         auto path = *storagePath(StorageDir::App, "kv/crash.json");
@@ -95,14 +99,7 @@ TEST(CrashSafety, KilledStoreWriterLeavesOldOrNewStoreNeverTorn) {
 
 TEST(CrashSafety, KilledRecordWriterLeavesOldOrNewRecordNeverTorn) {
     for (int round = 0; round < 8; ++round) {
-        std::unique_ptr<TempStorage> tmp;
-        std::filesystem::path base;
-        {
-            Context ctx;
-            tmp = std::make_unique<TempStorage>();
-            base = tmp->base();
-        }
-        killMidway(base, 10 + round * 3, round * 700, &recordWriter);
+        auto tmp = killedRound(round, &recordWriter);
         Context ctx;
         tmp->apply();
         auto text = readTextRecord(*storagePath(StorageDir::Documents, "quillfeninstalledList/installedGames.str"));

@@ -69,10 +69,6 @@ protected:
 
 standin::StandIn* HttpClientTest::service_ = nullptr;
 
-std::string readSource(const std::string& rel) {
-    std::ifstream in(std::string(STANDIN_DATA_DIR) + "/" + rel, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST_F(HttpClientTest, TextArrivesOnTheMainThreadDuringAFrame) {
     std::string url = consent("consent.php?") + Query().add("application_id", "com.marlowby.cosyrooms").add("os", "LNX").str();
@@ -90,7 +86,7 @@ TEST_F(HttpClientTest, TextArrivesOnTheMainThreadDuringAFrame) {
     EXPECT_EQ(o->completes, 1);
     EXPECT_EQ(o->status, 200);
     EXPECT_EQ(req->state(), HttpRequest::State::Complete);
-    EXPECT_EQ(o->text, readSource("consent/scripts/default.txt"));
+    EXPECT_EQ(o->text, iotest::standInData("consent/scripts/default.txt"));
     EXPECT_EQ(req->header("content-type"), "text/plain; charset=utf-8");
     // The stand-in saw the consent service's wire form, leading "&" included.
     auto log = service().log("consent/script");
@@ -104,7 +100,7 @@ TEST_F(HttpClientTest, PictureBytesArriveWhole) {
     auto o = watch(req);
     ASSERT_TRUE(pumpUntil(ctx, [&] { return o->done(); }));
     ASSERT_EQ(o->completes, 1);
-    std::string file = readSource("promo/images/uploads/icon-sunny-farm.png");
+    std::string file = iotest::standInData("promo/images/uploads/icon-sunny-farm.png");
     ASSERT_EQ(req->bytes().size(), file.size());
     EXPECT_TRUE(std::equal(file.begin(), file.end(), req->bytes().begin(),
                            [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }));

@@ -1,6 +1,8 @@
 #pragma once
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,6 +11,12 @@
 #include "platform/core/Log.h"
 
 namespace iotest {
+
+// A file of the stand-in's sample data, as it is on disk.
+inline std::string standInData(const std::string& rel) {
+    std::ifstream in(std::string(STANDIN_DATA_DIR) + "/" + rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // Collects the development log for the life of the object.
 class LogCapture {

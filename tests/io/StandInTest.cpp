@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "IoTestSupport.h"
 #include "platform/core/Json.h"
 
 using platform::Json;
@@ -29,10 +30,6 @@ protected:
 };
 standin::StandIn* StandInTest::service_ = nullptr;
 
-std::string source(const std::string& rel) {
-    std::ifstream in(std::string(STANDIN_DATA_DIR) + "/" + rel, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST_F(StandInTest, Health) {
     auto r = s().request("GET", "/__health");
@@ -43,7 +40,7 @@ TEST_F(StandInTest, Health) {
 TEST_F(StandInTest, ConsentScriptAndReportAreTwoRoutesOfOnePath) {
     auto script = s().request("GET", "/consent/consent.php?&application_id=com.marlowby.cosyrooms&os=LNX");
     EXPECT_EQ(script.status, 200);
-    EXPECT_EQ(script.body, source("consent/scripts/default.txt"));
+    EXPECT_EQ(script.body, iotest::standInData("consent/scripts/default.txt"));
     EXPECT_NE(script.body.find("popup_parents_flag"), std::string::npos) << "the settings entry popup exists";
     auto report = s().request("GET", "/consent/consent.php?int_callback=1&int_age=8&str_country=GB&int_agree=1");
     EXPECT_EQ(report.body, "ok\n");

@@ -210,8 +210,13 @@ TEST(TextFieldHtml, HtmlTextReadsBackToTheSameField) {
     tf->multiline = true;
     tf->setHtmlText("<p>Read <a href=\"event:more\">the <b>policy</b></a> &amp; agree</p><p><font color=\"#123456\">"
                     "\u0645\u0631\u062D\u0628\u0627</font> &lt;ok&gt;</p>");
+    TextFormat base;
+    base.font = "Noto Serif";
+    base.color = 0x224466;
+    tf->setDefaultTextFormat(base);
     std::string html = tf->htmlText();
-    auto copy = field("");
+    // Read into a field of other defaults: the HTML carries the formats itself.
+    auto copy = field("", 12);
     copy->multiline = true;
     copy->setHtmlText(html);
     ASSERT_EQ(copy->text(), tf->text());
@@ -221,10 +226,17 @@ TEST(TextFieldHtml, HtmlTextReadsBackToTheSameField) {
         EXPECT_EQ(a.bold.value_or(false), b.bold.value_or(false)) << i;
         EXPECT_EQ(a.color.value_or(0), b.color.value_or(0)) << i;
         EXPECT_EQ(a.size, b.size) << i;
+        EXPECT_EQ(a.font, b.font) << i;
     }
-    // Plain text comes out escaped.
+    EXPECT_EQ(copy->getTextFormat(0, 1).color, 0x224466u);
+    // Plain text comes out escaped, and a long text with one bold word stays about its own size.
     auto plain = field("a < b & c");
     EXPECT_EQ(plainOf(plain->htmlText()), "a < b & c");
+    std::string words;
+    for (int i = 0; i < 200; ++i) words += i == 100 ? "<b>bold</b> " : "word ";
+    auto page = field("");
+    page->setHtmlText(words);
+    EXPECT_LT(page->htmlText().size(), page->text().size() + 100);
 }
 
 // Clicking a link's characters raises the link event with the rest of an "event:" address; other

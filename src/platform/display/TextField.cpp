@@ -122,7 +122,7 @@ std::string TextField::htmlText() const {
     return writeSimpleHtml(text_, [&](int index) {
         while (at + 1 < segs.size() && segs[at].end <= index) ++at;  // asked in increasing order
         return segs.empty() ? defaultFormat_ : segs[at].format;
-    });
+    }, defaultFormat_);
 }
 
 void TextField::setLinkFormat(const TextFormat& f) {

@@ -155,7 +155,7 @@ public:
             Frame& f = stack.back();
             GumboVector& children = f.node->v.element.children;
             if (f.next >= children.length) {
-                if (f.block) lineBreak();
+                if (f.block) lineBreak(f.format);
                 stack.pop_back();
                 continue;
             }
@@ -169,7 +169,7 @@ public:
                 case GUMBO_NODE_TEMPLATE: {
                     bool block = false;
                     if (!enter(child->v.element, format, block)) break;
-                    if (block) lineBreak();
+                    if (block) lineBreak(f.format);
                     stack.push_back({child, 0, format, block});
                     break;
                 }
@@ -200,7 +200,7 @@ private:
             case GUMBO_TAG_NOSCRIPT:
             case GUMBO_TAG_IFRAME:
             case GUMBO_TAG_OBJECT: return false;
-            case GUMBO_TAG_BR: hardBreak(); return false;
+            case GUMBO_TAG_BR: hardBreak(f); return false;
             case GUMBO_TAG_B:
             case GUMBO_TAG_STRONG: f.bold = true; break;
             case GUMBO_TAG_I:
@@ -279,15 +279,15 @@ private:
     }
 
     // A block starts or ends: a new line unless one has just begun.
-    void lineBreak() {
+    void lineBreak(const TextFormat& f) {
         space_ = false;
         if (out_.text.empty() || out_.text.back() == '\n') return;
-        append("\n", {});
+        append("\n", f);
         trailingBreak_ = true;
     }
-    void hardBreak() {
+    void hardBreak(const TextFormat& f) {
         space_ = false;
-        append("\n", {});
+        append("\n", f);
         trailingBreak_ = false;
     }
 
@@ -337,8 +337,23 @@ StyledText readSimpleHtml(std::string_view html, double baseSize) {
     return result;
 }
 
-std::string writeSimpleHtml(const std::string& text, const std::function<TextFormat(int)>& formatAt) {
-    std::string out;
+std::string writeSimpleHtml(const std::string& text, const std::function<TextFormat(int)>& formatAt,
+                            const TextFormat& base) {
+    // The base font once around everything, so each stretch names only what differs from it:
+    // stored policy pages stay small.
+    auto fontAttrs = [](const TextFormat& f, const TextFormat* except) {
+        std::string a;
+        if (f.font && (!except || f.font != except->font)) a += " face=\"" + escape(*f.font) + "\"";
+        if (f.size && (!except || f.size != except->size)) a += " size=\"" + number(*f.size) + "\"";
+        if (f.color && (!except || f.color != except->color)) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "#%06X", *f.color & 0xFFFFFF);
+            a += std::string(" color=\"") + buf + "\"";
+        }
+        return a;
+    };
+    std::string outer = fontAttrs(base, nullptr);
+    std::string out = outer.empty() ? "" : "<font" + outer + ">";
     std::size_t pos = 0;
     int index = 0;
     while (pos < text.size()) {
@@ -365,14 +380,7 @@ std::string writeSimpleHtml(const std::string& text, const std::function<TextFor
             ++next;
         }
         std::string open, close;
-        std::string font;
-        if (f.font) font += " face=\"" + escape(*f.font) + "\"";
-        if (f.size) font += " size=\"" + number(*f.size) + "\"";
-        if (f.color) {
-            char buf[16];
-            std::snprintf(buf, sizeof buf, "#%06X", *f.color & 0xFFFFFF);
-            font += std::string(" color=\"") + buf + "\"";
-        }
+        std::string font = fontAttrs(f, &base);
         if (!font.empty()) open += "<font" + font + ">", close = "</font>" + close;
         if (f.url) open += "<a href=\"" + escape(*f.url) + "\">", close = "</a>" + close;
         if (f.bold.value_or(false)) open += "<b>", close = "</b>" + close;
@@ -381,6 +389,7 @@ std::string writeSimpleHtml(const std::string& text, const std::function<TextFor
         out += open + escape(std::string_view(text).substr(start, pos - start)) + close;
         index = next;
     }
+    if (!outer.empty()) out += "</font>";
     return out;
 }
 

@@ -25,8 +25,10 @@ struct StyledText {
 // Nothing is loaded from any address. `baseSize` is the size relative font sizes start from.
 StyledText readSimpleHtml(std::string_view html, double baseSize);
 
-// Writes text back as the same simple HTML, one font element per stretch of equal format, so that
-// reading it gives the same characters and formats (runs of spaces excepted).
-std::string writeSimpleHtml(const std::string& text, const std::function<TextFormat(int)>& formatAt);
+// Writes text back as the same simple HTML, the base format's font around everything and one
+// element per stretch that differs, so that reading it gives the same characters and formats
+// (runs of spaces excepted).
+std::string writeSimpleHtml(const std::string& text, const std::function<TextFormat(int)>& formatAt,
+                            const TextFormat& base = {});
 
 }  // namespace platform

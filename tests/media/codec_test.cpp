@@ -87,7 +87,7 @@ Bytes progressiveJpeg(int al) {
     std::free(buf);
     return out;
 }
-// A 4x4 CMYK JPEG of one colour, written with the Adobe marker as print programs do (inks
+// A 4x4 CMYK JPEG of one colour, written with the APP14 marker as print programs do (inks
 // inverted: 255 is no ink).
 Bytes cmykJpeg(std::uint8_t c, std::uint8_t m, std::uint8_t y, std::uint8_t k) {
     jpeg_compress_struct cinfo;

@@ -111,7 +111,7 @@ protected:
     mutable std::uint64_t revision_ = nextRevision();
 };
 
-// Gutter between the field's box and its text, as on the runtime the game was designed for.
+// Gutter between the field's box and its text.
 inline constexpr double kTextGutter = 2;
 
 }  // namespace platform

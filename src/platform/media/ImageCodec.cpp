@@ -135,7 +135,7 @@ bool readJpeg(jpeg_decompress_struct* cinfo, JpegError* err, jpeg_progress_mgr* 
         jpeg_read_scanlines(cinfo, rows, 1);
     }
     if (cmyk) {
-        // Adobe's files (nearly all CMYK ones) store the inks inverted: 255 is no ink.
+        // Files with an APP14 marker (nearly all CMYK ones) store the inks inverted: 255 is no ink.
         bool inverted = cinfo->saw_Adobe_marker;
         for (std::size_t i = 0; i < pixels->size(); i += 4) {
             std::uint8_t* p = pixels->data() + i;

@@ -232,7 +232,7 @@ TEST_F(HttpClientTest, TotalTimeOutIsAnIoError) {
     EXPECT_EQ(o->cause, "Timeout was reached");
 }
 
-TEST_F(HttpClientTest, DefaultLimitsAreThoseOfTheIssue) {
+TEST_F(HttpClientTest, DefaultLimitsAreTheAgreedOnes) {
     HttpLimits l = HttpClient::current().limits();
     EXPECT_EQ(l.connectTimeoutMs, 10000);
     EXPECT_EQ(l.totalTimeoutMs, 30000);

@@ -5,8 +5,8 @@
 
 namespace game {
 
-// The least leave/resume overlay that answers the main timeline until its own issue lands: it never
-// raises a panel (resumeOn stays false) and follows the app's activation in backgroundMode.
+// The least leave/resume overlay that answers the main timeline until the overlay itself is built:
+// it never raises a panel (resumeOn stays false) and follows the app's activation in backgroundMode.
 class LeaveUi {
 public:
     LeaveUi(platform::Stage* stage, platform::DisplayObjectContainer* host);

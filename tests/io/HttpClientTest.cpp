@@ -21,15 +21,8 @@ using iotest::pumpUntil;
 
 namespace {
 
-class HttpClientTest : public ::testing::Test {
+class HttpClientTest : public iotest::StandInSuite {
 protected:
-    static void SetUpTestSuite() { service_ = new standin::StandIn(); }
-    static void TearDownTestSuite() {
-        delete service_;
-        service_ = nullptr;
-    }
-    void SetUp() override { service_->reset(); }
-
     standin::StandIn& service() { return *service_; }
     std::string consent(const std::string& rest) { return service_->consentBase() + rest; }
     std::string promo(const std::string& rest) { return service_->promoBase() + rest; }
@@ -64,10 +57,7 @@ protected:
     }
 
     Context ctx;
-    static standin::StandIn* service_;
 };
-
-standin::StandIn* HttpClientTest::service_ = nullptr;
 
 
 TEST_F(HttpClientTest, TextArrivesOnTheMainThreadDuringAFrame) {

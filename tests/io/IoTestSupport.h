@@ -1,4 +1,8 @@
 #pragma once
+#include <gtest/gtest.h>
+
+#include <StandIn.h>
+
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -11,6 +15,19 @@
 #include "platform/core/Log.h"
 
 namespace iotest {
+
+// One stand-in for all the tests of a suite (it takes a moment to start), reset before each test.
+class StandInSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { service_ = new standin::StandIn(); }
+    static void TearDownTestSuite() {
+        delete service_;
+        service_ = nullptr;
+    }
+    void SetUp() override { service_->reset(); }
+    static standin::StandIn* service_;
+};
+inline standin::StandIn* StandInSuite::service_ = nullptr;
 
 // A file of the stand-in's sample data, as it is on disk.
 inline std::string standInData(const std::string& rel) {

@@ -17,18 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class StandInTest : public ::testing::Test {
+class StandInTest : public iotest::StandInSuite {
 protected:
-    static void SetUpTestSuite() { service_ = new standin::StandIn(); }
-    static void TearDownTestSuite() {
-        delete service_;
-        service_ = nullptr;
-    }
-    void SetUp() override { service_->reset(); }
     standin::StandIn& s() { return *service_; }
-    static standin::StandIn* service_;
 };
-standin::StandIn* StandInTest::service_ = nullptr;
 
 
 TEST_F(StandInTest, Health) {

@@ -51,69 +51,63 @@ Bytes pngOfSize(int w, int h) {
     put32(29, ~crc);
     return small;
 }
-// A valid progressive grey 8x8 JPEG of `scans` scans: the DC scan, then one scan for each of
-// the 63 AC coefficients, each refined bit by bit from `al` down to 0.
-Bytes progressiveJpeg(int al) {
+// A JPEG written by libjpeg itself: `configure` runs after the defaults are set, `row(y)` gives
+// each line's samples.
+template <class Configure, class Row>
+Bytes compressJpeg(int size, int components, J_COLOR_SPACE space, Configure configure, Row row) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
     c.err = jpeg_std_error(&err);
     jpeg_create_compress(&c);
     unsigned char* buf = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &buf, &size);
-    c.image_width = c.image_height = 8;
-    c.input_components = 1;
-    c.in_color_space = JCS_GRAYSCALE;
+    unsigned long bytes = 0;
+    jpeg_mem_dest(&c, &buf, &bytes);
+    c.image_width = c.image_height = static_cast<JDIMENSION>(size);
+    c.input_components = components;
+    c.in_color_space = space;
     jpeg_set_defaults(&c);
+    configure(c);
+    jpeg_start_compress(&c, TRUE);
+    for (int y = 0; y < size; ++y) {
+        JSAMPROW r = row(y);
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    Bytes out(buf, buf + bytes);
+    std::free(buf);
+    return out;
+}
+
+// A valid progressive grey 8x8 JPEG of `scans` scans: the DC scan, then one scan for each of
+// the 63 AC coefficients, each refined bit by bit from `al` down to 0.
+Bytes progressiveJpeg(int al) {
     std::vector<jpeg_scan_info> scans;
     scans.push_back({1, {0}, 0, 0, 0, 0});
     for (int k = 1; k < 64; ++k) {
         scans.push_back({1, {0}, k, k, 0, al});
         for (int bit = al; bit > 0; --bit) scans.push_back({1, {0}, k, k, bit, bit - 1});
     }
-    c.scan_info = scans.data();
-    c.num_scans = int(scans.size());
-    jpeg_start_compress(&c, TRUE);
     unsigned char rows[8][8];
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) rows[y][x] = static_cast<unsigned char>(x * 30 + y * 3);
-    for (int y = 0; y < 8; ++y) {
-        JSAMPROW r = rows[y];
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    Bytes out(buf, buf + size);
-    std::free(buf);
-    return out;
+    return compressJpeg(
+        8, 1, JCS_GRAYSCALE,
+        [&](jpeg_compress_struct& c) {
+            c.scan_info = scans.data();
+            c.num_scans = int(scans.size());
+        },
+        [&](int y) { return rows[y]; });
 }
+
 // A 4x4 CMYK JPEG of one colour, written with the APP14 marker as print programs do (inks
 // inverted: 255 is no ink).
 Bytes cmykJpeg(std::uint8_t c, std::uint8_t m, std::uint8_t y, std::uint8_t k) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buf = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buf, &size);
-    cinfo.image_width = cinfo.image_height = 4;
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
     std::uint8_t line[16];
     for (int x = 0; x < 4; ++x) line[4 * x] = 255 - c, line[4 * x + 1] = 255 - m, line[4 * x + 2] = 255 - y, line[4 * x + 3] = 255 - k;
-    for (int r = 0; r < 4; ++r) {
-        JSAMPROW row = line;
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes out(buf, buf + size);
-    std::free(buf);
-    return out;
+    return compressJpeg(
+        4, 4, JCS_CMYK, [](jpeg_compress_struct& ci) { jpeg_set_quality(&ci, 100, TRUE); },
+        [&](int) { return line; });
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/Context.h"
 #include "platform/display/MouseEvent.h"
+#include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 
 using namespace platform;
@@ -268,6 +269,27 @@ TEST(TextFieldHtml, LinkClicksAndLinkFormat) {
     clickOn(12);  // an https link: never opened
     EXPECT_EQ(links, std::vector<std::string>{"hndShowPrivacy"});
     EXPECT_EQ(tf->getCharIndexAtPoint(-50, -50), -1);
+}
+
+// The pointer over an "event:" link's characters shows the hand; over plain text or an address the
+// field never opens, it does not.
+TEST(TextFieldHtml, HandCursorOverEventLinks) {
+    Context ctx;
+    auto stage = std::make_shared<Stage>(400, 200);
+    auto tf = field("");
+    tf->setHtmlText("Go <a href=\"event:hndShowPrivacy\">here</a> or <a href=\"https://example.invalid/\">there</a>");
+    tf->setPosition(20, 30);
+    stage->addChild(tf);
+    auto pointAt = [&](int index) {
+        auto box = tf->getCharBoundaries(index);
+        EXPECT_TRUE(box);
+        Point p = tf->localToGlobal({box->x + box->width / 2, box->y + box->height / 2});
+        stage->pointerMove(p.x, p.y);
+        return stage->wantsHandCursor();
+    };
+    EXPECT_TRUE(pointAt(4));    // "here"
+    EXPECT_FALSE(pointAt(1));   // plain text
+    EXPECT_FALSE(pointAt(12));  // the https link
 }
 
 // Markup from a server may be anything: deep nesting is read in bounded time, and nothing crashes.

@@ -87,6 +87,9 @@ public:
 
     // Interactive objects (containers and text fields) receive pointer events when mouseEnabled.
     bool mouseEnabled = true;
+    // Whether the pointer at this point of the object's own coordinates asks for a hand cursor by
+    // itself (a link in a text); buttons ask through buttonMode.
+    virtual bool handCursorAt(double localX, double localY) const { return false; }
     virtual bool isInteractive() const { return false; }
 
     void startDrag();

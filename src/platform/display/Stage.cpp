@@ -130,6 +130,10 @@ void Stage::pointerUp(double x, double y) {
 
 bool Stage::wantsHandCursor() const {
     DisplayObjectPtr h = hover_.lock();
+    if (h) {
+        Point local = h->globalToLocal({mouseX_, mouseY_});
+        if (h->handCursorAt(local.x, local.y)) return true;
+    }
     for (DisplayObject* o = h.get(); o; o = o->parent()) {
         auto* c = dynamic_cast<DisplayObjectContainer*>(o);
         if (c && c->buttonMode && c->useHandCursor) return true;

@@ -326,15 +326,21 @@ int TextField::getCharIndexAtPoint(double x, double y) const {
     return chars < length() ? chars : -1;
 }
 
+std::optional<std::string> TextField::eventLinkAt(double x, double y) const {
+    int index = getCharIndexAtPoint(x, y);
+    if (index < 0) return std::nullopt;
+    std::optional<std::string> url = formatAt(index).url;
+    static constexpr std::string_view kEvent = "event:";
+    if (!url || url->compare(0, kEvent.size(), kEvent) != 0) return std::nullopt;
+    return url->substr(kEvent.size());
+}
+
 void TextField::clickLink(Event& e) {
     auto* m = dynamic_cast<MouseEvent*>(&e);
     if (!m) return;
-    int index = getCharIndexAtPoint(m->localX(), m->localY());
-    if (index < 0) return;
-    std::optional<std::string> url = formatAt(index).url;
-    static constexpr std::string_view kEvent = "event:";
-    if (!url || url->compare(0, kEvent.size(), kEvent) != 0) return;
-    TextEvent link(TextEvent::LINK, url->substr(kEvent.size()));
+    std::optional<std::string> address = eventLinkAt(m->localX(), m->localY());
+    if (!address) return;
+    TextEvent link(TextEvent::LINK, *address);
     dispatchEvent(link);
 }
 

@@ -54,6 +54,8 @@ public:
     std::optional<Rectangle> getCharBoundaries(int index) const;
     // The character under a point in the field's coordinates, -1 when none is there.
     int getCharIndexAtPoint(double x, double y) const;
+    // Over the characters of an "event:" link.
+    bool handCursorAt(double localX, double localY) const override { return eventLinkAt(localX, localY).has_value(); }
     // The line that shows a character (-1 when outside the text).
     int getLineIndexOfChar(int index) const;
     struct LineMetrics {
@@ -97,6 +99,8 @@ protected:
     // The text cut where any run begins or ends, each piece with its format.
     std::vector<Run> segments() const;
     void clickLink(Event& e);
+    // The rest of the "event:" address of the link at a point of the field, if one is there.
+    std::optional<std::string> eventLinkAt(double x, double y) const;
     // Left edge of the laid-out text in the box.
     double originX() const;
     std::string text_;

@@ -153,15 +153,15 @@ double oggLengthMs(const std::vector<unsigned char>& bytes) {
 
 // Duration of a WAV file, or a negative value when it is not one.
 double wavLengthMs(const std::vector<unsigned char>& bytes) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buf = nullptr;
     Uint32 len = 0;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) return -1;
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav, &buf, &len)) return -1;
     SDL_FreeWAV(buf);
-    double frameBytes = double(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (frameBytes <= 0 || spec.freq <= 0) return -1;
-    return len / frameBytes / spec.freq * 1000;
+    double frameBytes = double(SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
+    if (frameBytes <= 0 || wav.freq <= 0) return -1;
+    return len / frameBytes / wav.freq * 1000;
 }
 
 // Plays nothing, but every playback lasts as long as on a device, timed on the run clock, so

@@ -47,8 +47,9 @@ struct DesktopHost::Impl {
 
     void present() {
         ensureSurface();
-        host->presentFrame(*frame);
-        SDL_UpdateTexture(texture, nullptr, frame->data(), frame->stride());
+        // An unchanged frame is already in the texture.
+        const BitmapData& shown = *frame;
+        if (host->presentFrame(*frame)) SDL_UpdateTexture(texture, nullptr, shown.data(), shown.stride());
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);

@@ -43,7 +43,9 @@ Matrix stretch(const BitmapData& target, const Stage& stage) {
 }
 }  // namespace
 
-void GameHost::presentFrame(BitmapData& target) { compositor_.render(target, *stage_, stretch(target, *stage_), 0xFFFFFF); }
+bool GameHost::presentFrame(BitmapData& target) {
+    return compositor_.render(target, *stage_, stretch(target, *stage_), 0xFFFFFF);
+}
 
 void GameHost::render(BitmapData& target) {
     target.fillRect(target.rect(), 0xFFFFFFFF);

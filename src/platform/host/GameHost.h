@@ -36,8 +36,9 @@ public:
     // Draws the whole stage stretched to the target's size.
     void render(BitmapData& target);
     // Draws the next frame into the picture the previous frame went to, redrawing only what changed;
-    // call forgetFrame() when that picture was replaced or drawn on by anything else.
-    void presentFrame(BitmapData& target);
+    // call forgetFrame() when that picture was replaced or drawn on by anything else. Returns whether
+    // the picture changed.
+    bool presentFrame(BitmapData& target);
     void forgetFrame() { compositor_.invalidate(); }
     // Writes a PNG of the stage at its design size; throws std::runtime_error on failure.
     void screenshot(const std::string& path, int width = 0, int height = 0);

@@ -24,11 +24,6 @@ double filterReach(const std::vector<std::shared_ptr<BitmapFilter>>& filters, co
     return reach;
 }
 
-std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
-    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    return h;
-}
-
 }  // namespace
 
 Rectangle subtreeDeviceBounds(const DisplayObject& o, const Matrix& m, bool ownFilters) {
@@ -50,7 +45,7 @@ GroupCache::~GroupCache() {
     for (auto& [id, e] : entries_) cairo_surface_destroy(e.surface);
 }
 
-void GroupCache::beginFrame(std::unordered_map<std::uint64_t, std::uint64_t> keys, Rectangle area) {
+void GroupCache::beginFrame(std::unordered_map<std::uint64_t, GroupKey> keys, Rectangle area) {
     keys_ = std::move(keys);
     area_ = area;
 }
@@ -156,14 +151,16 @@ void Walker::drawObject(const DisplayObject& o, const Matrix& m, ColorTransform 
         cairo_restore(cr);
         return;
     }
-    Rectangle dev = subtreeDeviceBounds(o, m, useFilters);
+    const GroupKey* key = nullptr;
+    if (cache)
+        if (auto it = cache->keys_.find(o.renderId()); it != cache->keys_.end()) key = &it->second;
+    Rectangle dev = key ? key->device : subtreeDeviceBounds(o, m, useFilters);
     if (dev.isEmpty() || culled(dev)) return;
     double reach = filterReach(filterList, m);
     cairo_surface_t* s = nullptr;
     int x0 = 0, y0 = 0;
     bool keep = false;
-    auto key = cache ? cache->keys_.find(o.renderId()) : decltype(cache->keys_)::iterator{};
-    if (cache && key != cache->keys_.end()) {
+    if (key) {
         // Made whole while that stays within a few targets' worth of pixels, so that a move finds
         // it again; a larger one is made over what the target can show (plus the filters' reach).
         const Rectangle& a = cache->area_;
@@ -172,7 +169,7 @@ void Walker::drawObject(const DisplayObject& o, const Matrix& m, ColorTransform 
         if (whole) limit = dev;
         int ix = int(std::floor(m.tx)), iy = int(std::floor(m.ty));
         // A picture cut at the target's edge belongs to its exact place.
-        std::uint64_t k = whole ? key->second : mix(mix(key->second, std::uint64_t(ix)), std::uint64_t(iy));
+        std::uint64_t k = whole ? key->key : mix(mix(key->key, std::uint64_t(ix)), std::uint64_t(iy));
         auto& e = cache->entries_[o.renderId()];
         if (e.surface && e.key == k) {
             s = e.surface;

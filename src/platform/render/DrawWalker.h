@@ -4,12 +4,28 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/display/DisplayObject.h"
 
 namespace platform::render {
+
+// Folds a value into a running hash (the keys of pieces and pictures).
+inline std::uint64_t mix(std::uint64_t h, std::uint64_t v) { return h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2)); }
+inline std::uint64_t mix(std::uint64_t h, double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return mix(h, bits);
+}
+
+// A subtree kept as a picture: the key of its content and placement, and where it lands on the
+// target this frame (worked out once, by the compositor's listing).
+struct GroupKey {
+    std::uint64_t key;
+    Rectangle device;
+};
 
 // Device bounds of an object and its subtree under m, filters' reach included.
 Rectangle subtreeDeviceBounds(const DisplayObject& o, const Matrix& m, bool ownFilters = true);
@@ -26,7 +42,7 @@ public:
     ~GroupCache();
 
     // This frame's keys by render id, and the device area pictures are made for.
-    void beginFrame(std::unordered_map<std::uint64_t, std::uint64_t> keys, Rectangle area);
+    void beginFrame(std::unordered_map<std::uint64_t, GroupKey> keys, Rectangle area);
     void endFrame();
     // Number of offscreen pictures made since the cache was created.
     std::uint64_t made() const { return made_; }
@@ -38,7 +54,7 @@ private:
         cairo_surface_t* surface = nullptr;
         int dx = 0, dy = 0;  // picture origin relative to the whole-pixel part of the placement
     };
-    std::unordered_map<std::uint64_t, std::uint64_t> keys_;
+    std::unordered_map<std::uint64_t, GroupKey> keys_;
     std::unordered_map<std::uint64_t, Entry> entries_;
     Rectangle area_;
     std::uint64_t made_ = 0;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <unordered_map>
 
@@ -15,16 +14,7 @@ namespace platform {
 
 namespace {
 
-std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
-    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    return h;
-}
-
-std::uint64_t mix(std::uint64_t h, double v) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return mix(h, bits);
-}
+using render::mix;
 
 std::uint64_t mixMatrix(std::uint64_t h, const Matrix& m) {
     for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) h = mix(h, v);
@@ -75,7 +65,7 @@ Rectangle outward(const Rectangle& r, double margin) {
 struct Collector {
     Rectangle target;
     std::vector<StageCompositor::Piece> pieces;
-    std::unordered_map<std::uint64_t, std::uint64_t> groupKeys;
+    std::unordered_map<std::uint64_t, render::GroupKey> groupKeys;
 
     void add(std::uint64_t id, std::uint64_t key, Rectangle device, const std::optional<Rectangle>& clip,
              bool untracked) {
@@ -100,9 +90,10 @@ struct Collector {
             ColorTransform colours = ct;
             colours.alphaMultiplier = 1;
             k = mixFilters(mixColour(k, colours), o);
-            if (!untracked) groupKeys[o.renderId()] = k;
+            Rectangle device = render::subtreeDeviceBounds(o, m);
+            if (!untracked) groupKeys[o.renderId()] = {k, device};
             std::uint64_t placed = mix(mix(mix(k, m.tx), m.ty), outerAlpha * ct.alphaMultiplier);
-            add(o.renderId(), mixRect(placed, clip), render::subtreeDeviceBounds(o, m), clip, untracked);
+            add(o.renderId(), mixRect(placed, clip), device, clip, untracked);
             return;
         }
         double a = outerAlpha * ct.alphaMultiplier;
@@ -166,9 +157,6 @@ std::vector<Rectangle> merge(std::vector<Rectangle> rects) {
     return rects;
 }
 
-bool sameMatrix(const Matrix& a, const Matrix& b) {
-    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
-}
 
 }  // namespace
 
@@ -177,7 +165,7 @@ StageCompositor::~StageCompositor() = default;
 
 std::uint64_t StageCompositor::offscreenPicturesMade() const { return cache_->made(); }
 
-void StageCompositor::render(BitmapData& target, const DisplayObject& root, const Matrix& view,
+bool StageCompositor::render(BitmapData& target, const DisplayObject& root, const Matrix& view,
                              std::uint32_t background) {
     Rectangle whole = target.rect();
     Collector col;
@@ -186,7 +174,7 @@ void StageCompositor::render(BitmapData& target, const DisplayObject& root, cons
     col.collect(root, rootMatrix, root.colorTransform(), root.alpha(), std::nullopt, 1);
 
     bool full = !valid_ || &target != target_ || target.width() != width_ || target.height() != height_ ||
-                !sameMatrix(view, view_) || background != background_;
+                !(view == view_) || background != background_;
     std::vector<Rectangle> damage;
     if (!full) {
         std::unordered_map<std::uint64_t, int> before;
@@ -257,6 +245,7 @@ void StageCompositor::render(BitmapData& target, const DisplayObject& root, cons
     height_ = target.height();
     view_ = view;
     background_ = background;
+    return !damage.empty();
 }
 
 }  // namespace platform

@@ -24,7 +24,8 @@ public:
     ~StageCompositor();
 
     // Draws root (its own transform included) under `view` into target over `background` (0xRRGGBB).
-    void render(BitmapData& target, const DisplayObject& root, const Matrix& view, std::uint32_t background);
+    // Returns whether any pixel was drawn again.
+    bool render(BitmapData& target, const DisplayObject& root, const Matrix& view, std::uint32_t background);
     // The next frame is drawn whole.
     void invalidate() { valid_ = false; }
     // Share of the target's pixels the last frame redrew (0 to 1).

@@ -1,6 +1,5 @@
 #include "platform/assets/Library.h"
 
-#include <cairo.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +12,8 @@
 #include "platform/display/Shape.h"
 #include "platform/display/TextField.h"
 #include "platform/display/VectorShape.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/storage/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -229,20 +230,11 @@ BitmapDataPtr Library::bitmap(const std::string& name) const {
     if (it != bitmaps_.end()) return it->second;
     auto f = bitmapFiles_.find(name);
     if (f == bitmapFiles_.end()) throw LibraryError("unknown bitmap " + name);
-    std::string path = (fs::path(assetsDir_) / f->second).string();
-    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        throw LibraryError("bitmap " + name + ": cannot decode " + f->second);
-    }
-    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    auto bd = std::make_shared<BitmapData>(w, h, true, 0);
-    cairo_t* cr = cairo_create(bd->surface());
-    cairo_set_source_surface(cr, s, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(s);
+    std::optional<Bytes> bytes = readFile(fs::path(assetsDir_) / f->second);
+    if (!bytes) throw LibraryError("bitmap " + name + ": cannot read " + f->second);
+    DecodeResult decoded = decodeImage(*bytes);
+    if (!decoded) throw LibraryError("bitmap " + name + ": cannot decode " + f->second + " (" + decoded.error + ")");
+    BitmapDataPtr bd = decoded.bitmap;
     bitmaps_[name] = bd;
     return bd;
 }

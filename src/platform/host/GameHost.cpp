@@ -1,7 +1,5 @@
 #include "platform/host/GameHost.h"
 
-#include <cairo.h>
-
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -10,7 +8,9 @@
 #include "platform/assets/Library.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/TextField.h"
+#include "platform/media/ImageCodec.h"
 #include "platform/render/Renderer.h"
+#include "platform/storage/Files.h"
 
 namespace platform {
 
@@ -60,8 +60,8 @@ void GameHost::screenshot(const std::string& path, int width, int height) {
     std::error_code ec;
     auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    if (cairo_surface_write_to_png(bd.surface(), path.c_str()) != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error("cannot write screenshot " + path);
+    Bytes png = encodePng(bd);
+    if (png.empty() || !writeFile(path, png)) throw std::runtime_error("cannot write screenshot " + path);
 }
 
 namespace {

@@ -1,6 +1,5 @@
 #include "platform/assets/Library.h"
 
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>

@@ -7,6 +7,16 @@ namespace {
 bool isItemSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
 bool isTokenSeparator(char c) { return c == ' ' || c == '\t' || c == ';'; }
 
+// The position of the close that balances the open at `at`, or npos when it has none.
+std::size_t balancing(const std::string& text, std::size_t at, char open, char close) {
+    std::size_t depth = 1;
+    for (std::size_t j = at + 1; j < text.size(); ++j) {
+        if (text[j] == open) ++depth;
+        else if (text[j] == close && --depth == 0) return j;
+    }
+    return std::string::npos;
+}
+
 // Answers "the nearest ':' before i", "the nearest separator before i" and "the first ':' at or
 // after i" in constant time, so that naming every item of a long text stays linear.
 class NameFinder {
@@ -61,12 +71,8 @@ NamedTexts parseObj(const std::string& text) {
     std::size_t n = text.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (text[i] != '{') continue;  // a "}" at depth 0 is ignored
-        std::size_t depth = 1, j = i + 1;
-        for (; j < n; ++j) {
-            if (text[j] == '{') ++depth;
-            else if (text[j] == '}' && --depth == 0) break;
-        }
-        if (j >= n) break;  // an unclosed object is not an item
+        std::size_t j = balancing(text, i, '{', '}');
+        if (j == std::string::npos) break;  // an unclosed object is not an item
         out.emplace_back(names.nameBefore(i), text.substr(i + 1, j - i - 1));
         i = j;
     }
@@ -76,12 +82,9 @@ NamedTexts parseObj(const std::string& text) {
 std::optional<std::string> subFromBrace(const std::string& text, char open, char close, std::size_t start) {
     std::size_t b = text.find(open, start);
     if (b == std::string::npos) return std::nullopt;
-    std::size_t depth = 1;
-    for (std::size_t j = b + 1; j < text.size(); ++j) {
-        if (text[j] == open) ++depth;
-        else if (text[j] == close && --depth == 0) return text.substr(b + 1, j - b - 1);
-    }
-    return std::nullopt;
+    std::size_t e = balancing(text, b, open, close);
+    if (e == std::string::npos) return std::nullopt;
+    return text.substr(b + 1, e - b - 1);
 }
 
 std::string readLeft(const std::string& text, std::size_t pos) {
@@ -119,12 +122,8 @@ CommandSplit splitCommands(const std::string& text) {
         if (c == ';') {
             endAt(i);
         } else if (c == '[') {
-            std::size_t depth = 1, j = i + 1;
-            for (; j < n; ++j) {
-                if (text[j] == '[') ++depth;
-                else if (text[j] == ']' && --depth == 0) break;
-            }
-            if (j >= n) {
+            std::size_t j = balancing(text, i, '[', ']');
+            if (j == std::string::npos) {
                 out.unbalanced = true;
                 break;
             }

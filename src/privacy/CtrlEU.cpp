@@ -79,9 +79,6 @@ void CtrlEU::setUp(bool loadPrev) {
     _dicElements.emplace_back("this", curPopUp);
 }
 
-NamedTexts CtrlEU::parseObj(const std::string& text) { return privacy::parseObj(text); }
-NamedTexts CtrlEU::parsePrm(const std::string& text) { return privacy::parsePrm(text); }
-
 void CtrlEU::parse(const std::string& script) {
     if (getVal("int_agree").isNull()) {
         defaultSettingsData = script;

@@ -32,8 +32,6 @@ public:
     // Language (the scanner's functions are in ScriptScan.h).
     void parse(const std::string& script);
     void parseCmdList(const std::string& text) { interpreter_.parseCmdList(text); }
-    static NamedTexts parseObj(const std::string& text);
-    static NamedTexts parsePrm(const std::string& text);
     Value getVal(const std::string& name) const { return dicVal.get(name); }
     void setVal(const std::string& name, const Value& value) { dicVal.set(name, value); }
 

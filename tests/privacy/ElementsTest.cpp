@@ -234,3 +234,29 @@ TEST_F(Elements, TextLinkGetsItsPressAreaAndFailsAtTheEnd) {
     EXPECT_FALSE(c->findElement("txt_c"));
     frames(1);  // the old popup's elements are let go
 }
+
+TEST_F(Elements, ScriptPathsReachTheLibraryClipOfAnElementAsMc) {
+    c->parse(
+        "popup_group:{ p:{ agebtns9_k:{} agebtns20_p:{} scroll_w:{} prtask_t:{} vec_v:{defPic:'VecBgBlue'} vec_n:{}"
+        " ctrl_go:{onStart:'agebtns9_k.mc.x=7; agebtns20_p.mc.y=6; scroll_w.mc.y=8; prtask_t.mc.alpha=0.5;"
+        " vec_v.mc.x=9; int_a=agebtns9_k.mc.x; int_b=scroll_w.mc.y;'} } }");
+    auto k = std::dynamic_pointer_cast<QuillAge9Btn>(c->findElement("agebtns9_k"));
+    auto p = std::dynamic_pointer_cast<QuillAge20Btn>(c->findElement("agebtns20_p"));
+    auto w = std::dynamic_pointer_cast<QuillScroll>(c->findElement("scroll_w"));
+    auto t = std::dynamic_pointer_cast<QuillParentsTask>(c->findElement("prtask_t"));
+    auto v = std::dynamic_pointer_cast<QuillVector>(c->findElement("vec_v"));
+    ASSERT_TRUE(k && k->mc && p && p->mc && w && w->mc && t && t->mc && v && v->mc);
+    EXPECT_EQ(k->mc->x(), 7);
+    EXPECT_EQ(p->mc->y(), 6);
+    EXPECT_EQ(w->mc->y(), 8);
+    EXPECT_EQ(t->mc->alpha(), 0.5);
+    EXPECT_EQ(v->mc->x(), 9);
+    EXPECT_EQ(c->getVal("int_a").toText(), "7");
+    EXPECT_EQ(c->getVal("int_b").toText(), "8");
+
+    // Kinds without a clip, and a vector element whose picture is unknown, have no "mc".
+    Value out;
+    EXPECT_FALSE(c->findElement("ctrl_go")->getProperty("mc", out));
+    EXPECT_FALSE(c->findElement("vec_n")->getProperty("mc", out));
+    EXPECT_THROW(c->parseCmdList("vec_n.mc.x=1;"), ScriptError);
+}

@@ -2,7 +2,6 @@
 
 #include "platform/display/MouseEvent.h"
 #include "privacy/LibraryClips.h"
-#include "privacy/ScriptDisplay.h"
 #include "privacy/elements/PopupSupport.h"
 
 namespace privacy {
@@ -18,17 +17,9 @@ QuillAgeBase::QuillAgeBase(std::string clipName) : clipName_(std::move(clipName)
         if (e.target() != this || built_) return;
         built_ = true;
         _yearMax = currentYear();
-        mc = libraryClip(clipName_);
-        mc->name = "mc";
-        addChild(mc);
+        setClip(libraryClip(clipName_));
         build();
     });
-}
-
-void QuillAgeBase::listen(const platform::DisplayObjectPtr& button, std::function<void(platform::DisplayObject&)> onPress) {
-    platform::DisplayObject* raw = button.get();
-    auto id = button->addEventListener(platform::MouseEvent::MOUSE_DOWN, [raw, onPress](platform::Event&) { onPress(*raw); });
-    listeners_.emplace_back(button, id);
 }
 
 void QuillAgeBase::redraw() {
@@ -47,22 +38,10 @@ void QuillAgeBase::redraw() {
     correctValue = 1;
 }
 
-void QuillAgeBase::dispose() {
-    for (auto& [obj, id] : listeners_)
-        if (auto o = obj.lock()) o->removeEventListener(id);
-    listeners_.clear();
-    if (mc && mc->parent()) removeChild(mc);
-    mc = nullptr;
-    QuillEf::dispose();
-}
-
 bool QuillAgeBase::getProperty(const std::string& name, Value& out) {
     if (name == "correctValue") out = Value(correctValue);
     else if (name == "yearUser" || name == "userAge") out = Value(yearUser);
-    else if (name == "mc") {
-        if (!mc) return false;
-        out = Value(scriptRef(mc));
-    } else return QuillEf::getProperty(name, out);
+    else return QuillEf::getProperty(name, out);
     return true;
 }
 
@@ -82,7 +61,7 @@ void QuillAge9Btn::build() {
         if (!button) break;
         std::string digit = button->name.substr(1, 1);
         if (auto label = textChild(*button, "txt")) showText(*label, digit);
-        listen(button, [this, digit](platform::DisplayObject&) {
+        listenTo(button, platform::MouseEvent::MOUSE_DOWN, [this, digit](platform::Event&) {
             if (_strYear.size() >= 2) return;
             _strYear += digit;
             redraw();
@@ -90,7 +69,7 @@ void QuillAge9Btn::build() {
     }
     if (auto bb = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(mc->getChildByName("bb"))) {
         if (auto label = textChild(*bb, "txt")) showText(*label, "\u2190");
-        listen(bb, [this](platform::DisplayObject&) {
+        listenTo(bb, platform::MouseEvent::MOUSE_DOWN, [this](platform::Event&) {
             if (_strYear.empty()) return;
             _strYear.pop_back();
             redraw();
@@ -106,14 +85,14 @@ void QuillAge20Btn::build() {
         int shown = 19 - std::stoi(button->name.substr(1));
         std::string label = shown == 18 ? "18+" : std::to_string(shown);
         if (auto tf = textChild(*button, "txt")) showText(*tf, label);
-        listen(button, [this, label](platform::DisplayObject&) {
+        listenTo(button, platform::MouseEvent::MOUSE_DOWN, [this, label](platform::Event&) {
             _strYear = label.substr(0, 2);
             redraw();
         });
     }
     if (auto bb = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(mc->getChildByName("bb"))) {
         if (auto label = textChild(*bb, "txt")) showText(*label, "\u2190");
-        listen(bb, [this](platform::DisplayObject&) {
+        listenTo(bb, platform::MouseEvent::MOUSE_DOWN, [this](platform::Event&) {
             if (_strYear.empty()) return;
             _strYear.clear();
             redraw();

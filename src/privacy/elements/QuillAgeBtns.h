@@ -1,6 +1,5 @@
 #pragma once
 #include <string>
-#include <vector>
 
 #include "privacy/elements/QuillEf.h"
 
@@ -12,12 +11,10 @@ public:
     int correctValue = 0;
     int yearUser = -1;
     int ageAdult = 18;
-    platform::MovieClipPtr mc;
     std::string _strYear;
     int _yearMax = 0;
 
     int userAge() const { return yearUser; }
-    void dispose() override;
     bool getProperty(const std::string& name, Value& out) override;
     bool setProperty(const std::string& name, const Value& value) override;
 
@@ -27,12 +24,10 @@ protected:
     // What the display shows for the typed text.
     virtual std::string displayed() const { return _strYear; }
     void redraw();
-    void listen(const platform::DisplayObjectPtr& button, std::function<void(platform::DisplayObject&)> onPress);
 
 private:
     std::string clipName_;
     bool built_ = false;
-    std::vector<std::pair<std::weak_ptr<platform::DisplayObject>, platform::ListenerId>> listeners_;
 };
 
 // A ten-digit keypad for an age (script prefix "agebtns9"): clip McAge9 with b0..b9, bb, txt_age.

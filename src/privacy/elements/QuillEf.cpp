@@ -14,8 +14,27 @@ QuillEf::QuillEf() {
 QuillEf::~QuillEf() = default;
 
 void QuillEf::dispose() {
+    for (auto& [source, id] : listeners_)
+        if (auto s = source.lock()) s->removeEventListener(id);
+    listeners_.clear();
+    setClip(nullptr);
     if (pressListener_) removeEventListener(pressListener_);
     pressListener_ = 0;
+}
+
+void QuillEf::setClip(platform::MovieClipPtr clip) {
+    if (mc && mc->parent()) removeChild(mc);
+    mc = std::move(clip);
+    if (!mc) return;
+    mc->name = "mc";
+    addChild(mc);
+}
+
+platform::ListenerId QuillEf::listenTo(const platform::DisplayObjectPtr& source, const std::string& type,
+                                       platform::EventDispatcher::Listener fn) {
+    auto id = source->addEventListener(type, std::move(fn));
+    listeners_.emplace_back(source, id);
+    return id;
 }
 
 void QuillEf::pressed() {

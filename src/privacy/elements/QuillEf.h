@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/EventDispatcher.h"
 #include "platform/display/MovieClip.h"
@@ -16,6 +18,8 @@ public:
     ~QuillEf() override;
 
     bool clicked = false;
+    // The element's library clip, its child "mc", for the kinds that show one.
+    platform::MovieClipPtr mc;
     const std::string& onPress() const { return onPress_; }
     const std::string& onEf() const override { return onEf_; }
     void setOnEf(const std::string& commands) override { onEf_ = commands; }
@@ -33,6 +37,12 @@ public:
 
 protected:
     virtual std::string kind() const { return "QuillEf"; }
+    // Makes clip the element's child "mc" in place of the one before; null only removes that one.
+    void setClip(platform::MovieClipPtr clip);
+    // Listens to source (the element, one of its parts or the stage) until dispose; the listener
+    // may capture the element, as dispose removes it before the element goes.
+    platform::ListenerId listenTo(const platform::DisplayObjectPtr& source, const std::string& type,
+                                  platform::EventDispatcher::Listener fn);
     // Runs commands on the controller made last; a failing command ends them and is logged.
     static void runCommands(const std::string& commands, const std::string& what);
 
@@ -40,6 +50,7 @@ private:
     void pressed();
     std::string onPress_, onEf_;
     platform::ListenerId pressListener_ = 0;
+    std::vector<std::pair<std::weak_ptr<platform::DisplayObject>, platform::ListenerId>> listeners_;
 };
 
 template <class T>

@@ -70,28 +70,16 @@ bool QuillPicture::setProperty(const std::string& name, const Value& value) {
 }
 
 void QuillVector::setDefPic(const std::string& name) {
-    if (mc && mc->parent()) removeChild(mc);
-    mc = QuillPicBase::INS().getVec(name);
+    setClip(QuillPicBase::INS().getVec(name));
     if (!mc) return;
-    mc->name = "mc";
-    addChild(mc);
     if (_w != 0) mc->setWidth(_w);
     if (_h != 0) mc->setHeight(_h);
-}
-
-void QuillVector::dispose() {
-    if (mc && mc->parent()) removeChild(mc);
-    mc = nullptr;
-    QuillEf::dispose();
 }
 
 bool QuillVector::getProperty(const std::string& name, Value& out) {
     if (name == "width" || name == "height") {
         if (!mc) return false;  // a vector element without clip has no size to read
         out = Value(name == "width" ? mc->width() : mc->height());
-    } else if (name == "mc") {
-        if (!mc) return false;
-        out = Value(scriptRef(mc));
     } else {
         return QuillEf::getProperty(name, out);
     }

@@ -27,11 +27,9 @@ protected:
 // A named vector picture (script prefix "vec").
 class QuillVector : public QuillEf {
 public:
-    platform::MovieClipPtr mc;
     double _w = 0, _h = 0;
 
     void setDefPic(const std::string& name);
-    void dispose() override;
     bool getProperty(const std::string& name, Value& out) override;
     bool setProperty(const std::string& name, const Value& value) override;
 

@@ -5,48 +5,42 @@
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
 #include "privacy/LibraryClips.h"
-#include "privacy/ScriptDisplay.h"
 #include "privacy/elements/PopupSupport.h"
 
 namespace privacy {
 
 QuillScroll::QuillScroll() {
-    addedListener_ = addEventListener(platform::Event::ADDED, [this](platform::Event& e) {
+    addEventListener(platform::Event::ADDED, [this](platform::Event& e) {
         if (e.target() == this && !built_) build();
     });
 }
 
 void QuillScroll::build() {
     built_ = true;
-    mc = libraryClip("McScroll");
-    mc->name = "mc";
-    addChild(mc);
+    setClip(libraryClip("McScroll"));
+    auto self = shared_from_this();
     frameListener_ = addEventListener(platform::Event::ENTER_FRAME, [this](platform::Event&) { frame(); });
-    auto pressId = addEventListener(platform::MouseEvent::MOUSE_DOWN, [this](platform::Event&) {
+    listenTo(self, platform::MouseEvent::MOUSE_DOWN, [this](platform::Event&) {
         if (_press != IDLE) return;  // a button press reaches the element too
         _press = DRAGGING;
         _yMove = 0;
         _yl = pointerY();
     });
-    ownListeners_.push_back(pressId);
     for (auto [name, dir] : {std::pair{"btnUp", HOLD_UP}, std::pair{"btnDown", HOLD_DOWN}}) {
         auto button = mc->getChildByName(name);
         if (!button) continue;
         int d = dir;
-        auto id = button->addEventListener(platform::MouseEvent::MOUSE_DOWN, [this, d](platform::Event&) {
+        listenTo(button, platform::MouseEvent::MOUSE_DOWN, [this, d](platform::Event&) {
             _yMove = 0;
             _press = d;
             step(d);
         });
-        listeners_.emplace_back(std::weak_ptr<platform::EventDispatcher>(button), id);
     }
     _yearMax = currentYear();
     yearUser = _yearMax - ageAdult;
     draw(true);
     listenStage();
-    if (!stageListener_)
-        ownListeners_.push_back(
-            addEventListener(platform::Event::ADDED_TO_STAGE, [this](platform::Event&) { listenStage(); }));
+    if (!stageListener_) listenTo(self, platform::Event::ADDED_TO_STAGE, [this](platform::Event&) { listenStage(); });
 }
 
 void QuillScroll::listenStage() {
@@ -54,11 +48,9 @@ void QuillScroll::listenStage() {
     if (!st || stageListener_) return;
     // The stage outlives the element: its listener must not keep or assume the element.
     std::weak_ptr<QuillScroll> weak = std::static_pointer_cast<QuillScroll>(shared_from_this());
-    stageListener_ = st->addEventListener(platform::MouseEvent::MOUSE_UP, [weak](platform::Event&) {
+    stageListener_ = listenTo(st->shared_from_this(), platform::MouseEvent::MOUSE_UP, [weak](platform::Event&) {
         if (auto self = weak.lock()) self->_press = IDLE;
     });
-    std::shared_ptr<platform::EventDispatcher> sp = st->shared_from_this();
-    listeners_.emplace_back(sp, stageListener_);
 }
 
 double QuillScroll::pointerY() const {
@@ -111,15 +103,8 @@ void QuillScroll::setAgeAdult(int age) {
 }
 
 void QuillScroll::dispose() {
-    for (auto& [source, id] : listeners_)
-        if (auto s = source.lock()) s->removeEventListener(id);
-    listeners_.clear();
-    for (auto id : ownListeners_) removeEventListener(id);
-    ownListeners_.clear();
     if (frameListener_) removeEventListener(frameListener_);
     frameListener_ = stageListener_ = 0;
-    if (mc && mc->parent()) removeChild(mc);
-    mc = nullptr;
     QuillEf::dispose();
 }
 
@@ -127,10 +112,7 @@ bool QuillScroll::getProperty(const std::string& name, Value& out) {
     if (name == "yearUser") out = Value(yearUser);
     else if (name == "yearMoved") out = Value(yearMoved);
     else if (name == "userAge") out = Value(userAge());
-    else if (name == "mc") {
-        if (!mc) return false;
-        out = Value(scriptRef(mc));
-    } else return QuillEf::getProperty(name, out);
+    else return QuillEf::getProperty(name, out);
     return true;
 }
 
@@ -141,11 +123,9 @@ bool QuillScroll::setProperty(const std::string& name, const Value& value) {
 }
 
 void QuillParentsTask::setUpElement() {
-    mc = libraryClip("McParentsTask");
-    mc->name = "mc";
-    addChild(mc);
+    setClip(libraryClip("McParentsTask"));
     if (auto wrong = mc->getChildByName("txt_wrong")) wrong->setVisible(false);
-    pressListener_ = mc->addEventListener(platform::MouseEvent::MOUSE_DOWN, [this](platform::Event& e) {
+    listenTo(mc, platform::MouseEvent::MOUSE_DOWN, [this](platform::Event& e) {
         auto* target = dynamic_cast<platform::DisplayObjectContainer*>(e.target());
         if (target && dynamic_cast<platform::MovieClip*>(target) && textChild(*target, "txt")) answer(*target);
     });
@@ -206,23 +186,12 @@ void QuillParentsTask::setVersion(int v) {
     generate();
 }
 
-void QuillParentsTask::dispose() {
-    if (mc && pressListener_) mc->removeEventListener(pressListener_);
-    pressListener_ = 0;
-    if (mc && mc->parent()) removeChild(mc);
-    mc = nullptr;
-    QuillEf::dispose();
-}
-
 bool QuillParentsTask::getProperty(const std::string& name, Value& out) {
     if (name == "state") out = Value(state);
     else if (name == "result") out = Value(result);
     else if (name == "errorK") out = Value(errorK);
     else if (name == "errorMax") out = Value(errorMax);
-    else if (name == "mc") {
-        if (!mc) return false;
-        out = Value(scriptRef(mc));
-    } else return QuillEf::getProperty(name, out);
+    else return QuillEf::getProperty(name, out);
     return true;
 }
 

@@ -1,6 +1,4 @@
 #pragma once
-#include <vector>
-
 #include "privacy/elements/QuillEf.h"
 
 namespace privacy {
@@ -21,7 +19,6 @@ public:
     int _press = IDLE;
     double _yl = 0;
     double _yMove = 0;
-    platform::MovieClipPtr mc;
 
     int userAge() const { return _yearMax - yearUser; }
     void setAgeAdult(int age);
@@ -42,9 +39,7 @@ private:
     void listenStage();
 
     bool built_ = false;
-    std::vector<std::pair<std::weak_ptr<platform::EventDispatcher>, platform::ListenerId>> listeners_;
-    std::vector<platform::ListenerId> ownListeners_;
-    platform::ListenerId frameListener_ = 0, stageListener_ = 0, addedListener_ = 0;
+    platform::ListenerId frameListener_ = 0, stageListener_ = 0;
 };
 
 // The parents' gate (script prefix "prtask"): an arithmetic task with six answer buttons.
@@ -56,22 +51,17 @@ public:
     int errorK = 0;
     int errorMax = 2;
     int version = 1;
-    platform::MovieClipPtr mc;
 
     void setVersion(int v);
     void generate();
     // An answer button pressed (a clip with a label txt).
     void answer(platform::DisplayObjectContainer& button);
 
-    void dispose() override;
     bool getProperty(const std::string& name, Value& out) override;
     bool setProperty(const std::string& name, const Value& value) override;
 
 protected:
     std::string kind() const override { return "QuillParentsTask"; }
-
-private:
-    platform::ListenerId pressListener_ = 0;
 };
 
 }  // namespace privacy

@@ -40,33 +40,30 @@ bool startsRightToLeft(const std::string& text) {
 
 std::string family(const std::string& f) { return f == "_sans" || f.empty() ? "Noto Sans" : f; }
 
+// Calls fn(a.member, b.member) for every member of the two formats.
+template <class Fn>
+void eachMember(TextFormat& a, const TextFormat& b, Fn fn) {
+    fn(a.font, b.font);
+    fn(a.size, b.size);
+    fn(a.color, b.color);
+    fn(a.bold, b.bold);
+    fn(a.italic, b.italic);
+    fn(a.underline, b.underline);
+    fn(a.align, b.align);
+    fn(a.url, b.url);
+}
+
 void overlay(TextFormat& dst, const TextFormat& src) {
-    auto merge = [](auto& d, const auto& s) {
+    eachMember(dst, src, [](auto& d, const auto& s) {
         if (s) d = s;
-    };
-    merge(dst.font, src.font);
-    merge(dst.size, src.size);
-    merge(dst.color, src.color);
-    merge(dst.bold, src.bold);
-    merge(dst.italic, src.italic);
-    merge(dst.underline, src.underline);
-    merge(dst.align, src.align);
-    merge(dst.url, src.url);
+    });
 }
 
 // Keeps only the members on which `acc` and `f` agree.
 void intersect(TextFormat& acc, const TextFormat& f) {
-    auto keep = [](auto& a, const auto& b) {
+    eachMember(acc, f, [](auto& a, const auto& b) {
         if (a != b) a.reset();
-    };
-    keep(acc.font, f.font);
-    keep(acc.size, f.size);
-    keep(acc.color, f.color);
-    keep(acc.bold, f.bold);
-    keep(acc.italic, f.italic);
-    keep(acc.underline, f.underline);
-    keep(acc.align, f.align);
-    keep(acc.url, f.url);
+    });
 }
 
 PangoFontMap* fontMap() {

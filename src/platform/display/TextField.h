@@ -20,6 +20,7 @@ struct TextFormat {
     std::optional<bool> bold, italic, underline;
     std::optional<TextAlign> align;
     std::optional<std::string> url;  // a link; "event:..." raises a link event
+    bool operator==(const TextFormat&) const = default;
 };
 
 // A text area laid out with Pango. Not selectable; plain text or simple HTML. A click on a link

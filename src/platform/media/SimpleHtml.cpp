@@ -265,17 +265,11 @@ private:
         for (unsigned char c : s)
             if ((c & 0xC0) != 0x80) ++chars_;
         out_.text += s;
-        bool plain = !f.font && !f.size && !f.color && !f.bold && !f.italic && !f.underline && !f.url;
-        if (plain) return;
-        if (!out_.runs.empty() && out_.runs.back().end == begin && same(out_.runs.back().format, f))
+        if (f == TextFormat{}) return;  // plain text needs no run
+        if (!out_.runs.empty() && out_.runs.back().end == begin && out_.runs.back().format == f)
             out_.runs.back().end = chars_;
         else
             out_.runs.push_back({begin, chars_, f});
-    }
-
-    static bool same(const TextFormat& a, const TextFormat& b) {
-        return a.font == b.font && a.size == b.size && a.color == b.color && a.bold == b.bold && a.italic == b.italic &&
-               a.underline == b.underline && a.align == b.align && a.url == b.url;
     }
 
     // A block starts or ends: a new line unless one has just begun.
@@ -372,9 +366,8 @@ std::string writeSimpleHtml(const std::string& text, const std::function<TextFor
             while (pos + len < text.size() && (static_cast<unsigned char>(text[pos + len]) & 0xC0) == 0x80) ++len;
             if (next > index) {
                 TextFormat g = formatAt(next);
-                if (!(g.font == f.font && g.size == f.size && g.color == f.color && g.bold == f.bold &&
-                      g.italic == f.italic && g.underline == f.underline && g.url == f.url))
-                    break;
+                g.align = f.align;  // not written, so no reason to end the stretch
+                if (g != f) break;
             }
             pos += len;
             ++next;

@@ -19,8 +19,8 @@ void BasicDoneBar::init() {
     addBtnsAndBarsEvt();
 }
 
-void BasicDoneBar::closeAndWire() {
-    for (const char* n : {"closeBtn", "barBack", "upBtn", "downBtn"}) show(getChildByName(n), false);
+void BasicDoneBar::initStatus() {
+    close();
     // initStatus runs again at every game start: wire the controls once.
     if (!controlsWired_) {
         controlsWired_ = true;
@@ -38,10 +38,9 @@ void BasicDoneBar::closeAndWire() {
             if (currBar) currBar->turnDown();
         });
     }
-    if (currBar) currBar->setVisible(false);
 }
 
-void BasicDoneBar::collectBtnsAndBars() {
+void BasicDoneBar::initBtnsAndBars() {
     btns.clear();
     bars.clear();
     for (const char* n : {"houseBtn", "furnitureBtn", "chairBtn", "windowBtn", "lightBtn", "deronBtn"}) btns.push_back(getChildByName(n));

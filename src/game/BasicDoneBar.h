@@ -17,18 +17,15 @@ public:
 
     void constructed() override { init(); }
     void init();
-    // Closes the set.
-    virtual void initStatus() {}
-    virtual void initBtnsAndBars() {}
+    // Closes the set; wires its close and scroll buttons the first time.
+    virtual void initStatus();
+    virtual void initBtnsAndBars();
     virtual void afterSelectBar() {}
 
     void selectBarEvt(std::size_t index);
     void close();
 
 protected:
-    // What both rooms' sets share.
-    void closeAndWire();
-    void collectBtnsAndBars();
     void showOpenControls(bool scrollButtons);
 
 private:
@@ -38,16 +35,12 @@ private:
 
 class BasicDoneBar1 : public BasicDoneBar {
 public:
-    void initStatus() override { closeAndWire(); }
-    void initBtnsAndBars() override { collectBtnsAndBars(); }
     // Room 1 opens its house bar without the scroll buttons.
     void afterSelectBar() override { showOpenControls(currBar && currBar->name != "houseBar"); }
 };
 
 class BasicDoneBar2 : public BasicDoneBar {
 public:
-    void initStatus() override { closeAndWire(); }
-    void initBtnsAndBars() override { collectBtnsAndBars(); }
     void afterSelectBar() override { showOpenControls(true); }
 };
 

@@ -6,7 +6,8 @@
 
 namespace game {
 
-// One scrolling bar of item thumbnails named d1..d58. Thumbnail dN creates catalogue entry N of the
+// One scrolling bar of item thumbnails named d1..d58; each of the twelve bar symbols is one, told
+// apart only by the thumbnails placed in its artwork. Thumbnail dN creates catalogue entry N of the
 // current room's item class, whatever slot scrolling has moved it to. The bar's order is a ring.
 class BasicBar : public platform::MovieClip {
 public:
@@ -30,19 +31,5 @@ public:
 private:
     void createItem(const std::string& thumbName);
 };
-
-// The twelve bars add nothing but the thumbnails placed in their artwork.
-class HouseBar : public BasicBar {};
-class FurnitureBar : public BasicBar {};
-class ChairBar : public BasicBar {};
-class WindowBar : public BasicBar {};
-class LightBar : public BasicBar {};
-class DeronBar : public BasicBar {};
-class HouseBar2 : public BasicBar {};
-class FurnitureBar2 : public BasicBar {};
-class ChairBar2 : public BasicBar {};
-class WindowBar2 : public BasicBar {};
-class LightBar2 : public BasicBar {};
-class DeronBar2 : public BasicBar {};
 
 }  // namespace game

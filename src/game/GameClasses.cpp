@@ -23,18 +23,9 @@ void registerGameClasses() {
     Library::bind<SelectBar>("SelectBar");
     Library::bind<BasicDoneBar1>("BasicDoneBar1");
     Library::bind<BasicDoneBar2>("BasicDoneBar2");
-    Library::bind<HouseBar>("HouseBar");
-    Library::bind<FurnitureBar>("FurnitureBar");
-    Library::bind<ChairBar>("ChairBar");
-    Library::bind<WindowBar>("WindowBar");
-    Library::bind<LightBar>("LightBar");
-    Library::bind<DeronBar>("DeronBar");
-    Library::bind<HouseBar2>("HouseBar2");
-    Library::bind<FurnitureBar2>("FurnitureBar2");
-    Library::bind<ChairBar2>("ChairBar2");
-    Library::bind<WindowBar2>("WindowBar2");
-    Library::bind<LightBar2>("LightBar2");
-    Library::bind<DeronBar2>("DeronBar2");
+    for (const char* bar : {"HouseBar", "FurnitureBar", "ChairBar", "WindowBar", "LightBar", "DeronBar", "HouseBar2",
+                            "FurnitureBar2", "ChairBar2", "WindowBar2", "LightBar2", "DeronBar2"})
+        Library::bind<BasicBar>(bar);
     Library::bind<Mc1>("Mc1");
     Library::bind<Mc2>("Mc2");
     Library::bind<ControlBar>("ControlBar");

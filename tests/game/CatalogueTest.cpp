@@ -196,7 +196,7 @@ TEST_F(CatalogueTest, HoverGlowsAThumbnailAndLeavingTakesItOff) {
 }
 
 TEST_F(CatalogueTest, AFrameWithoutArtworkOrNoRoomCreatesNothingThatBreaks) {
-    auto b = std::make_shared<game::HouseBar>();
+    auto b = std::make_shared<BasicBar>();
     auto thumb = platform::Library::current().create("Thumb");
     thumb->name = "d58";
     b->addChild(thumb);

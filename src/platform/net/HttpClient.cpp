@@ -103,6 +103,15 @@ struct HttpTransfer {
         }
         return n;
     }
+    // Takes a started transfer out of curl and frees it; the request keeps its outcome fields.
+    static void release(CURLM* multi, HttpRequest& r) {
+        CURL* easy = static_cast<CURL*>(r.easy_);
+        curl_multi_remove_handle(multi, easy);
+        curl_easy_cleanup(easy);
+        curl_slist_free_all(static_cast<curl_slist*>(r.headerList_));
+        r.headerList_ = nullptr;
+        r.easy_ = nullptr;
+    }
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -130,11 +139,7 @@ HttpClient::~HttpClient() {
         runtime_->removeOutsideWork(outside_);
     }
     for (auto& [easy, req] : active_) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy));
-        curl_easy_cleanup(static_cast<CURL*>(easy));
-        curl_slist_free_all(static_cast<curl_slist*>(req->headerList_));
-        req->headerList_ = nullptr;
-        req->easy_ = nullptr;
+        HttpTransfer::release(static_cast<CURLM*>(multi_), *req);
         req->client_ = nullptr;
         req->state_ = HttpRequest::State::Aborted;
     }
@@ -226,12 +231,8 @@ std::shared_ptr<HttpRequest> HttpClient::start(HttpOptions o) {
 
 void HttpClient::detach(HttpRequest& req) {
     if (req.easy_) {
-        CURL* easy = static_cast<CURL*>(req.easy_);
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
-        curl_easy_cleanup(easy);
-        curl_slist_free_all(static_cast<curl_slist*>(req.headerList_));
-        req.headerList_ = nullptr;
-        req.easy_ = nullptr;
+        void* easy = req.easy_;
+        HttpTransfer::release(static_cast<CURLM*>(multi_), req);
         auto keep = active_.find(easy);
         req.client_ = nullptr;
         if (keep != active_.end()) {
@@ -278,11 +279,7 @@ void HttpClient::poll() {
         char* effective = nullptr;
         if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
             r.finalUrl_ = effective;
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
-        curl_easy_cleanup(easy);
-        curl_slist_free_all(static_cast<curl_slist*>(r.headerList_));
-        r.headerList_ = nullptr;
-        r.easy_ = nullptr;
+        HttpTransfer::release(static_cast<CURLM*>(multi_), r);
         active_.erase(easy);
     }
     for (auto& d : done) finish(d.req, d.code);

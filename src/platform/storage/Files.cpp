@@ -35,16 +35,11 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-bool makeParents(const fs::path& path) {
-    fs::path parent = path.parent_path();
-    if (parent.empty()) return true;
+// Creates the missing parent folders of `path`; the error, if that failed.
+std::error_code makeParents(const fs::path& path) {
     std::error_code ec;
-    fs::create_directories(parent, ec);
-    if (ec) {
-        log("[Storage] cannot create folder \"" + parent.string() + "\": " + ec.message());
-        return false;
-    }
-    return true;
+    if (!path.parent_path().empty()) fs::create_directories(path.parent_path(), ec);
+    return ec;
 }
 
 void syncFolder(const fs::path& folder) {
@@ -111,7 +106,10 @@ bool writeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
         log("[Storage] refused to write an empty path");
         return false;
     }
-    if (!makeParents(path)) return false;
+    if (auto ec = makeParents(path)) {
+        log("[Storage] cannot create folder \"" + path.parent_path().string() + "\": " + ec.message());
+        return false;
+    }
     // One temporary name per process and call: two processes of the maker's games may replace the
     // same shared file at once, and each rename is still whole.
     static std::atomic<unsigned> counter{0};
@@ -158,13 +156,7 @@ bool removeFile(const fs::path& path) {
 }
 
 bool probeWritable(const fs::path& path) {
-    if (path.empty() || !path.has_filename()) return false;
-    fs::path parent = path.parent_path();
-    if (!parent.empty()) {
-        std::error_code ec;
-        fs::create_directories(parent, ec);
-        if (ec) return false;
-    }
+    if (path.empty() || !path.has_filename() || makeParents(path)) return false;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     return ::close(fd) == 0;

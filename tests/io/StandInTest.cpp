@@ -152,6 +152,34 @@ TEST_F(StandInTest, AnswersCanBeSetOverHttp) {
     EXPECT_EQ(s().request("GET", "/promo/index.php?r=brand/new").body, "{\"x\":" + std::to_string(s().port()) + "}");
 }
 
+// What the control routes answer: the entry set, the entries listed by route, and what was cleared.
+TEST_F(StandInTest, ControlRoutesListAndClearFaultsAndAnswers) {
+    auto set = Json::parse(s().request("POST", "/__fault?route=promo%2F*&mode=status&value=502&count=3").body);
+    EXPECT_EQ(set, (Json{{"route", "promo/*"}, {"mode", "status"}, {"value", "502"}, {"remaining", 3}}));
+    s().fault("consent/report", "close");
+    auto faults = Json::parse(s().request("GET", "/__fault").body);
+    EXPECT_EQ(faults, (Json{{"promo/*", {{"mode", "status"}, {"value", "502"}, {"remaining", 3}}},
+                            {"consent/report", {{"mode", "close"}, {"value", ""}, {"remaining", -1}}}}));
+    EXPECT_EQ(Json::parse(s().request("DELETE", "/__fault?route=promo%2F*").body), (Json{{"cleared", "promo/*"}}));
+    EXPECT_EQ(Json::parse(s().request("GET", "/__fault").body).size(), 1u);
+    EXPECT_EQ(Json::parse(s().request("DELETE", "/__fault").body), (Json{{"cleared", "*all*"}}));
+    EXPECT_TRUE(Json::parse(s().request("GET", "/__fault").body).empty());
+
+    auto answer = s().request("PUT", "/__answer?route=promo%2Fbrand%2Fnew&type=text%2Fplain&status=201", "hello",
+                              "application/octet-stream");
+    EXPECT_EQ(Json::parse(answer.body),
+              (Json{{"route", "promo/brand/new"}, {"type", "text/plain"}, {"status", 201}, {"bytes", 5}}));
+    s().answer("consent/script", "script");
+    auto answers = Json::parse(s().request("GET", "/__answer").body);
+    EXPECT_EQ(answers, (Json{{"promo/brand/new", {{"type", "text/plain"}, {"status", 201}, {"bytes", 5}}},
+                             {"consent/script", {{"type", "application/json; charset=utf-8"}, {"status", 200}, {"bytes", 6}}}}));
+    EXPECT_EQ(Json::parse(s().request("DELETE", "/__answer?route=consent%2Fscript").body), (Json{{"cleared", "consent/script"}}));
+    EXPECT_EQ(Json::parse(s().request("GET", "/__answer").body).size(), 1u);
+    EXPECT_EQ(Json::parse(s().request("DELETE", "/__answer").body), (Json{{"cleared", "*all*"}}));
+    EXPECT_TRUE(Json::parse(s().request("GET", "/__answer").body).empty());
+    EXPECT_EQ(s().request("GET", "/promo/index.php?r=brand/new").status, 404) << "no answer is left for it";
+}
+
 TEST_F(StandInTest, FaultsApplyPerRouteAndCount) {
     s().fault("promo/sendData/*", "status", "503", 2);
     EXPECT_EQ(s().request("GET", "/promo/index.php?r=sendData/click").status, 503);

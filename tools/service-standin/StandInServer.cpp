@@ -132,6 +132,25 @@ bool shutDownConnection(const httplib::Request& req) {
     return done;
 }
 
+Json describe(const Fault& f) { return {{"mode", f.mode}, {"value", f.value}, {"remaining", f.remaining}}; }
+Json describe(const Answer& a) { return {{"type", a.type}, {"status", a.status}, {"bytes", a.body.size()}}; }
+
+// The faults or answers by route, as GET /__fault and GET /__answer list them.
+template <class Map>
+Json describeAll(const Map& byRoute) {
+    Json out = Json::object();
+    for (const auto& [route, v] : byRoute) out[route] = describe(v);
+    return out;
+}
+
+// Clears one route's entry, or all of them when `route` is empty; the answer to the clearing request.
+template <class Map>
+Json clearRoute(Map& byRoute, const std::string& route) {
+    if (route.empty()) byRoute.clear();
+    else byRoute.erase(route);
+    return Json{{"cleared", route.empty() ? "*all*" : route}};
+}
+
 bool matches(const std::string& pattern, const std::string& route) {
     if (pattern == "*" || pattern == route) return true;
     if (pattern.size() >= 2 && pattern.back() == '*') return route.rfind(pattern.substr(0, pattern.size() - 1), 0) == 0;
@@ -283,18 +302,14 @@ bool Server::handleControl(const httplib::Request& req, httplib::Response& res, 
     if (p == "/__fault") {
         std::string route = paramOr(query, "route");
         if (m == "GET") {
-            Json out = Json::object();
             std::lock_guard lock(mutex_);
-            for (const auto& [r, f] : faults_) out[r] = {{"mode", f.mode}, {"value", f.value}, {"remaining", f.remaining}};
-            json(out);
+            json(describeAll(faults_));
             return true;
         }
         std::string mode = paramOr(query, "mode");
         if (m == "DELETE" || mode == "none") {
             std::lock_guard lock(mutex_);
-            if (route.empty()) faults_.clear();
-            else faults_.erase(route);
-            json(Json{{"cleared", route.empty() ? "*all*" : route}});
+            json(clearRoute(faults_, route));
             return true;
         }
         if (route.empty() || (mode != "delay" && mode != "status" && mode != "close" && mode != "malformed")) {
@@ -305,23 +320,21 @@ bool Server::handleControl(const httplib::Request& req, httplib::Response& res, 
         if (f.remaining == 0) f.remaining = -1;
         std::lock_guard lock(mutex_);
         faults_[route] = f;
-        json(Json{{"route", route}, {"mode", f.mode}, {"value", f.value}, {"remaining", f.remaining}});
+        Json set = describe(f);
+        set["route"] = route;
+        json(set);
         return true;
     }
     if (p == "/__answer") {
         std::string route = paramOr(query, "route");
         if (m == "DELETE") {
             std::lock_guard lock(mutex_);
-            if (route.empty()) answers_.clear();
-            else answers_.erase(route);
-            json(Json{{"cleared", route.empty() ? "*all*" : route}});
+            json(clearRoute(answers_, route));
             return true;
         }
         if (m == "GET") {
-            Json out = Json::object();
             std::lock_guard lock(mutex_);
-            for (const auto& [r, a] : answers_) out[r] = {{"type", a.type}, {"status", a.status}, {"bytes", a.body.size()}};
-            json(out);
+            json(describeAll(answers_));
             return true;
         }
         if (route.empty()) {
@@ -335,7 +348,9 @@ bool Server::handleControl(const httplib::Request& req, httplib::Response& res, 
         if (a.status < 100 || a.status > 599) a.status = 200;
         std::lock_guard lock(mutex_);
         answers_[route] = a;
-        json(Json{{"route", route}, {"type", a.type}, {"status", a.status}, {"bytes", a.body.size()}});
+        Json set = describe(a);
+        set["route"] = route;
+        json(set);
         return true;
     }
     if (p == "/__reset") {

@@ -72,8 +72,7 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
     std::string waitForArgs(Context& ctx) {
         iotest::pumpUntil(ctx, [&] { return fs::exists(out_); }, 5000);
-        std::ifstream in(out_);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        return iotest::fileText(out_);
     }
     fs::path dir_, out_, script_;
 };

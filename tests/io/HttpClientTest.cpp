@@ -388,8 +388,7 @@ TEST_F(HttpClientTest, FramesThatWaitForOutsideWorkSeeADelayedAnswerInRealTimeFr
     int frames = 0;
     while (!o->done() && frames < 150) {
         rt.waitForOutsideWork(static_cast<int>(rt.frameIntervalMs()));
-        ctx.virtualClock()->advance(rt.frameIntervalMs());
-        rt.advanceFrame();
+        ctx.runFrames();
         ++frames;
     }
     EXPECT_EQ(o->completes, 1);

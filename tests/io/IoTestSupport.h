@@ -4,6 +4,7 @@
 #include <StandIn.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -29,11 +30,14 @@ protected:
 };
 inline standin::StandIn* StandInSuite::service_ = nullptr;
 
-// A file of the stand-in's sample data, as it is on disk.
-inline std::string standInData(const std::string& rel) {
-    std::ifstream in(std::string(STANDIN_DATA_DIR) + "/" + rel, std::ios::binary);
+// The bytes of a file as they are on disk (the empty text when it cannot be read).
+inline std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+// A file of the stand-in's sample data, as it is on disk.
+inline std::string standInData(const std::string& rel) { return fileText(std::string(STANDIN_DATA_DIR) + "/" + rel); }
 
 // Collects the development log for the life of the object.
 class LogCapture {
@@ -59,8 +63,7 @@ inline bool pumpUntil(platform::Context& ctx, const std::function<bool()>& done,
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
-        if (auto* vc = ctx.virtualClock()) vc->advance(ctx.runtime().frameIntervalMs());
-        ctx.runtime().advanceFrame();
+        ctx.runFrames();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
@@ -70,8 +73,7 @@ inline bool pumpUntil(platform::Context& ctx, const std::function<bool()>& done,
 inline void pumpFor(platform::Context& ctx, int realMs) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
     while (std::chrono::steady_clock::now() < end) {
-        if (auto* vc = ctx.virtualClock()) vc->advance(ctx.runtime().frameIntervalMs());
-        ctx.runtime().advanceFrame();
+        ctx.runFrames();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }

@@ -15,10 +15,7 @@ using namespace platform;
 
 namespace {
 
-std::string fileText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using iotest::fileText;
 
 TEST(KeyValueStore, NeverWrittenIsNotStoredNull) {
     Context ctx;

@@ -137,6 +137,29 @@ TEST(TextFieldFormat, RangeFormatKeepsOnlyWhatTheCharactersShare) {
     EXPECT_EQ(empty->getTextFormat().size, 20.0);
 }
 
+// Range formats reach the layout at the bytes of their characters, also after characters of
+// several bytes each: exactly the formatted characters are drawn larger.
+TEST(TextFieldFormat, RangeFormatsLandOnTheirCharactersAfterMultibyteText) {
+    Context ctx;
+    const std::string text = "\u00e9\u00e9\u00e9 abc \u0434\u0434\u0434 xyz \u4f60\u597d";
+    auto plain = field(text, 12), tf = field(text, 12);
+    TextFormat big;
+    big.size = 36;
+    tf->setTextFormat(big, 4, 7);    // "abc"
+    tf->setTextFormat(big, 12, 15);  // "xyz"
+    ASSERT_EQ(tf->length(), 18);
+    for (int i = 0; i < tf->length(); ++i) {
+        auto box = tf->getCharBoundaries(i), own = plain->getCharBoundaries(i);
+        ASSERT_TRUE(box && own) << i;
+        ASSERT_GT(own->width, 0) << i;
+        double scale = box->width / own->width;
+        if ((i >= 4 && i < 7) || (i >= 12 && i < 15))
+            EXPECT_NEAR(scale, 3, 0.5) << i;
+        else
+            EXPECT_NEAR(scale, 1, 0.2) << i;
+    }
+}
+
 namespace {
 std::string plainOf(const std::string& html) {
     auto tf = field("");

@@ -13,10 +13,10 @@
 namespace platform {
 
 namespace {
-// Byte offset of a character index in UTF-8 text.
-int byteOffset(const std::string& s, int chars) {
-    const char* p = s.c_str();
-    const char* end = p + s.size();
+// Byte offset of the character `chars` characters after byte `from` in UTF-8 text.
+int byteOffset(const std::string& s, int chars, std::size_t from = 0) {
+    const char* p = s.c_str() + from;
+    const char* end = s.c_str() + s.size();
     while (chars > 0 && p < end) {
         p = g_utf8_find_next_char(p, end);
         if (!p) p = end;
@@ -235,7 +235,7 @@ PangoLayout* TextField::layout() const {
     for (const Run& seg : segments()) {
         const TextFormat& f = seg.format;
         guint b = e;
-        e = b + byteOffset(text_.substr(b), seg.end - seg.begin);
+        e = byteOffset(text_, seg.end - seg.begin, b);
         auto add = [&](PangoAttribute* a) {
             a->start_index = b;
             a->end_index = e;

@@ -217,6 +217,10 @@ void Main::loadLoopMc(std::function<void()> stepFn) {
     else runNextCall();
 }
 
+void Main::loadLoopMcAfterSlide(std::function<void(Main&)> stepFn) {
+    platform::setTimeout(guarded([stepFn](Main& m) { m.loadLoopMc(m.guarded(stepFn)); }), kSlideDelayMs);
+}
+
 void Main::runNextCall() {
     // Copied: the step may start another scene change, which replaces nextCall.
     auto call = nextCall;
@@ -336,8 +340,7 @@ void Main::wireSidePanel() {
     wire(panel->getChildByName("showBtn"), [this](platform::MouseEvent&) {
         Voice::clickBtnSound();
         slideRoomOut();
-        platform::setTimeout(guarded([](Main& m) { m.loadLoopMc(m.guarded([](Main& mm) { mm.showScreen(); })); }),
-                             kSlideDelayMs);
+        loadLoopMcAfterSlide([](Main& m) { m.showScreen(); });
     });
     std::weak_ptr<ColorBar> weakColors = colors;
     wire(panel->getChildByName("resetMcBtn"), [weakColors](platform::MouseEvent&) {
@@ -345,9 +348,7 @@ void Main::wireSidePanel() {
     });
     wire(panel->getChildByName("prevBtn"), [this](platform::MouseEvent&) {
         slideRoomOut();
-        platform::setTimeout(
-            guarded([](Main& m) { m.loadLoopMc(m.guarded([](Main& mm) { mm.showChooserOverRoom(); })); }),
-            kSlideDelayMs);
+        loadLoopMcAfterSlide([](Main& m) { m.showChooserOverRoom(); });
     });
     wire(panel->getChildByName("resetBtn"), [this](platform::MouseEvent&) { resetRoom(); });
 }
@@ -384,16 +385,11 @@ void Main::showScreen() {
     wire(getChildByName("replayBtn"), [this](platform::MouseEvent&) {
         Voice::clickBtnSound();
         slideShowButtons(kShowButtonsOutX);
-        platform::setTimeout(guarded([](Main& m) { m.loadLoopMc(m.guarded([](Main& mm) { mm.showChooser(); })); }),
-                             kSlideDelayMs);
+        loadLoopMcAfterSlide([](Main& m) { m.showChooser(); });
     });
     wire(getChildByName("showPrevBtn"), [this](platform::MouseEvent&) {
         slideShowButtons(kShowButtonsOutX);
-        platform::setTimeout(guarded([](Main& m) {
-                                 int room = m.step;
-                                 m.loadLoopMc(m.guarded([room](Main& mm) { mm.enterRoom(room); }));
-                             }),
-                             kSlideDelayMs);
+        loadLoopMcAfterSlide([](Main& m) { m.enterRoom(m.step); });
     });
 
     for (const char* n : {"moreBtn", "replayBtn", "showPrevBtn"})

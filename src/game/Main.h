@@ -68,6 +68,8 @@ public:
     void removeFileter();
     // Every move between screens after the title: runs `step`, after an interstitial every so often.
     void loadLoopMc(std::function<void()> step);
+    // The same, once the screen's slide-out has run.
+    void loadLoopMcAfterSlide(std::function<void(Main&)> step);
 
 private:
     std::weak_ptr<Main> self();

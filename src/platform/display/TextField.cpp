@@ -87,13 +87,15 @@ void TextField::invalidate() const {
     revision_ = nextRevision();
 }
 
+void TextField::followFlags() const {
+    if (layoutMultiline_ == multiline && layoutWordWrap_ == wordWrap) return;
+    invalidate();
+    layoutMultiline_ = multiline;
+    layoutWordWrap_ = wordWrap;
+}
+
 std::uint64_t TextField::contentRevision() const {
-    // The flags are plain members: a change shows here first.
-    if (layoutMultiline_ != multiline || layoutWordWrap_ != wordWrap) {
-        invalidate();
-        layoutMultiline_ = multiline;
-        layoutWordWrap_ = wordWrap;
-    }
+    followFlags();
     return revision_;
 }
 
@@ -186,10 +188,8 @@ void TextField::setFieldSize(double w, double h) {
 int TextField::length() const { return static_cast<int>(g_utf8_strlen(text_.c_str(), -1)); }
 
 PangoLayout* TextField::layout() const {
-    if (layout_ && (layoutMultiline_ != multiline || layoutWordWrap_ != wordWrap)) invalidate();
+    followFlags();
     if (layout_) return layout_;
-    layoutMultiline_ = multiline;
-    layoutWordWrap_ = wordWrap;
     // The text's own direction orders it (Arabic and Hebrew read right to left, digits and Latin
     // words inside them keep theirs), while the format's alignment stays where it says: Pango
     // swaps left and right only for directions it detects per paragraph, so detection is off and

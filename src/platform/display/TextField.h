@@ -94,6 +94,8 @@ protected:
     };
     PangoLayout* layout() const;
     void invalidate() const;
+    // The flags are plain members, so their change is seen here: a new layout and revision.
+    void followFlags() const;
     // Format of one character: the default format, then every run over it in the order applied,
     // then the link format when the character is part of a link.
     TextFormat formatAt(int index) const;
@@ -110,7 +112,7 @@ protected:
     TextFormat linkFormat_;
     double boxW_ = 100, boxH_ = 100;
     mutable PangoLayout* layout_ = nullptr;
-    // The public flags the cached layout was made with: changing them makes a new layout.
+    // The public flags last followed (see followFlags).
     mutable bool layoutMultiline_ = false, layoutWordWrap_ = false;
     // Changes with every change of what the field shows.
     mutable std::uint64_t revision_ = nextRevision();

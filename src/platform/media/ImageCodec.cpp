@@ -102,6 +102,15 @@ void jpegFail(j_common_ptr cinfo) {
 }
 void jpegQuiet(j_common_ptr, int) {}
 
+// Errors of one libjpeg object: a failure jumps back with its message, warnings are dropped.
+jpeg_error_mgr* jpegErrors(JpegError& err) {
+    jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegFail;
+    err.mgr.emit_message = jpegQuiet;
+    err.message[0] = 0;
+    return &err.mgr;
+}
+
 // A progressive picture may hold any number of scans, each a pass over the whole picture, so a
 // few kilobytes can keep the decoder busy for minutes; real pictures have about ten.
 constexpr int kMaxJpegScans = 500;
@@ -153,10 +162,7 @@ DecodeResult decodeJpeg(const Bytes& bytes) {
     jpeg_decompress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);
     JpegError err;
-    cinfo.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = jpegFail;
-    err.mgr.emit_message = jpegQuiet;
-    err.message[0] = 0;
+    cinfo.err = jpegErrors(err);
     jpeg_progress_mgr progress{};
     progress.progress_monitor = jpegProgress;
     std::vector<std::uint8_t> pixels;
@@ -300,9 +306,7 @@ Bytes encodeJpeg(const BitmapData& bitmap, int quality) {
     jpeg_compress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);
     JpegError err;
-    cinfo.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = jpegFail;
-    err.mgr.emit_message = jpegQuiet;
+    cinfo.err = jpegErrors(err);
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     bool ok = writeJpeg(&cinfo, &err, &pixels, bitmap.width(), bitmap.height(), std::clamp(quality, 1, 100), &buffer,

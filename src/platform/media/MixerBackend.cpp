@@ -16,6 +16,13 @@ namespace {
 
 constexpr int kChannels = 16;
 
+// Undoes a successful Mix_OpenAudio and the set-up before it.
+void closeAudio() {
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 class MixerBackend : public AudioBackend {
 public:
     MixerBackend(int freq, int frameBytes) : freq_(freq), frameBytes_(frameBytes) {}
@@ -25,9 +32,7 @@ public:
         Mix_HaltChannel(-1);
         for (auto& [id, p] : playbacks_)
             if (p.head) Mix_FreeChunk(p.head);
-        Mix_CloseAudio();
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        closeAudio();
     }
 
     void* load(const std::vector<unsigned char>& bytes, double& lengthMs) override {
@@ -175,9 +180,7 @@ std::shared_ptr<AudioBackend> AudioBackend::makeMixer() {
     Mix_QuerySpec(&freq, &format, &channels);
     int frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
     if (freq <= 0 || frameBytes <= 0) {
-        Mix_CloseAudio();
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        closeAudio();
         return nullptr;
     }
     return std::make_shared<MixerBackend>(freq, frameBytes);

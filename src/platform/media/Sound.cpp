@@ -5,12 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/assets/Library.h"
 #include "platform/core/Context.h"
 #include "platform/core/Runtime.h"
+#include "platform/storage/Files.h"
 
 namespace platform {
 
@@ -18,12 +17,8 @@ namespace platform {
 
 std::shared_ptr<Sound> Sound::fromLibrary(const std::string& name) {
     if (!Context::exists()) return nullptr;
-    std::string path = Library::current().soundPath(name);
-    if (path.empty()) return nullptr;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return fromBytes(bytes, name);
+    std::optional<Bytes> bytes = readFile(Library::current().soundPath(name));
+    return bytes ? fromBytes(*bytes, name) : nullptr;
 }
 
 std::shared_ptr<Sound> Sound::fromBytes(const std::vector<unsigned char>& bytes, const std::string& name) {

@@ -1,5 +1,7 @@
 #include "localization/LocQUILLFEN.h"
 
+#include <string_view>
+
 #include "platform/core/Context.h"
 
 namespace localization {
@@ -40,8 +42,10 @@ LocQUILLFEN::LocQUILLFEN() : LocalizationQuill(3, MENU_ALIGNMENT_CENTER) {
     };
     for (const Entry& e : kLanguages) addLanguage(e.file, e.icon, e.code, e.name);
     loadCookiesOrUseOSlangOrSetDefault();
-    // Set after the first choice, as the service always has.
-    reserveDictionary("LocQUILLFEN_EN");
+    // Set after the first choice, as the service always has, from the text of the first file as
+    // read above rather than from a second read of that file.
+    static_assert(std::string_view(kLanguages[0].file) == "LocQUILLFEN_EN");
+    reserveDictionaryText(languages().front().strFile);
 }
 
 }  // namespace localization

@@ -100,9 +100,11 @@ void LocalizationDictionary::checkForError(const std::vector<std::string>& arrCo
         if (std::find(arrConst.begin(), arrConst.end(), key) == arrConst.end()) logError("useless text: " + key);
 }
 
-void LocalizationDictionary::reserveDictionary(const std::string& file) {
+void LocalizationDictionary::reserveDictionary(const std::string& file) { reserveDictionaryText(readEmbeddedFile(file)); }
+
+void LocalizationDictionary::reserveDictionaryText(std::string_view text) {
     if (!_reserveDictionary) _reserveDictionary = std::make_unique<LocalizationDictionary>();
-    _reserveDictionary->parseAndFillDic(readEmbeddedFile(file));
+    _reserveDictionary->parseAndFillDic(text);
 }
 
 }  // namespace localization

@@ -35,6 +35,8 @@ protected:
     void checkForError(const std::vector<std::string>& arrConst) const;
     // Loads an embedded dictionary file as the reserve.
     void reserveDictionary(const std::string& file);
+    // Makes a file's text, already read, the reserve.
+    void reserveDictionaryText(std::string_view text);
 
     std::unique_ptr<LocalizationDictionary> _reserveDictionary;
     bool _generateConstByTrace = false;

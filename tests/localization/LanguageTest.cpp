@@ -141,6 +141,20 @@ TEST(Language, EveryLanguageAnswersItsKeys) {
     EXPECT_EQ(loc.getTxt("IDS_TR_NONE"), std::nullopt);  // neither the language nor the reserve has it
 }
 
+// The reserve answers every key in English whatever the language chosen.
+TEST(Language, TheReserveHoldsTheEnglishTexts) {
+    struct Opened : LocQUILLFEN {
+        const localization::LocalizationDictionary* reserve() const { return _reserveDictionary.get(); }
+    };
+    Fresh f("de");
+    Opened loc;
+    EXPECT_EQ(loc.getTxt(LocQUILLFEN::IDS_TR_MORE_GAMES), "mehr Spiele");
+    ASSERT_NE(loc.reserve(), nullptr);
+    EXPECT_EQ(loc.reserve()->getTxt(LocQUILLFEN::IDS_TR_MORE_GAMES), "more games");
+    EXPECT_EQ(loc.reserve()->getTxt(LocQUILLFEN::IDS_TR_NEW), "New");
+    EXPECT_EQ(loc.reserve()->getTxt(LocQUILLFEN::IDS_TR_INSTALL), "Install");
+}
+
 TEST(CaseModes, Table) {
     struct Case { const char* text; std::string_view mode; const char* out; const char* locale; };
     const std::vector<Case> cases = {

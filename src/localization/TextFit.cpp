@@ -125,7 +125,9 @@ int countLinesFast(TextField& tf, const TextFormat& format, const FitBox& box, i
         if (count > maxLine) return count;
         reestimate();
     }
-    setFormatted(tf, partial, format);
+    // Most often the last step laid out was this very text: setting it again would only make the
+    // measures that follow lay it out once more.
+    if (tf.text() != partial) setFormatted(tf, partial, format);
     return count;
 }
 

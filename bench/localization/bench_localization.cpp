@@ -2,6 +2,8 @@
 // Prints "figure NAME VALUE goal GOAL" lines when it finishes.
 #include <benchmark/benchmark.h>
 
+#include "../MedianReporter.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -27,29 +29,21 @@ struct Service : LocQUILLFEN {
     using LocQUILLFEN::changeLang;
 };
 
-// A one-line title field the width of the banner's carousel, and a one-line header field of the
-// more-games screen's proportions.
-TextFieldPtr titleField() {
+// A centred one-line field of the sans font: the width of the banner's carousel for the title, the
+// more-games screen's proportions for its header.
+TextFieldPtr centredField(double width, double height, double size) {
     auto tf = std::make_shared<platform::TextField>();
-    tf->setFieldSize(260, 30);
+    tf->setFieldSize(width, height);
     platform::TextFormat f;
     f.font = "_sans";
-    f.size = 15;
+    f.size = size;
     f.align = platform::TextAlign::Center;
     tf->setDefaultTextFormat(f);
     return tf;
 }
 
-TextFieldPtr headerField() {
-    auto tf = std::make_shared<platform::TextField>();
-    tf->setFieldSize(560, 80);
-    platform::TextFormat f;
-    f.font = "_sans";
-    f.size = 48;
-    f.align = platform::TextAlign::Center;
-    tf->setDefaultTextFormat(f);
-    return tf;
-}
+TextFieldPtr titleField() { return centredField(260, 30, 15); }
+TextFieldPtr headerField() { return centredField(560, 80, 48); }
 
 const std::string kTitle = "The Very Busy Bakery of Little Bear Town";  // 40 characters
 
@@ -120,17 +114,15 @@ void registerAll() {
     }
 }
 
-// Keeps every run's time per iteration by name, besides printing as usual.
-class Recorder : public benchmark::ConsoleReporter {
+// The shared console output without colours, which also keeps every run's time per iteration by
+// name: these benchmarks run once each, so there are no medians to keep.
+class Recorder : public MedianReporter {
 public:
-    // Without colours: their escape codes would come before the figure lines and hide them from
-    // anything that reads those lines.
-    Recorder() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+        MedianReporter::ReportRuns(runs);
     }
 };
 
@@ -144,10 +136,12 @@ int main(int argc, char** argv) {
     Recorder rec;
     benchmark::RunSpecifiedBenchmarks(&rec);
 
-    auto ratio = [&](const std::string& base) {
-        const auto fit = rec.times.find(base + "/fit"), one = rec.times.find(base + "/layout");
-        return fit == rec.times.end() || one == rec.times.end() || one->second <= 0 ? -1.0 : fit->second / one->second;
+    // The time of a run over that of another, -1 when either is missing.
+    auto over = [&](const std::string& run, const std::string& base) {
+        const auto a = rec.times.find(run), b = rec.times.find(base);
+        return a == rec.times.end() || b == rec.times.end() || b->second <= 0 ? -1.0 : a->second / b->second;
     };
+    auto ratio = [&](const std::string& base) { return over(base + "/fit", base + "/layout"); };
     double worst = 0, sum = 0;
     int n = 0;
     for (int i = 1; i <= 27; ++i) {
@@ -158,9 +152,8 @@ int main(int argc, char** argv) {
         ++n;
     }
     if (ratio("title") >= 0) std::printf("figure localization_title_fit_ratio %.1f goal 30\n", ratio("title"));
-    const auto plain = rec.times.find("title/plain"), one = rec.times.find("title/layout");
-    if (plain != rec.times.end() && one != rec.times.end() && one->second > 0)
-        std::printf("reference: the title with the plain line count %.1f layouts' time\n", plain->second / one->second);
+    if (const double plain = over("title/plain", "title/layout"); plain >= 0)
+        std::printf("reference: the title with the plain line count %.1f layouts' time\n", plain);
     if (n) {
         std::printf("figure localization_more_games_fit_ratio_worst %.1f goal 30\n", worst);
         std::printf("figure localization_more_games_fit_ratio_mean %.1f goal 30\n", sum / n);

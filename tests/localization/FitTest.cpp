@@ -46,6 +46,13 @@ struct FitTest : ::testing::Test {
         return tf;
     }
     static double sizeOf(const TextField& tf) { return tf.getTextFormat().size.value_or(-1); }
+    // The size a bold text fits at by fitText alone, in a twin of the 200 x 40 fields of size 20.
+    static int fittedSize(const std::string& text, int startSize, double widthFactor, FitMethod method) {
+        auto twin = field(200, 40, 20);
+        platform::TextFormat f = twin->defaultTextFormat();
+        f.bold = true;
+        return localization::fitText(*twin, f, text, 1, startSize, {200, 40, widthFactor}, method).size;
+    }
     LocQUILLFEN& service(const char* code) {
         ctx.app().device.systemLanguage = code;
         return LocQUILLFEN::INS();
@@ -111,11 +118,7 @@ TEST_F(FitTest, LocTextWritesFitsCentresAndRegisters) {
     EXPECT_EQ(tf->getTextFormat().bold, true);
 
     // The same fit by hand: start at the field's size + 1, then French's correction of -1.
-    auto twin = field(200, 40, 20);
-    platform::TextFormat f = twin->defaultTextFormat();
-    f.bold = true;
-    const FitResult r = localization::fitText(*twin, f, "PLUS DE JEUX", 1, 22, {200, 40, 1}, FitMethod::Plain);
-    EXPECT_EQ(sizeOf(*tf), r.size - 1);
+    EXPECT_EQ(sizeOf(*tf), fittedSize("PLUS DE JEUX", 22, 1, FitMethod::Plain) - 1);
     EXPECT_NEAR(tf->y(), -2 + 120 - tf->textHeight() / 2, 1e-9);
 
     // A second write with other arguments keeps the first parameters: key, line limit, case, centre.
@@ -128,10 +131,7 @@ TEST_F(FitTest, LocTextWritesFitsCentresAndRegisters) {
     platform::KeyValueStore::open("localization").set("loc", "SV");
     loc.loadCookiesOrUseOSlangOrSetDefault();
     EXPECT_EQ(tf->text(), "MER SPEL");
-    auto sv = field(200, 40, 20);
-    platform::TextFormat fs = sv->defaultTextFormat();
-    fs.bold = true;
-    EXPECT_EQ(sizeOf(*tf), localization::fitText(*sv, fs, "MER SPEL", 1, 22, {200, 40, 1}).size - 2);
+    EXPECT_EQ(sizeOf(*tf), fittedSize("MER SPEL", 22, 1, FitMethod::Fast) - 2);
 }
 
 TEST_F(FitTest, FieldsWrittenWithoutSetYSurviveLanguageChanges) {
@@ -238,10 +238,7 @@ TEST_F(FitTest, SqueezedFieldsMeasureWider) {
     parent->addChild(squeezed);
     loc.writeInArea(plain, text, 1, 25, false);
     loc.writeInArea(squeezed, text, 1, 25, false);
-    platform::TextFormat f = plain->defaultTextFormat();
-    f.bold = true;
-    auto twin = field(200, 40, 20);
-    EXPECT_EQ(sizeOf(*squeezed), localization::fitText(*twin, f, text, 1, 26, {200, 40, 1.1}, FitMethod::Plain).size);
+    EXPECT_EQ(sizeOf(*squeezed), fittedSize(text, 26, 1.1, FitMethod::Plain));
     EXPECT_LT(sizeOf(*squeezed), sizeOf(*plain));
 }
 

@@ -140,6 +140,23 @@ TEST_F(Elements, WheelFollowsADragAndKeepsAddingWhileThePointerIsAway) {
     EXPECT_EQ(w->_press, QuillScroll::IDLE);
 }
 
+TEST_F(Elements, WheelListensForFramesOnlyWhilePressed) {
+    auto w = show<QuillScroll>("scroll_a:{}", "scroll_a");
+    ASSERT_TRUE(w && w->mc);
+    EXPECT_FALSE(w->hasEventListener(platform::Event::ENTER_FRAME));
+    down(*w->mc, "btnDown");
+    EXPECT_TRUE(w->hasEventListener(platform::Event::ENTER_FRAME));
+    stage->pointerUp(0, 0);
+    EXPECT_FALSE(w->hasEventListener(platform::Event::ENTER_FRAME));
+    down(*w->mc, "btnDown");  // a second hold steps again
+    int year = w->yearUser;
+    frames(8);
+    EXPECT_EQ(w->yearUser, year + 1);
+    stage->pointerUp(0, 0);
+    frames(8);
+    EXPECT_EQ(w->yearUser, year + 1);
+}
+
 TEST_F(Elements, ParentsTaskWithSeededRandomSource) {
     PopupRandom::current().seed(7);
     auto t = show<QuillParentsTask>("prtask_a:{}", "prtask_a");

@@ -19,10 +19,9 @@ void QuillScroll::build() {
     built_ = true;
     setClip(libraryClip("McScroll"));
     auto self = shared_from_this();
-    frameListener_ = addEventListener(platform::Event::ENTER_FRAME, [this](platform::Event&) { frame(); });
     listenTo(self, platform::MouseEvent::MOUSE_DOWN, [this](platform::Event&) {
         if (_press != IDLE) return;  // a button press reaches the element too
-        _press = DRAGGING;
+        setPress(DRAGGING);
         _yMove = 0;
         _yl = pointerY();
     });
@@ -32,7 +31,7 @@ void QuillScroll::build() {
         int d = dir;
         listenTo(button, platform::MouseEvent::MOUSE_DOWN, [this, d](platform::Event&) {
             _yMove = 0;
-            _press = d;
+            setPress(d);
             step(d);
         });
     }
@@ -49,7 +48,7 @@ void QuillScroll::listenStage() {
     // The stage outlives the element: its listener must not keep or assume the element.
     std::weak_ptr<QuillScroll> weak = std::static_pointer_cast<QuillScroll>(shared_from_this());
     stageListener_ = listenTo(st->shared_from_this(), platform::MouseEvent::MOUSE_UP, [weak](platform::Event&) {
-        if (auto self = weak.lock()) self->_press = IDLE;
+        if (auto self = weak.lock()) self->setPress(IDLE);
     });
 }
 
@@ -57,6 +56,16 @@ double QuillScroll::pointerY() const {
     auto* st = stage();
     if (!st) return 0;
     return globalToLocal({st->mouseX(), st->mouseY()}).y;
+}
+
+void QuillScroll::setPress(int press) {
+    _press = press;
+    if (press == IDLE) {
+        if (frameListener_) removeEventListener(frameListener_);
+        frameListener_ = 0;
+    } else if (!frameListener_) {
+        frameListener_ = addEventListener(platform::Event::ENTER_FRAME, [this](platform::Event&) { frame(); });
+    }
 }
 
 void QuillScroll::frame() {

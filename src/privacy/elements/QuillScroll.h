@@ -33,6 +33,8 @@ protected:
 
 private:
     void build();
+    // Sets the press state; the per-frame stepping listens only while something is pressed.
+    void setPress(int press);
     void frame();
     void draw(bool first);
     double pointerY() const;

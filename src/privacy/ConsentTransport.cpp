@@ -25,8 +25,22 @@ public:
     }
 };
 
+class OfflineTransport : public ConsentTransport {
+    class None : public Pending {
+    public:
+        void abort() override {}
+    };
+
+public:
+    std::shared_ptr<Pending> get(const std::string& url, OnText, OnError onError) override {
+        if (onError) onError("offline: " + url);
+        return std::make_shared<None>();
+    }
+};
+
 }  // namespace
 
 std::shared_ptr<ConsentTransport> makeHttpConsentTransport() { return std::make_shared<HttpTransport>(); }
+std::shared_ptr<ConsentTransport> makeOfflineConsentTransport() { return std::make_shared<OfflineTransport>(); }
 
 }  // namespace privacy

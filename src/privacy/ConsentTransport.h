@@ -24,5 +24,8 @@ public:
 
 // The transport over the runtime's HTTP client (TLS verified, time-outs and size caps of the client).
 std::shared_ptr<ConsentTransport> makeHttpConsentTransport();
+// A transport without a network: every request fails at once with "offline: URL" (trial runs of
+// popup scripts).
+std::shared_ptr<ConsentTransport> makeOfflineConsentTransport();
 
 }  // namespace privacy

@@ -14,22 +14,9 @@
 
 namespace consent_fuzz {
 
-class Offline : public privacy::ConsentTransport {
-    class None : public Pending {
-    public:
-        void abort() override {}
-    };
-
-public:
-    std::shared_ptr<Pending> get(const std::string&, OnText, OnError onError) override {
-        if (onError) onError("offline");
-        return std::make_shared<None>();
-    }
-};
-
 // Needs a current context with the asset library loaded.
 inline void runScript(platform::Context& ctx, const std::string& script) {
-    privacy::PrivacyPolicy::INS().setTransport(std::make_shared<Offline>());
+    privacy::PrivacyPolicy::INS().setTransport(privacy::makeOfflineConsentTransport());
     auto stage = std::make_shared<platform::Stage>(1280, 768);
     auto ctrl = privacy::CtrlEU::create(false);
     stage->addChild(ctrl);
@@ -60,8 +47,7 @@ inline void runScript(platform::Context& ctx, const std::string& script) {
             platform::MouseEvent up(platform::MouseEvent::MOUSE_UP, true, 640, 384, false);
             stage->dispatchEvent(up);
         }
-        ctx.virtualClock()->advance(1000.0 / 30);
-        ctx.runtime().advanceFrame();
+        ctx.runFrames(1);
     }
     stage->removeChild(ctrl);
 }

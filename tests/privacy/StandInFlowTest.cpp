@@ -141,10 +141,7 @@ TEST_F(StandInFlow, ServiceFaultsEndInTheFallbackAndTheGameStarts) {
         standIn().reset();
         standIn().fault("consent/script", c.mode, c.value);
 
-        auto frame = [&] {
-            fresh.virtualClock()->advance(1000.0 / 30);
-            fresh.runtime().advanceFrame();
-        };
+        auto frame = [&] { fresh.runFrames(1); };
         frame();
         if (std::string(c.mode) == "delay") {
             for (int i = 0; i < 151; ++i) frame();

@@ -16,10 +16,8 @@
 #include <vector>
 
 #include "Settings.h"
-#include "platform/assets/Library.h"
-#include "platform/core/Context.h"
 #include "platform/display/MouseEvent.h"
-#include "platform/display/Stage.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/TempStorage.h"
@@ -42,19 +40,6 @@ bool readFile(const std::string& path, std::string& out) {
     out = s.str();
     return true;
 }
-
-// The script runs offline: every request fails, as without a network.
-class Offline : public privacy::ConsentTransport {
-public:
-    class None : public Pending {
-    public:
-        void abort() override {}
-    };
-    std::shared_ptr<Pending> get(const std::string& url, OnText, OnError onError) override {
-        if (onError) onError("offline: " + url);
-        return std::make_shared<None>();
-    }
-};
 
 platform::DisplayObjectPtr resolve(privacy::CtrlEU& ctrl, const std::string& path) {
     auto dot = path.find('.');
@@ -107,21 +92,24 @@ int main(int argc, char** argv) {
         }
     }
 
-    platform::Context ctx;
-    platform::TempStorage storage;  // nothing of a trial run reaches the user's data
+    // The game's headless host without its main timeline: the consent controller takes its place.
+    std::unique_ptr<platform::HeadlessHost> host;
     try {
-        platform::Library::current().load(settings::kAssetsDir);
+        platform::HostOptions options;
+        options.assetsDir = settings::kAssetsDir;
+        host = std::make_unique<platform::HeadlessHost>(options);
     } catch (const std::exception& e) {
         std::cerr << "consent-script: " << e.what() << "\n";
         return 2;
     }
+    platform::TempStorage storage;  // nothing of a trial run reaches the user's data
     auto& facade = privacy::PrivacyPolicy::INS();
-    facade.setTransport(std::make_shared<Offline>());
+    facade.setTransport(privacy::makeOfflineConsentTransport());  // every request fails, as without a network
     facade.popupSize = 1.19;  // as the game's gate sets it
-    auto stage = std::make_shared<platform::Stage>(1280, 768);
+    auto& stage = host->host().stage();
     auto main = std::make_shared<platform::MovieClip>();
     main->name = "main";
-    stage->addChild(main);
+    stage.addChild(main);
     auto ctrl = privacy::CtrlEU::create(false);
     // The file's values are written as a script would write them, so that they take their types.
     privacy::ConsentVariables given;
@@ -138,19 +126,16 @@ int main(int argc, char** argv) {
             std::cerr << "consent-script: no element " << name << " in the current popup\n";
             continue;
         }
-        auto b = target->getBounds(stage.get());
+        auto b = target->getBounds(&stage);
         platform::MouseEvent down(platform::MouseEvent::MOUSE_DOWN, true, b.x + b.width / 2, b.y + b.height / 2, true);
         target->dispatchEvent(down);
     }
-    for (long i = 0; i < frames; ++i) {
-        ctx.virtualClock()->advance(1000.0 / 30);
-        ctx.runtime().advanceFrame();
-    }
+    for (long i = 0; i < frames; ++i) host->step();
     std::cout << ctrl->dicVal.toJson().dump() << "\n";
     if (!screenshot.empty()) {
         // A plain room-coloured backdrop stands in for the game under the cover.
         platform::BitmapData picture(1280, 768, false, 0xFFF3E2C7);
-        platform::Renderer::renderTo(picture, *stage, {});
+        platform::Renderer::renderTo(picture, stage, {});
         auto png = platform::encodePng(picture);
         std::ofstream out(screenshot, std::ios::binary);
         out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));

@@ -24,7 +24,6 @@ struct MainSlots {
     std::string McClass;
     std::weak_ptr<platform::DisplayObjectContainer> dMc;
     std::weak_ptr<platform::DisplayObject> hotMc;
-    std::weak_ptr<platform::MovieClip> loopMc;
 };
 MainSlots& slots() { return platform::Context::current().single<MainSlots>(); }
 
@@ -45,7 +44,6 @@ constexpr double kSlideDelayMs = 500;
 std::string& Main::McClass() { return slots().McClass; }
 std::weak_ptr<platform::DisplayObjectContainer>& Main::dMc() { return slots().dMc; }
 std::weak_ptr<platform::DisplayObject>& Main::hotMc() { return slots().hotMc; }
-std::weak_ptr<platform::MovieClip>& Main::loopMc() { return slots().loopMc; }
 
 std::weak_ptr<Main> Main::self() { return std::static_pointer_cast<Main>(shared_from_this()); }
 
@@ -150,7 +148,6 @@ void Main::doLoadGame() {
 void Main::init() {
     gotoAndStop(2, "mainScene");
     if (auto loop = child<platform::MovieClip>("_loopMc")) {
-        loopMc() = loop;
         loop->addEventListener(TransitionClip::TRANSITION_MIDDLE, [this](platform::Event&) { runNextCall(); });
         std::weak_ptr<platform::MovieClip> weak = loop;
         loop->addEventListener(TransitionClip::TRANSITION_COMPLETE, [weak](platform::Event&) {
@@ -401,7 +398,7 @@ void Main::showScreen() {
                          }),
                          kSlideDelayMs);
     // Not cancelled by leaving the screen: it fires over whatever screen is shown by then.
-    timerChartboost = platform::setTimeout(guarded([](Main& m) { m.callChartboostTimer(); }), 2000);
+    platform::setTimeout(guarded([](Main& m) { m.callChartboostTimer(); }), 2000);
 }
 
 void Main::slideShowButtons(double x) {

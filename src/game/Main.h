@@ -27,8 +27,6 @@ public:
     static std::weak_ptr<platform::DisplayObjectContainer>& dMc();
     // The current room's drop zone.
     static std::weak_ptr<platform::DisplayObject>& hotMc();
-    // The transition clip.
-    static std::weak_ptr<platform::MovieClip>& loopMc();
 
     std::unique_ptr<AdMobAsV3> adMob;
     std::unique_ptr<RateBoxExample> rateBox;
@@ -40,7 +38,6 @@ public:
     double totalFrameToLoad = 0, frameLoaded = 0, percentage = 0;
     int delaycount = 5;
     std::unique_ptr<platform::Timer> timerPreloader, intervalWaitLoadGame;
-    platform::Scheduler::Id timerChartboost = 0;
     int step = 1;
     std::function<void()> nextCall;
     int admobCounter = 0;

@@ -12,7 +12,6 @@
 
 namespace platform {
 
-namespace {
 std::uint32_t premultiply(std::uint32_t argb) {
     std::uint32_t a = argb >> 24;
     if (a == 255) return argb;
@@ -26,7 +25,6 @@ std::uint32_t unpremultiply(std::uint32_t p) {
     auto ch = [&](int shift) { return std::min<std::uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a) << shift; };
     return (a << 24) | ch(16) | ch(8) | ch(0);
 }
-}  // namespace
 
 BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fillColor)
     : width_(width), height_(height), transparent_(transparent) {

@@ -16,6 +16,10 @@ using BitmapDataPtr = std::shared_ptr<BitmapData>;
 
 enum class BlendMode { Normal, Add };
 
+// An unpremultiplied 0xAARRGGBB colour as stored premultiplied, and back (rounded to nearest).
+std::uint32_t premultiply(std::uint32_t argb);
+std::uint32_t unpremultiply(std::uint32_t premultiplied);
+
 // An ARGB raster. Pixels are stored premultiplied (cairo's ARGB32); the pixel accessors read and
 // write unpremultiplied 0xAARRGGBB values. An opaque picture ignores alpha on writes.
 class BitmapData {

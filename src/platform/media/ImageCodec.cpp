@@ -38,11 +38,8 @@ void storeBgra(BitmapData& bmp, const std::uint8_t* src, std::size_t rowBytes) {
     for (int y = 0; y < bmp.height(); ++y) {
         const std::uint8_t* in = src + y * rowBytes;
         std::uint32_t* out = dst + y * s;
-        for (int x = 0; x < bmp.width(); ++x, in += 4) {
-            std::uint32_t a = in[3];
-            auto pm = [a](std::uint32_t c) { return a == 255 ? c : (c * a + 127) / 255; };
-            out[x] = (a << 24) | (pm(in[2]) << 16) | (pm(in[1]) << 8) | pm(in[0]);
-        }
+        for (int x = 0; x < bmp.width(); ++x, in += 4)
+            out[x] = premultiply(std::uint32_t(in[3]) << 24 | std::uint32_t(in[2]) << 16 | std::uint32_t(in[1]) << 8 | in[0]);
     }
     bmp.markDirty();
 }
@@ -56,12 +53,11 @@ std::vector<std::uint8_t> loadBgra(const BitmapData& bmp) {
     for (int y = 0; y < bmp.height(); ++y)
         for (int x = 0; x < bmp.width(); ++x, o += 4) {
             std::uint32_t p = src[y * s + x];
-            std::uint32_t a = bmp.transparent() ? p >> 24 : 255;
-            auto un = [a](std::uint32_t c) { return a == 0 ? 0u : a == 255 ? c : std::min(255u, (c * 255 + a / 2) / a); };
-            o[0] = std::uint8_t(un(p & 0xFF));
-            o[1] = std::uint8_t(un((p >> 8) & 0xFF));
-            o[2] = std::uint8_t(un((p >> 16) & 0xFF));
-            o[3] = std::uint8_t(a);
+            std::uint32_t v = bmp.transparent() ? unpremultiply(p) : 0xFF000000u | p;
+            o[0] = std::uint8_t(v);
+            o[1] = std::uint8_t(v >> 8);
+            o[2] = std::uint8_t(v >> 16);
+            o[3] = std::uint8_t(v >> 24);
         }
     return out;
 }

@@ -202,8 +202,7 @@ void LocalizationQuill::writeInArea(const TextFieldPtr& tf, const std::string& r
     if (startSize < 0) startSize = 30;
     // Fields squeezed to 75 or 80 % of their height's scale measure their text a tenth wider.
     const long aspect = std::lround(screenAspect(*tf) * 100);
-    _dSclX = aspect == 75 || aspect == 80 ? 1.1 : 1;
-    box.widthFactor = _dSclX;
+    box.widthFactor = aspect == 75 || aspect == 80 ? 1.1 : 1;
 
     const FitResult fit = fitText(*tf, format, text, clampLines(maxLine), startSize, box);
     const int corrected = std::max(kMinFitSize, fit.size + (langNow() ? sizeAdditive(langNow()->shortCode) : 0));

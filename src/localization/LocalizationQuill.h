@@ -122,7 +122,6 @@ private:
     std::vector<LocLanguage> _arrLang;
     long _langNow = -1;
     std::map<std::string, int> _langSizeAdditive;
-    double _dSclX = 1;
     std::vector<FieldKey> _redrawList;
     std::map<FieldKey, LocParams, FieldLess> _redrawListParam;
     std::vector<FieldKey> _redrawListAreas;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs the playthrough script on the headless host and checks the display-tree dumps it leaves.
+"""Runs the headless tour (tools/tour/tour.script) on the headless host and checks the display-tree dumps it leaves.
 
 usage: check_playthrough.py GAME SCRIPT [WORKDIR]
 

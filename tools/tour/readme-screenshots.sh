@@ -11,9 +11,8 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(pwd)/scripts/lsan.supp}"
 offline=()
 if unshare -rn true 2>/dev/null; then offline=(unshare -rn); fi
 rm -rf out/tour && mkdir -p out/tour docs/screenshots
-"${offline[@]}" "$game" --headless --script tools/tour/tour.script
-cp out/tour/2-title.png docs/screenshots/title.png
-cp out/tour/4-room1.png docs/screenshots/room1.png
-cp out/tour/5-room2.png docs/screenshots/room2.png
-cp out/tour/6-show.png docs/screenshots/show.png
+game=$(realpath "$game")
+(cd out/tour && "${offline[@]}" "$game" --headless --script ../../tools/tour/tour.script)
+cp out/tour/title.png out/tour/room1.png out/tour/room2.png docs/screenshots/
+cp out/tour/show1.png docs/screenshots/show.png
 ls -l docs/screenshots/{title,room1,room2,show}.png

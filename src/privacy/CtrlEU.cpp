@@ -27,8 +27,6 @@ struct CtrlSlot {
     std::shared_ptr<CtrlEU> ins;
 };
 
-std::string shortText(const std::string& s) { return s.size() <= 200 ? s : s.substr(0, 200) + "..."; }
-
 }  // namespace
 
 CtrlEU::CtrlEU() : interpreter_(*this) { defaultSettingsData = kSettingsFallback; }
@@ -95,7 +93,7 @@ void CtrlEU::parse(const std::string& script) {
         } catch (const ScriptError& e) {
             // One failing head item must not cost the rest of the script (and with it the way back
             // to the game), so the next item follows.
-            logCtrl("mainParse: no parameter in element '" + std::string("'->") + shortText(group) + " " + name +
+            logCtrl("mainParse: no parameter in element '" + std::string("'->") + quoteShort(group, 200) + " " + name +
                     " (" + e.what() + ")");
         }
     }

@@ -10,6 +10,8 @@ namespace privacy {
 
 void logCtrl(const std::string& message) { platform::log(std::string(kLogPrefix) + message); }
 
+std::string quoteShort(const std::string& s, std::size_t max) { return s.size() <= max ? s : s.substr(0, max) + "..."; }
+
 namespace {
 
 std::vector<std::string> splitPath(const std::string& path) {
@@ -24,16 +26,22 @@ std::vector<std::string> splitPath(const std::string& path) {
     return parts;
 }
 
-// Reads one component; the object reached must exist and, while walking, must be an object.
-ObjectRef walk(ScriptObject& from, const std::string& name, const std::string& path) {
-    Value v;
-    if (!from.getProperty(name, v)) throw ScriptError("no property '" + name + "' in path '" + path + "'");
-    if (!v.isObject() || !v.objectValue()) throw ScriptError("'" + name + "' of path '" + path + "' is no object");
-    return v.objectValue();
+// Walks every component but the last and returns the object that holds the last one. Each object
+// reached must exist and be an object, and with clipsOnly a clip; `hold` keeps the one returned alive.
+ScriptObject& owner(ScriptObject& target, const std::vector<std::string>& parts, const std::string& path,
+                    ObjectRef& hold, bool clipsOnly) {
+    ScriptObject* obj = &target;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        const std::string& name = parts[i];
+        Value v;
+        if (!obj->getProperty(name, v)) throw ScriptError("no property '" + name + "' in path '" + path + "'");
+        if (!v.isObject() || !v.objectValue()) throw ScriptError("'" + name + "' of path '" + path + "' is no object");
+        hold = v.objectValue();
+        obj = hold.get();
+        if (clipsOnly && !obj->isClip()) throw ScriptError("'" + name + "' of path '" + path + "' is no clip");
+    }
+    return *obj;
 }
-
-// Shortens texts quoted in log lines: scripts may be large and a line must stay readable.
-std::string quoteShort(const std::string& s) { return s.size() <= 120 ? s : s.substr(0, 120) + "..."; }
 
 }  // namespace
 
@@ -162,33 +170,24 @@ Value ScriptInterpreter::toValue(const std::string& token) {
 
 Value ScriptInterpreter::getNestedObj(ScriptObject& target, const std::string& path) {
     auto parts = splitPath(path);
-    ObjectRef hold;  // keeps each object reached alive while the next one is read
-    ScriptObject* obj = &target;
-    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-        hold = walk(*obj, parts[i], path);
-        obj = hold.get();
-    }
+    ObjectRef hold;
+    ScriptObject& obj = owner(target, parts, path, hold, false);
     Value out;
-    if (!obj->getProperty(parts.back(), out)) throw ScriptError("no property '" + parts.back() + "' in path '" + path + "'");
+    if (!obj.getProperty(parts.back(), out)) throw ScriptError("no property '" + parts.back() + "' in path '" + path + "'");
     return out;
 }
 
 void ScriptInterpreter::setNestedObj(ScriptObject& target, const std::string& path, const Value& value) {
     auto parts = splitPath(path);
     ObjectRef hold;
-    ScriptObject* obj = &target;
-    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-        hold = walk(*obj, parts[i], path);
-        obj = hold.get();
-        if (!obj->isClip()) throw ScriptError("'" + parts[i] + "' of path '" + path + "' is no clip");
-    }
+    ScriptObject& obj = owner(target, parts, path, hold, true);
     const std::string& last = parts.back();
     if (parts.size() >= 2 && (last == "frameS" || last == "frameP")) {
-        if (!obj->gotoFrame(value, last == "frameP"))
+        if (!obj.gotoFrame(value, last == "frameP"))
             throw ScriptError("no frame '" + value.toText() + "' for path '" + path + "'");
         return;
     }
-    if (!obj->setProperty(last, value))
+    if (!obj.setProperty(last, value))
         throw ScriptError("property '" + last + "' of path '" + path + "' cannot take '" + quoteShort(value.toText()) + "'");
 }
 

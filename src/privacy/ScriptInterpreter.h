@@ -11,6 +11,9 @@ namespace privacy {
 // Prefix of every line the consent component writes to the development log.
 inline constexpr const char* kLogPrefix = "\t!!!\t[CtrlEU]:";
 void logCtrl(const std::string& message);
+// A text quoted in a log line, cut after max characters: scripts may be large and a line must stay
+// readable.
+std::string quoteShort(const std::string& s, std::size_t max = 120);
 
 // A command that cannot be carried out (a missing property, a path through a missing object, a
 // value a property refuses). It ends the command list that is running; who catches it decides

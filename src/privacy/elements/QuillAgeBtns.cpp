@@ -19,6 +19,18 @@ QuillAgeBase::QuillAgeBase(std::string clipName) : clipName_(std::move(clipName)
         _yearMax = currentYear();
         setClip(libraryClip(clipName_));
         build();
+        redraw();
+    });
+}
+
+void QuillAgeBase::backButton(std::function<void()> erase) {
+    auto bb = mc->child<platform::DisplayObjectContainer>("bb");
+    if (!bb) return;
+    if (auto label = textChild(*bb, "txt")) showText(*label, "\u2190");
+    listenTo(bb, platform::MouseEvent::MOUSE_DOWN, [this, erase](platform::Event&) {
+        if (_strYear.empty()) return;
+        erase();
+        redraw();
     });
 }
 
@@ -57,7 +69,7 @@ bool QuillAgeBase::setProperty(const std::string& name, const Value& value) {
 
 void QuillAge9Btn::build() {
     for (int n = 9; n >= 0; --n) {
-        auto button = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(mc->getChildByName("b" + std::to_string(n)));
+        auto button = mc->child<platform::DisplayObjectContainer>("b" + std::to_string(n));
         if (!button) break;
         std::string digit = button->name.substr(1, 1);
         if (auto label = textChild(*button, "txt")) showText(*label, digit);
@@ -67,20 +79,12 @@ void QuillAge9Btn::build() {
             redraw();
         });
     }
-    if (auto bb = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(mc->getChildByName("bb"))) {
-        if (auto label = textChild(*bb, "txt")) showText(*label, "\u2190");
-        listenTo(bb, platform::MouseEvent::MOUSE_DOWN, [this](platform::Event&) {
-            if (_strYear.empty()) return;
-            _strYear.pop_back();
-            redraw();
-        });
-    }
-    redraw();
+    backButton([this] { _strYear.pop_back(); });
 }
 
 void QuillAge20Btn::build() {
     for (int n = 19; n >= 0; --n) {
-        auto button = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(mc->getChildByName("b" + std::to_string(n)));
+        auto button = mc->child<platform::DisplayObjectContainer>("b" + std::to_string(n));
         if (!button) continue;
         int shown = 19 - std::stoi(button->name.substr(1));
         std::string label = shown == 18 ? "18+" : std::to_string(shown);
@@ -90,15 +94,7 @@ void QuillAge20Btn::build() {
             redraw();
         });
     }
-    if (auto bb = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(mc->getChildByName("bb"))) {
-        if (auto label = textChild(*bb, "txt")) showText(*label, "\u2190");
-        listenTo(bb, platform::MouseEvent::MOUSE_DOWN, [this](platform::Event&) {
-            if (_strYear.empty()) return;
-            _strYear.clear();
-            redraw();
-        });
-    }
-    redraw();
+    backButton([this] { _strYear.clear(); });
 }
 
 }  // namespace privacy

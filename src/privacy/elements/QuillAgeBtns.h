@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "privacy/elements/QuillEf.h"
@@ -20,7 +21,10 @@ public:
 
 protected:
     explicit QuillAgeBase(std::string clipName);
+    // Sets up the buttons of the clip; the display is drawn after.
     virtual void build() = 0;
+    // The back button bb: shows an arrow; pressed while the display shows digits, calls erase.
+    void backButton(std::function<void()> erase);
     // What the display shows for the typed text.
     virtual std::string displayed() const { return _strYear; }
     void redraw();

@@ -32,10 +32,7 @@ std::vector<unsigned char> wav(int ms) {
 // Runs frames of the context's virtual clock for `ms` milliseconds.
 void run(Context& ctx, double ms) {
     double end = ctx.clock().nowMs() + ms;
-    while (ctx.clock().nowMs() < end) {
-        ctx.virtualClock()->advance(ctx.runtime().frameIntervalMs());
-        ctx.runtime().advanceFrame();
-    }
+    while (ctx.clock().nowMs() < end) ctx.runFrames();
 }
 
 struct Completions {

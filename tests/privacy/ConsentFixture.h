@@ -88,6 +88,29 @@ struct LogLines {
     }
 };
 
+// A first start of its own: a new application context, current while this lives, with the asset
+// library, temporary storage, the given advertising and consent services and a stage whose main
+// timeline holds a new gate.
+struct FreshStart {
+    platform::Context context;
+    platform::TempStorage storage;
+    std::shared_ptr<platform::Stage> stage;
+    std::shared_ptr<platform::MovieClip> main;
+    std::shared_ptr<privacy::BootUp> gate;
+
+    FreshStart(std::shared_ptr<platform::AdvertisingIdService> adService,
+               std::shared_ptr<privacy::ConsentTransport> transport) {
+        platform::Library::current().load(settings::kAssetsDir);
+        platform::AdvertisingIdService::install(std::move(adService));
+        privacy::PrivacyPolicy::INS().setTransport(std::move(transport));
+        stage = std::make_shared<platform::Stage>(1280, 768);
+        main = std::make_shared<platform::MovieClip>();
+        stage->addChild(main);
+        gate = privacy::BootUp::init();
+        main->addChild(gate);
+    }
+};
+
 class ConsentFixture : public ::testing::Test {
 protected:
     platform::Context ctx;

@@ -251,18 +251,10 @@ TEST_F(ConsentFixture, BrokenHeadsStillLetTheGameStart) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
-        platform::Context fresh;
-        platform::TempStorage here;
-        platform::Library::current().load(settings::kAssetsDir);
-        platform::AdvertisingIdService::install(adService);
         auto scripted = std::make_shared<ScriptedService>();
-        PrivacyPolicy::INS().setTransport(scripted);
-        auto stageHere = std::make_shared<platform::Stage>(1280, 768);
-        auto mainHere = std::make_shared<platform::MovieClip>();
-        stageHere->addChild(mainHere);
-        auto gate = BootUp::init();
-        mainHere->addChild(gate);
-        fresh.runtime().advanceFrame();
+        FreshStart fresh(adService, scripted);
+        auto& gate = fresh.gate;
+        fresh.context.runtime().advanceFrame();
         log.lines.clear();
         scripted->answer(c.script);
         EXPECT_TRUE(gate->isInit());

@@ -126,22 +126,14 @@ TEST_F(StandInFlow, ServiceFaultsEndInTheFallbackAndTheGameStarts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        platform::Context fresh;  // each case is a first start of its own
-        platform::TempStorage storage;
-        platform::Library::current().load(settings::kAssetsDir);
         adService->supported = false;
-        platform::AdvertisingIdService::install(adService);
-        facade().setTransport(privacy::makeHttpConsentTransport());
+        FreshStart fresh(adService, privacy::makeHttpConsentTransport());  // each case is a first start of its own
         facade().consentBase = standIn().consentBase();
-        auto stageHere = std::make_shared<platform::Stage>(1280, 768);
-        auto mainHere = std::make_shared<platform::MovieClip>();
-        stageHere->addChild(mainHere);
-        auto gate = privacy::BootUp::init();
-        mainHere->addChild(gate);
+        auto& gate = fresh.gate;
         standIn().reset();
         standIn().fault("consent/script", c.mode, c.value);
 
-        auto frame = [&] { fresh.runFrames(1); };
+        auto frame = [&] { fresh.context.runFrames(1); };
         frame();
         if (std::string(c.mode) == "delay") {
             for (int i = 0; i < 151; ++i) frame();

@@ -2,6 +2,8 @@
 // over ranges and their attributes should cost little next to the layout itself.
 #include <benchmark/benchmark.h>
 
+#include "../MedianReporter.h"
+
 #include <cstdio>
 #include <map>
 
@@ -58,20 +60,6 @@ void BM_PlainPolicy(benchmark::State& state) {
         benchmark::DoNotOptimize(tf->textHeight());
     }
 }
-
-// Keeps the median of every benchmark's repetitions; plain console output, so that the figure
-// lines start their lines.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    MedianReporter() : ConsoleReporter(OO_Tabular) {}
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (auto& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 

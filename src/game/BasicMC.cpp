@@ -33,15 +33,24 @@ void BasicMC::constructed() {
     mc() = std::static_pointer_cast<BasicMC>(shared_from_this());
 }
 
+platform::GlowVars BasicMC::glow(double alpha, double blur, double strength) const {
+    platform::GlowVars g;
+    g.color = glowColor;
+    g.alpha = alpha;
+    g.blurX = g.blurY = blur;
+    g.strength = strength;
+    return g;
+}
+
 void BasicMC::glowOn(double seconds) {
     platform::TweenVars v;
-    v.glow = platform::GlowVars{glowColor, 2.0, double(blur), double(blur), 2.0};
+    v.glow = glow(2.0, blur, 2.0);
     platform::Tween::to(shared_from_this(), seconds, v);
 }
 
 void BasicMC::glowOff(double strength) {
     platform::TweenVars v;
-    v.glow = platform::GlowVars{glowColor, 0.0, 0.0, 0.0, strength};
+    v.glow = glow(0.0, 0.0, strength);
     platform::Tween::to(shared_from_this(), 0.3, v);
 }
 

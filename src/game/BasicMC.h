@@ -3,6 +3,7 @@
 
 #include "platform/core/EventDispatcher.h"
 #include "platform/display/MovieClip.h"
+#include "platform/tween/Tween.h"
 
 namespace game {
 
@@ -29,6 +30,8 @@ public:
 private:
     void grab();
     void drop();
+    // The highlight in the item's glow colour.
+    platform::GlowVars glow(double alpha, double blur, double strength) const;
     platform::ListenerId stageUp_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/media/BitmapData.h"
 
 namespace platform::render {
 
@@ -226,14 +227,8 @@ void applyColorTransform(std::uint32_t* px, int width, int height, int stride, c
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(reinterpret_cast<unsigned char*>(px) + y * stride);
         for (int x = 0; x < width; ++x) {
-            std::uint32_t p = row[x];
-            std::uint32_t a = p >> 24;
-            std::uint32_t r = 0, g = 0, b = 0;
-            if (a > 0) {
-                r = std::min<std::uint32_t>(255, (((p >> 16) & 0xFF) * 255 + a / 2) / a);
-                g = std::min<std::uint32_t>(255, (((p >> 8) & 0xFF) * 255 + a / 2) / a);
-                b = std::min<std::uint32_t>(255, ((p & 0xFF) * 255 + a / 2) / a);
-            }
+            std::uint32_t p = unpremultiply(row[x]);
+            std::uint32_t a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
             double na = la[a];
             double k = na / 255;
             auto pm = [&](double c) { return static_cast<std::uint32_t>(c * k + 0.5); };

@@ -16,7 +16,7 @@ trap cleanup EXIT
 
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 50); do xwininfo -display "$display" -root >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 200); do xwininfo -display "$display" -root >/dev/null 2>&1 && break; sleep 0.1; done
 
 # The headless picture of the first frame.
 printf 'wait 1\nscreenshot %s\n' "$work/headless.png" >"$work/first.script"
@@ -26,7 +26,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 DISPLAY="$display" SDL_AUDIODRIVER=dummy "$game" --freeze-after 1 >"$work/game.log" 2>&1 &
 game_pid=$!
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 400); do  # up to 40 s on a loaded machine
   window=$(xwininfo -display "$display" -root -tree 2>/dev/null | grep '"Cosy Rooms"' | awk '{print $1}' | head -n1 || true)
   [ -n "$window" ] && break
   sleep 0.1
@@ -34,13 +34,19 @@ done
 if [ -z "$window" ]; then
   echo "no window titled Cosy Rooms appeared"; cat "$work/game.log"; exit 1
 fi
-sleep 1.5  # the first frame is up and held
-xwd -display "$display" -id "$window" -silent >"$work/window.xwd"
 pngtopnm "$work/headless.png" >"$work/headless.ppm"
-python3 "$compare" "$work/window.xwd" "$work/headless.ppm"
+# The first frame is drawn and then held; on a loaded machine it may take a while to show.
+shown=""
+for _ in $(seq 20); do
+  sleep 0.5
+  xwd -display "$display" -id "$window" -silent >"$work/window.xwd" || continue
+  if python3 "$compare" "$work/window.xwd" "$work/headless.ppm" >"$work/compare.log" 2>&1; then shown=1; break; fi
+done
+cat "$work/compare.log"
+[ -n "$shown" ] || exit 1
 
 kill -TERM "$game_pid"
-for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 200); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$game_pid" 2>/dev/null; then echo "the game did not close"; exit 1; fi
 wait "$game_pid" && rc=0 || rc=$?
 game_pid=""

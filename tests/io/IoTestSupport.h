@@ -39,23 +39,7 @@ inline std::string fileText(const std::filesystem::path& path) {
 // A file of the stand-in's sample data, as it is on disk.
 inline std::string standInData(const std::string& rel) { return fileText(std::string(STANDIN_DATA_DIR) + "/" + rel); }
 
-// Collects the development log for the life of the object.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = platform::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { platform::setLogSink(previous_); }
-    bool contains(const std::string& part) const {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-
-private:
-    platform::LogSink previous_;
-};
+using platform::LogCapture;
 
 // Runs frames of the context (one frame interval of virtual time each, and a little real time for the
 // network) until `done` holds or `timeoutMs` of real time have passed. Returns whether `done` held.

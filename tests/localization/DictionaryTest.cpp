@@ -23,19 +23,7 @@ struct Dic : LocalizationDictionary {
     void traceNextParse() { _generateConstByTrace = true; }
 };
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    platform::LogSink previous;
-    LogCapture() {
-        previous = platform::setLogSink([this](const std::string& l) { lines.push_back(l); });
-    }
-    ~LogCapture() { platform::setLogSink(previous); }
-    bool has(const std::string& line) const {
-        for (const auto& l : lines)
-            if (l == line) return true;
-        return false;
-    }
-};
+using platform::LogCapture;
 
 const std::string kErr = "[!!!LOCALISATION ERROR!!!] ";
 const std::string kBom = "\xEF\xBB\xBF";
@@ -81,7 +69,7 @@ TEST(Dictionary, MissingEqualsIsLoggedWithItsLineNumber) {
     LogCapture log;
     Dic d;
     d.parseAndFillDic("IDS_1=a1\r\nIDS_2=a2\r\n//c\r\n\r\nIDS_5=a5\r\nIDS_6=a6\r\nbroken line\r\nIDS_8=a8\r\n");
-    EXPECT_TRUE(log.has(kErr + "sign '=' not exist in line:7"));
+    EXPECT_TRUE(log.hasLine(kErr + "sign '=' not exist in line:7"));
     EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(d.getTxt("IDS_8"), "a8");
 }
@@ -143,10 +131,10 @@ TEST(Dictionary, BadFilesAreLoggedAndReadSafely) {
     platform::Context ctx;
     LogCapture log;
     EXPECT_EQ(LocalizationDictionary::decodeFile("", "LocX"), "");
-    EXPECT_TRUE(log.has(kErr + "dictionary file is empty: LocX"));
+    EXPECT_TRUE(log.hasLine(kErr + "dictionary file is empty: LocX"));
 
     EXPECT_EQ(LocalizationDictionary::decodeFile("IDS_A=b\r\n", "LocNoMark"), "IDS_A=b\r\n");
-    EXPECT_TRUE(log.has(kErr + "dictionary file has no byte-order mark: LocNoMark"));
+    EXPECT_TRUE(log.hasLine(kErr + "dictionary file has no byte-order mark: LocNoMark"));
 
     log.lines.clear();
     const std::string text = LocalizationDictionary::decodeFile(kBom + "IDS_A=x\xC3\x28y\xFF\r\n", "LocBad");
@@ -156,7 +144,7 @@ TEST(Dictionary, BadFilesAreLoggedAndReadSafely) {
 
     log.lines.clear();
     EXPECT_EQ(LocalizationDictionary::readEmbeddedFile("LocQUILLFEN_XX"), "");
-    EXPECT_TRUE(log.has(kErr + "dictionary file not found: LocQUILLFEN_XX"));
+    EXPECT_TRUE(log.hasLine(kErr + "dictionary file not found: LocQUILLFEN_XX"));
 
     Dic d;
     d.parseAndFillDic("IDS_A=\xE2\x82\r\n");  // truncated sequence handed straight to the parser

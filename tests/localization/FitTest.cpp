@@ -31,9 +31,7 @@ struct Service : LocQUILLFEN {
 
 struct FitTest : ::testing::Test {
     platform::Context ctx;
-    std::vector<std::string> log;
-    platform::LogSink previous = platform::setLogSink([this](const std::string& l) { log.push_back(l); });
-    ~FitTest() override { platform::setLogSink(previous); }
+    platform::LogCapture log;
 
     static TextFieldPtr field(double w, double h, double size, bool multiline = false) {
         auto tf = std::make_shared<TextField>();
@@ -153,7 +151,7 @@ TEST_F(FitTest, MissingKeyShowsItsMarker) {
     auto tf = field(400, 40, 20);
     loc.locText(tf, "IDS_TR_ABSENT");
     EXPECT_EQ(tf->text(), "!!!IDS_TR_ABSENT!!!");
-    EXPECT_FALSE(log.empty());
+    EXPECT_FALSE(log.lines.empty());
 }
 
 TEST_F(FitTest, WriteInAreaKeepsFirstParametersAndRefitsOnLanguageChange) {
@@ -225,7 +223,7 @@ TEST_F(FitTest, InvalidBytesNeverReachTheLayout) {
     auto tf = field(400, 40, 20);
     loc.writeInArea(tf, "GAME \xFF\xC3 NAME", 1, 15);
     EXPECT_EQ(tf->text(), "GAME \xEF\xBF\xBD\xEF\xBF\xBD NAME");
-    EXPECT_EQ(log.back().rfind("[!!!LOCALISATION ERROR!!!] ", 0), 0u);
+    EXPECT_EQ(log.lines.back().rfind("[!!!LOCALISATION ERROR!!!] ", 0), 0u);
 }
 
 TEST_F(FitTest, SqueezedFieldsMeasureWider) {

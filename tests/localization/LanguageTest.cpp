@@ -19,13 +19,11 @@ using localization::LocQUILLFEN;
 // A fresh application context with a quiet log, the system language and an optional stored choice.
 struct Fresh {
     platform::Context ctx;
-    platform::LogSink previous = platform::setLogSink([this](const std::string& l) { log.push_back(l); });
-    std::vector<std::string> log;
+    platform::LogCapture log;
     Fresh(const std::string& systemLanguage, const char* stored = nullptr) {
         ctx.app().device.systemLanguage = systemLanguage;
         if (stored) platform::KeyValueStore::open("localization").set("loc", stored);
     }
-    ~Fresh() { platform::setLogSink(previous); }
     static std::string storedChoice() {
         return platform::KeyValueStore::open("localization").getOr("loc", "").get<std::string>();
     }
@@ -124,7 +122,7 @@ TEST(Language, TheTwentySevenFilesInOrder) {
         EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "\xEF\xBB\xBF" + body) << l.file;
         EXPECT_EQ(langs[i].strFile, body) << l.file;
     }
-    EXPECT_EQ(f.log, std::vector<std::string>{"[LocalizationQuill v1.73]"});
+    EXPECT_EQ(f.log.lines, std::vector<std::string>{"[LocalizationQuill v1.73]"});
 }
 
 TEST(Language, EveryLanguageAnswersItsKeys) {

@@ -76,17 +76,6 @@ public:
     }
 };
 
-struct LogLines {
-    std::vector<std::string> lines;
-    platform::LogSink old;
-    LogLines() { old = platform::setLogSink([this](const std::string& l) { lines.push_back(l); }); }
-    ~LogLines() { platform::setLogSink(old); }
-    bool has(const std::string& part) const {
-        for (auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
 
 // A first start of its own: a new application context, current while this lives, with the asset
 // library, temporary storage, the given advertising and consent services and a stage whose main
@@ -115,7 +104,7 @@ class ConsentFixture : public ::testing::Test {
 protected:
     platform::Context ctx;
     platform::TempStorage storage;
-    LogLines log;
+    platform::LogCapture log;
     std::shared_ptr<ScriptedService> service = std::make_shared<ScriptedService>();
     std::shared_ptr<platform::FakeAdvertisingId> adService = std::make_shared<platform::FakeAdvertisingId>();
     std::shared_ptr<platform::Stage> stage = std::make_shared<platform::Stage>(1280, 768);

@@ -51,9 +51,9 @@ TEST_F(Controller, HeadAndElementItems) {
     EXPECT_FALSE(element("btn_a")->visible());  // only an empty value is false
     EXPECT_TRUE(element("btn_b")->visible());
     EXPECT_TRUE(element("btn_c")->visible());
-    EXPECT_TRUE(log.has("\t!!!\t[CtrlEU]:no parameter in element 'ctrl_d'->frameS"));
+    EXPECT_TRUE(log.contains("\t!!!\t[CtrlEU]:no parameter in element 'ctrl_d'->frameS"));
     EXPECT_EQ(element("ctrl_d")->x(), 5);  // the element's next item follows
-    EXPECT_TRUE(log.has("\t!!!\t[CtrlEU]:no parameter in element 'ctrl_e'->"));
+    EXPECT_TRUE(log.contains("\t!!!\t[CtrlEU]:no parameter in element 'ctrl_e'->"));
     EXPECT_FALSE(has("bad"));  // no kind: no element
     EXPECT_FALSE(has("zzz_f"));
 }
@@ -63,7 +63,7 @@ TEST_F(Controller, MissingPopupsAreLoggedAndNeverStrandThePlayer) {
     facade().allFormsClosedFun = [&] { ++closed; };
     c->parse("popup_group:{ p:{ btn_a:{onPress:'goto=nowhere;'} } }");
     press("btn_a");
-    EXPECT_TRUE(log.has("\t!!!\t[CtrlEU]:findBody >> no key in arr nowhere"));
+    EXPECT_TRUE(log.contains("\t!!!\t[CtrlEU]:findBody >> no key in arr nowhere"));
     EXPECT_TRUE(has("btn_a"));  // the shown popup stays
     EXPECT_EQ(closed, 0);
     press("btn_a");

@@ -236,7 +236,7 @@ TEST_F(Elements, TextLinkGetsItsPressAreaAndFailsAtTheEnd) {
     t->btn->bg->dispatchEvent(e);
     EXPECT_EQ(c->getVal("int_link").toText(), "1");
     c->parse("popup_group:{ p:{ txt_b:{textSize:'30', text:'Read <a onPress=[int_x=1;]>this</a>'} } }");
-    EXPECT_TRUE(log.has("no parameter in element 'txt_b'->text"));
+    EXPECT_TRUE(log.contains("no parameter in element 'txt_b'->text"));
 
     // A link that changes the popup, pressed with the pointer: the press still bubbles through the
     // text element of the popup it has just removed.

@@ -73,7 +73,7 @@ TEST_F(ConsentFixture, OfflineAppliesTheFallbackTwiceAndReportsOnce) {
     EXPECT_EQ(var("int_agree"), "null");
     EXPECT_EQ(var("int_coppa_eu"), "0");
     EXPECT_EQ(facade().btnMainConsent()->scaleX(), 0);
-    EXPECT_TRUE(log.has("\t!!!\t[CtrlEU]:consent script request failed"));
+    EXPECT_TRUE(log.contains("\t!!!\t[CtrlEU]:consent script request failed"));
 }
 
 TEST_F(ConsentFixture, SilentServiceTimesOutAfter150FramesAndTheLateAnswerIsIgnored) {
@@ -127,7 +127,7 @@ TEST_F(ConsentFixture, GarbageAnswerOnFirstStartEndsInTheFallback) {
     EXPECT_TRUE(gate.isInit());
     EXPECT_EQ(var("int_iba"), "1");
     EXPECT_EQ(var("int_agree"), "null");
-    EXPECT_TRUE(log.has("shows no form"));
+    EXPECT_TRUE(log.contains("shows no form"));
 }
 
 TEST_F(ConsentFixture, LimitedTrackingClearsInterestBasedAds) {
@@ -260,7 +260,7 @@ TEST_F(ConsentFixture, BrokenHeadsStillLetTheGameStart) {
         EXPECT_TRUE(gate->isInit());
         EXPECT_EQ(PrivacyPolicy::INS().getGlobalValue("int_b").toText(), c.intB);
         EXPECT_EQ(PrivacyPolicy::INS().getGlobalValue("int_agree").toText(), c.agree);
-        EXPECT_TRUE(log.has(std::string("\t!!!\t[CtrlEU]:") + c.logged));
+        EXPECT_TRUE(log.contains(std::string("\t!!!\t[CtrlEU]:") + c.logged));
     }
 }
 

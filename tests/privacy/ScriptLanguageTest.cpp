@@ -60,17 +60,7 @@ public:
     void setConsentButtonScale(double s) override { buttonScale = s; }
 };
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    platform::LogSink old;
-    LogCapture() { old = platform::setLogSink([this](const std::string& l) { lines.push_back(l); }); }
-    ~LogCapture() { platform::setLogSink(old); }
-    bool has(const std::string& part) const {
-        for (auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
+using platform::LogCapture;
 
 struct Lang : ::testing::Test {
     FakeHost host;
@@ -191,7 +181,7 @@ TEST_F(Lang, ConditionsPickOperatorAndCompare) {
     };
     LogCapture log;
     for (auto& c : cases) EXPECT_EQ(in.checkCondition(c.cond), c.holds) << c.cond;
-    EXPECT_TRUE(log.has(std::string(kLogPrefix) + "condition without an operator"));
+    EXPECT_TRUE(log.contains(std::string(kLogPrefix) + "condition without an operator"));
 }
 
 TEST_F(Lang, ConditionalsAndBlocks) {
@@ -251,7 +241,7 @@ TEST_F(Lang, AssignmentsAndStaticCommands) {
     EXPECT_EQ(host.gotos, (std::vector<std::string>{"popup_b", "popup_c"}));  // later gotos still run
     EXPECT_EQ(host.buttonScale, 1);
     EXPECT_TRUE(host.vars.entries().at("int_btn_consent").isDouble());  // stored unconverted
-    EXPECT_TRUE(log.has("\tint_x = 3"));
+    EXPECT_TRUE(log.contains("\tint_x = 3"));
 }
 
 TEST_F(Lang, UndefinedFormsAreLoggedAndSkipped) {
@@ -272,7 +262,7 @@ TEST_F(Lang, UndefinedFormsAreLoggedAndSkipped) {
         EXPECT_EQ(var("int_a"), "1") << c.list;
         EXPECT_EQ(var("int_b"), "2") << c.list;
         EXPECT_EQ(var("int_c"), "null") << c.list;
-        EXPECT_TRUE(log.has(std::string(kLogPrefix) + c.logged)) << c.list;
+        EXPECT_TRUE(log.contains(std::string(kLogPrefix) + c.logged)) << c.list;
     }
 }
 
@@ -284,7 +274,7 @@ TEST_F(Lang, DeepNestingEnds) {
     LogCapture log;
     in.parseCmdList(list);
     EXPECT_EQ(var("int_a"), "null");
-    EXPECT_TRUE(log.has("nested too deeply"));
+    EXPECT_TRUE(log.contains("nested too deeply"));
 }
 
 TEST(ScriptPaths, WalkSetAndFrames) {

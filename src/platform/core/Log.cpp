@@ -1,5 +1,6 @@
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace platform {
@@ -20,5 +21,14 @@ LogSink setLogSink(LogSink s) {
     sink() = std::move(s);
     return old;
 }
+
+LogCapture::LogCapture() : previous_(setLogSink([this](const std::string& line) { lines.push_back(line); })) {}
+LogCapture::~LogCapture() { setLogSink(previous_); }
+
+bool LogCapture::contains(const std::string& part) const {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+bool LogCapture::hasLine(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
 
 }  // namespace platform

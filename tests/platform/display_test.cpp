@@ -223,6 +223,31 @@ TEST(Pointer, ClickRollAndDrag) {
     EXPECT_DOUBLE_EQ(button->x(), 100);
 }
 
+// Leaving a button whose roll-out takes its whole panel off the stage (the panel's last owner): the
+// panel still gets its own roll-out, and goes once the pointer has moved on.
+TEST(Pointer, RollOutThatTakesThePanelAwayStillReachesThePanel) {
+    Context ctx;
+    auto stage = std::make_shared<Stage>();
+    auto panel = std::make_shared<Sprite>();
+    auto button = std::make_shared<Sprite>();
+    button->graphics().beginFill(0xFF0000);
+    button->graphics().drawRect(0, 0, 100, 100);
+    panel->addChild(button);
+    stage->addChild(panel);
+    std::weak_ptr<Sprite> weakPanel = panel;
+    panel.reset();
+    std::string log;
+    button->addEventListener(MouseEvent::ROLL_OUT, [&](Event&) {
+        log += "button;";
+        stage->removeChild(weakPanel.lock());
+    });
+    weakPanel.lock()->addEventListener(MouseEvent::ROLL_OUT, [&](Event&) { log += "panel;"; });
+    stage->pointerMove(50, 50);
+    stage->pointerMove(500, 500);
+    EXPECT_EQ(log, "button;panel;");
+    EXPECT_TRUE(weakPanel.expired());
+}
+
 TEST(Pointer, BlindObjectsLetThePointerThrough) {
     Context ctx;
     auto stage = std::make_shared<Stage>();

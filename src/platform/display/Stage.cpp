@@ -53,21 +53,21 @@ void Stage::updateHover(double x, double y) {
     DisplayObject* now = objectUnderPoint(x, y);
     DisplayObjectPtr old = hover_.lock();
     if (old.get() == now) return;
-    DisplayObjectPtr nowKeep = now->weak_from_this().lock();
     // Ancestor chains (self first) for roll over/out: only the objects entered or left get them.
+    // They are held, since the listeners of one event may take objects of the next off the tree.
     auto chain = [](DisplayObject* o) {
-        std::vector<DisplayObject*> v;
-        for (; o; o = o->parent()) v.push_back(o);
+        std::vector<DisplayObjectPtr> v;
+        for (; o; o = o->parent()) v.push_back(o->shared_from_this());
         return v;
     };
-    std::vector<DisplayObject*> oldChain = chain(old.get()), newChain = chain(now);
-    auto inChain = [](const std::vector<DisplayObject*>& v, DisplayObject* o) {
+    std::vector<DisplayObjectPtr> oldChain = chain(old.get()), newChain = chain(now);
+    auto inChain = [](const std::vector<DisplayObjectPtr>& v, const DisplayObjectPtr& o) {
         return std::find(v.begin(), v.end(), o) != v.end();
     };
     if (old && old->stage()) {
         MouseEvent out(MouseEvent::MOUSE_OUT, true, x, y, buttonDown_);
         old->dispatchEvent(out);
-        for (auto* o : oldChain) {
+        for (auto& o : oldChain) {
             if (inChain(newChain, o)) break;
             MouseEvent ro(MouseEvent::ROLL_OUT, false, x, y, buttonDown_);
             o->dispatchEvent(ro);
@@ -76,8 +76,8 @@ void Stage::updateHover(double x, double y) {
     hover_ = lock(now);
     MouseEvent over(MouseEvent::MOUSE_OVER, true, x, y, buttonDown_);
     now->dispatchEvent(over);
-    std::vector<DisplayObject*> entered;
-    for (auto* o : newChain) {
+    std::vector<DisplayObjectPtr> entered;
+    for (auto& o : newChain) {
         if (inChain(oldChain, o)) break;
         entered.push_back(o);
     }
@@ -98,7 +98,6 @@ void Stage::pointerMove(double x, double y) {
     }
     updateHover(x, y);
     DisplayObject* t = objectUnderPoint(x, y);
-    auto keep = t->weak_from_this().lock();
     MouseEvent e(MouseEvent::MOUSE_MOVE, true, x, y, buttonDown_);
     t->dispatchEvent(e);
 }
@@ -107,7 +106,6 @@ void Stage::pointerDown(double x, double y) {
     pointerMove(x, y);
     buttonDown_ = true;
     DisplayObject* t = objectUnderPoint(x, y);
-    auto keep = t->weak_from_this().lock();
     press_ = lock(t);
     MouseEvent e(MouseEvent::MOUSE_DOWN, true, x, y, true);
     t->dispatchEvent(e);
@@ -117,7 +115,6 @@ void Stage::pointerUp(double x, double y) {
     pointerMove(x, y);
     buttonDown_ = false;
     DisplayObject* t = objectUnderPoint(x, y);
-    auto keep = t->weak_from_this().lock();
     DisplayObjectPtr pressed = press_.lock();
     press_.reset();
     MouseEvent e(MouseEvent::MOUSE_UP, true, x, y, false);

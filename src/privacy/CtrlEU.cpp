@@ -3,7 +3,6 @@
 #include "platform/assets/Library.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
-#include "platform/core/Runtime.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
 #include "platform/net/Query.h"
@@ -194,16 +193,9 @@ void CtrlEU::removeCurrentPopup() {
     auto children = curPopUp->children();
     for (auto& child : children)
         if (auto* el = dynamic_cast<IPopupElement*>(child.get())) el->dispose();
+    // A press that changes the popup may still be on its way up through the old elements (a
+    // link's press area bubbles through its text element); the dispatch holds them until it ends.
     curPopUp->removeChildren();
-    // A press that changes the popup is still on its way up through the old elements (a link's
-    // press area bubbles through its text element): they are released once that event is over.
-    if (retired_.empty()) {
-        std::weak_ptr<CtrlEU> weak = std::static_pointer_cast<CtrlEU>(shared_from_this());
-        platform::Runtime::current().post([weak] {
-            if (auto self = weak.lock()) self->retired_.clear();
-        });
-    }
-    retired_.insert(retired_.end(), children.begin(), children.end());
 }
 
 void CtrlEU::leaveForms() {

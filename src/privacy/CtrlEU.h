@@ -90,7 +90,6 @@ private:
     ScriptInterpreter interpreter_;
     std::vector<std::pair<std::string, ObjectRef>> _dicElements;
     platform::ListenerId frameListener_ = 0;
-    std::vector<platform::DisplayObjectPtr> retired_;  // removed elements, kept to the next frame
     unsigned generation_ = 0;  // bumped whenever the current popup is removed
     int gotoDepth_ = 0;
     bool showing_ = false;

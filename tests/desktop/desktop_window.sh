@@ -33,28 +33,34 @@ printf 'wait 1\nscreenshot %s\n' "$work/headless.png" >"$work/first.script"
 pngtopnm "$work/headless.png" >"$work/headless.ppm"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+find_window() {
+  xwininfo -display "$display" -root -tree 2>/dev/null | grep '"Cosy Rooms"' | awk '{print $1}' | head -n1 || true
+}
 for start in $(seq "$starts"); do
+  : >"$work/compare.log"
   DISPLAY="$display" SDL_AUDIODRIVER=dummy "$game" --freeze-after 1 >"$work/game.log" 2>&1 &
   game_pid=$!
   window=""
   for _ in $(seq 400); do  # up to 40 s on a loaded machine
-    window=$(xwininfo -display "$display" -root -tree 2>/dev/null | grep '"Cosy Rooms"' | awk '{print $1}' | head -n1 || true)
+    window=$(find_window)
     [ -n "$window" ] && break
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
     sleep 0.1
   done
   [ -n "$window" ] || fail "no window titled Cosy Rooms appeared"
-  # The first frame is drawn and then held; on a loaded machine it may take a while to show.
+  # The first frame is drawn and then held; on a loaded machine it may take a while to show. The
+  # window is looked up again each time: a renderer may replace the first window it was given.
   shown=""
   for _ in $(seq 40); do
-    if xwd -display "$display" -id "$window" -silent >"$work/window.xwd" &&
+    window=$(find_window)
+    if [ -n "$window" ] && xwd -display "$display" -id "$window" -silent >"$work/window.xwd" 2>/dev/null &&
       python3 "$compare" "$work/window.xwd" "$work/headless.ppm" >"$work/compare.log" 2>&1; then
       shown=1
       break
     fi
     sleep 0.25
   done
-  [ -n "$shown" ] || fail "$(cat "$work/compare.log")"
+  [ -n "$shown" ] || fail "no grab showed the first frame: $(cat "$work/compare.log")"
 
   kill -TERM "$game_pid"
   for _ in $(seq 200); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done

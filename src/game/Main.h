@@ -6,7 +6,7 @@
 
 #include "game/BasicDoneBar.h"
 #include "game/neighbours/AdMobAsV3.h"
-#include "game/neighbours/LeaveUi.h"
+#include "game/LeaveUi.h"
 #include "game/neighbours/RateBoxExample.h"
 #include "platform/core/Runtime.h"
 #include "platform/display/MouseEvent.h"
@@ -30,7 +30,7 @@ public:
 
     std::unique_ptr<AdMobAsV3> adMob;
     std::unique_ptr<RateBoxExample> rateBox;
-    std::unique_ptr<LeaveUi> leaveui;
+    std::shared_ptr<LeaveUi> leaveui;
     bool quillfenInterstitial = false;
     bool QuillFenOutClick = false;
     bool preloaderActive = false;

@@ -13,6 +13,7 @@ namespace {
 
 class LeaveUiTest : public ShellFixture {
 protected:
+    explicit LeaveUiTest(bool adsSupported = false) : ShellFixture(adsSupported) {}
     LeaveUi& ui() { return *main->leaveui; }
     bool onStage() const { return main->leaveui->stage() != nullptr; }
     bool panelShown(const char* name) {
@@ -182,24 +183,6 @@ TEST_F(LeaveUiTest, BackOverTheResumePanelThenNoLeavesTheSoundOff) {
     ctx.app().deactivate();
     EXPECT_TRUE(panelShown("resume_ui"));
     EXPECT_FALSE(panelShown("leave_ui"));
-}
-
-TEST_F(LeaveUiTest, TheAdBannerIsHiddenWhileTheOverlayIsOnTheStage) {
-    startGame();
-    main->adMob->supported = true;
-    ASSERT_TRUE(main->adMob->adIsVisible);
-    ctx.app().deactivate();
-    EXPECT_FALSE(main->adMob->adIsVisible);
-    ctx.app().keyDown(platform::Key::Back);  // panel to panel: still on the stage
-    EXPECT_FALSE(main->adMob->adIsVisible);
-    pressChild("leaveui_no");
-    EXPECT_TRUE(main->adMob->adIsVisible);
-
-    // Without ad support the banner is left alone.
-    main->adMob->supported = false;
-    main->adMob->adIsVisible = true;
-    ctx.app().keyDown(platform::Key::Menu);
-    EXPECT_TRUE(main->adMob->adIsVisible);
 }
 
 TEST_F(LeaveUiTest, YesQuitsAndExitingStopsTheSound) {

@@ -76,7 +76,7 @@ TEST_F(HttpClientTest, TextArrivesOnTheMainThreadDuringAFrame) {
     EXPECT_EQ(o->completes, 1);
     EXPECT_EQ(o->status, 200);
     EXPECT_EQ(req->state(), HttpRequest::State::Complete);
-    EXPECT_EQ(o->text, iotest::standInData("consent/scripts/default.txt"));
+    EXPECT_EQ(o->text, iotest::standInData("consent/scripts/com.marlowby.cosyrooms.txt"));
     EXPECT_EQ(req->header("content-type"), "text/plain; charset=utf-8");
     // The stand-in saw the consent service's wire form, leading "&" included.
     auto log = service().log("consent/script");

@@ -69,6 +69,9 @@ TEST_F(ColorBarTest, ReadsThePaletteSnapshotUnderThePointer) {
     EXPECT_EQ(bar->colorAt(kBlue[0], kBlue[1]), 0x0000FFu);
     EXPECT_EQ(bar->colorAt(kGap[0], kGap[1]), 0u);
     EXPECT_EQ(bar->colorAt(kAway[0], kAway[1]), 0u);
+    // Less than one unit left of or above the palette is outside it.
+    EXPECT_EQ(bar->colorAt(99.5, kRed[1]), 0u);
+    EXPECT_EQ(bar->colorAt(kRed[0], 99.5), 0u);
     EXPECT_FALSE(bar->getChildByName("mc")->visible());
     EXPECT_TRUE(bar->buttonMode);
 }

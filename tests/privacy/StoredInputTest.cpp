@@ -83,3 +83,31 @@ TEST_F(StoredInput, ReadingAndParsingAStoredScriptTakesMemoryProportionalToItsSi
 }
 
 }  // namespace
+
+namespace {
+
+// A script's value with bytes that are no UTF-8 (a cut sequence, a lone continuation byte, an
+// over-long form) is saved and read back; the answer beside it survives the next start.
+TEST_F(StoredInput, InvalidUtf8FromAScriptSurvivesTheNextStart) {
+    const std::string odd = "Ma\xC3x\x80\xC0\xAF\xFF";
+    std::string script = "btnMainConsent.scaleX:'0', onStart:'str_name=str_" + odd + "; str_" + odd +
+                         "=1; int_age=7; int_agree=1; save=1; goto=game;'";
+    {
+        auto scripted = std::make_shared<ScriptedService>();
+        FreshStart first(adService, scripted, &storage);
+        first.context.runFrames(1);
+        scripted->answer(script);
+        ASSERT_TRUE(first.gate->isInit());
+        EXPECT_EQ(facade().getGlobalValue("str_name").toText(), odd);
+    }
+    auto scripted = std::make_shared<ScriptedService>();
+    FreshStart next(adService, scripted, &storage);
+    next.context.runFrames(1);
+    EXPECT_TRUE(scripted->scriptRequests().empty());  // the agreement was read back
+    EXPECT_EQ(facade().getGlobalValue("int_agree").toText(), "1");
+    EXPECT_EQ(facade().getGlobalValue("int_age").toText(), "7");
+    EXPECT_EQ(facade().getGlobalValue("str_name").toText(), odd);
+    EXPECT_EQ(facade().getGlobalValue("str_" + odd).toText(), "1");
+}
+
+}  // namespace

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "game/BasicDoneBar.h"
-#include "game/neighbours/AdMobAsV3.h"
-#include "game/neighbours/LeaveUi.h"
-#include "game/neighbours/RateBoxExample.h"
+#include "ads/AdMobAsV3.h"
+#include "ads/RateBoxExample.h"
+#include "game/LeaveUi.h"
 #include "platform/core/Runtime.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/MovieClip.h"
@@ -28,9 +28,11 @@ public:
     // The current room's drop zone.
     static std::weak_ptr<platform::DisplayObject>& hotMc();
 
-    std::unique_ptr<AdMobAsV3> adMob;
-    std::unique_ptr<RateBoxExample> rateBox;
-    std::unique_ptr<LeaveUi> leaveui;
+    std::unique_ptr<ads::AdMobAsV3> adMob;
+    std::unique_ptr<ads::RateBoxExample> rateBox;
+    // Title visits so far.
+    int countPlay = 0;
+    std::shared_ptr<LeaveUi> leaveui;
     bool quillfenInterstitial = false;
     bool QuillFenOutClick = false;
     bool preloaderActive = false;

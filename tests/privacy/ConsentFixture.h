@@ -90,6 +90,7 @@ struct FreshStart {
     FreshStart(std::shared_ptr<platform::AdvertisingIdService> adService,
                std::shared_ptr<privacy::ConsentTransport> transport, const platform::TempStorage* kept = nullptr) {
         if (kept) kept->apply();
+        context.app().device.applicationId = settings::kAppId;  // as the hosts give it
         platform::Library::current().load(settings::kAssetsDir);
         platform::AdvertisingIdService::install(std::move(adService));
         privacy::PrivacyPolicy::INS().setTransport(std::move(transport));
@@ -115,6 +116,7 @@ protected:
     std::vector<bool> initAtAcquire;
 
     ConsentFixture() {
+        ctx.app().device.applicationId = settings::kAppId;  // as the hosts give it
         platform::Library::current().load(settings::kAssetsDir);
         adService->supported = false;
         platform::AdvertisingIdService::install(adService);

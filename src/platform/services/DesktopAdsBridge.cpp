@@ -509,10 +509,6 @@ std::string DesktopAdsBridge::testAdUnitId(AdFormat format, bool ios) const {
     return std::string("test-") + (ios ? "ios-" : "android-") + routeOf(format);
 }
 
-std::string DesktopAdsBridge::requestUrl(AdFormat format, const std::string& unit, const AdRequest& request) const {
-    return requestAddress(base_, format, unit, request);
-}
-
 std::shared_ptr<BannerView> DesktopAdsBridge::createBannerView() { return std::make_shared<DesktopBanner>(base_); }
 
 std::shared_ptr<InterstitialAd> DesktopAdsBridge::createInterstitial() { return std::make_shared<DesktopInterstitial>(base_); }

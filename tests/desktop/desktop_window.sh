@@ -34,6 +34,10 @@ done
 if [ -z "$window" ]; then
   echo "no window titled Cosy Rooms appeared"; cat "$work/game.log"; exit 1
 fi
+# Its class is the menu entry's StartupWMClass; its icon is the game's (drawn, not blank).
+props=$(xprop -display "$display" -id "$window" WM_CLASS _NET_WM_ICON)
+grep -q '^WM_CLASS(STRING) = "cosy-rooms"' <<<"$props" || { echo "window class: $(head -n1 <<<"$props")"; exit 1; }
+grep -A64 'Icon (128 x 128)' <<<"$props" | tail -n+2 | grep -q '[^[:space:]]' || { echo "the window has no icon"; exit 1; }
 pngtopnm "$work/headless.png" >"$work/headless.ppm"
 # The first frame is drawn and then held; on a loaded machine it may take a while to show.
 shown=""

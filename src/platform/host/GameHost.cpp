@@ -11,6 +11,7 @@
 #include "platform/media/ImageCodec.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/StorageDirs.h"
 
 namespace platform {
 
@@ -18,7 +19,8 @@ GameHost::GameHost(std::shared_ptr<Clock> clock, const HostOptions& options)
     : options_(options), context_(std::make_unique<Context>(std::move(clock))) {
     stage_ = std::make_shared<Stage>(1280, 768);
     context_->set<Stage>(stage_);
-    Library::current().load(options_.assetsDir);
+    Library::current().load(options_.assetsDir, options_.requiredAssets);
+    StorageDirs::current().setResourceRoot(options_.assetsDir);
     auto* st = stage_.get();
     context_->runtime().setTimelineAdvance([st] { advanceTimelines(*st); });
 }

@@ -47,9 +47,10 @@ PY
 
 # Every shared library the program loads comes from a package the package depends on.
 depends=$(dpkg-deb -f "$deb" Depends)
+ldconfig -p >"$work/ldcache"
 declared=$(sed 's/ *([^)]*)//g; s/ *[,|] */\n/g' <<<"$depends")  # one package name a line
 for lib in $(objdump -p "$game" | awk '$1 == "NEEDED" {print $2}'); do
-  path=$(ldconfig -p | awk -v l="$lib" '$1 == l {print $NF; exit}')
+  path=$(awk -v l="$lib" '$1 == l {print $NF; exit}' "$work/ldcache")
   [ -n "$path" ] || fail "$lib is not on this machine"
   owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null || dpkg -S "$(realpath "$path")" 2>/dev/null) ||
     fail "no package owns $path"

@@ -109,7 +109,7 @@ void Main::constructed() {
         interstitialSkip = 1;
     });
     timerPreloader->start();
-    leaveui = std::make_unique<LeaveUi>(stage, this);
+    leaveui = LeaveUi::create(stage, self());
     if (auto bc = child<platform::MovieClip>("bar_content")) bc->gotoAndStop(2);
     addFrameScript(2, [](platform::MovieClip& m) { static_cast<Main&>(m).titleEntry(); });
 }

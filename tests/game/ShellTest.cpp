@@ -40,6 +40,12 @@ protected:
     platform::DisplayObjectContainer& layer(int room) { return room == 1 ? *main->d1Mc : *main->d2Mc; }
     std::shared_ptr<platform::MovieClip> speaker() { return main->child<platform::MovieClip>("backSpeaker"); }
     bool musicPlaying() const { return !audio->live.empty(); }
+    // A tap on the resume panel, which covers the whole stage.
+    void tapResumePanel() {
+        ASSERT_TRUE(main->leaveui->resumeOn);
+        stage->pointerDown(640, 700);
+        stage->pointerUp(640, 700);
+    }
     // The music was (re)started from its beginning with its 1000 repeats.
     void expectFreshMusic(std::size_t playsBefore, const char* when) {
         ASSERT_EQ(audio->plays.size(), playsBefore + 1) << when;
@@ -77,12 +83,16 @@ TEST_F(ShellTest, PreloaderWaitsForConsentTimerAndForegroundThenStartsTheTitle) 
     EXPECT_EQ(txt->text(), "100%");
     EXPECT_DOUBLE_EQ(find("bar_content.loadbar.bar")->scaleX(), 1.0);
 
-    // Sent to the background before the game starts: the start waits for the app to come back.
+    // Sent to the background before the game starts: the start waits for the app to come back and
+    // for the resume panel's tap.
     ctx.app().deactivate();
     seconds(5);
     EXPECT_EQ(main->currentFrame(), 1);
     EXPECT_TRUE(audio->plays.empty());
     ctx.app().activate();
+    seconds(1.1);
+    EXPECT_EQ(main->currentFrame(), 1);
+    tapResumePanel();
     seconds(1.1);
     EXPECT_EQ(main->currentFrame(), 2);
     EXPECT_EQ(audio->plays.size(), 1u) << "the music starts with the game";
@@ -382,8 +392,11 @@ TEST_F(ShellAdsTest, WithTheSpeakerOffNoReturnFromAdsOrPromotionStartsTheMusic) 
         EXPECT_EQ(audio->plays.size(), plays + 2 * on);
         EXPECT_EQ(musicPlaying(), on);
         ctx.app().deactivate();
-        ctx.app().activate();  // only the next activation after the click counts
+        ctx.app().activate();  // only the next activation after the click counts; this trip is unexpected
         EXPECT_EQ(audio->plays.size(), plays + 2 * on);
+        EXPECT_FALSE(musicPlaying());
+        tapResumePanel();
+        EXPECT_EQ(audio->plays.size(), plays + 3 * on);
 
         // Closing the more-games screen after a click restores sound and the banner.
         QuillFen::DISPACHER().dispatchEvent(QuillFen::BANNER_CLICKED);
@@ -391,11 +404,11 @@ TEST_F(ShellAdsTest, WithTheSpeakerOffNoReturnFromAdsOrPromotionStartsTheMusic) 
         QuillFen::DISPACHER().dispatchEvent(QuillFen::MOREAPPS_DISMISSED);
         EXPECT_FALSE(main->QuillFenOutClick);
         EXPECT_TRUE(ads().adIsVisible);
-        EXPECT_EQ(audio->plays.size(), plays + 3 * on);
+        EXPECT_EQ(audio->plays.size(), plays + 4 * on);
         EXPECT_EQ(musicPlaying(), on);
         ctx.app().deactivate();
-        ctx.app().activate();  // nothing left to restore
-        EXPECT_EQ(audio->plays.size(), plays + 3 * on);
+        ctx.app().activate();  // expected after the banner click; nothing left to restore
+        EXPECT_EQ(audio->plays.size(), plays + 4 * on);
     }
 }
 

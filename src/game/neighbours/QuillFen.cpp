@@ -8,6 +8,7 @@ namespace {
 struct FacadeState {
     platform::EventDispatcher dispatcher;
     std::vector<std::string> calls;
+    QuillFen::BannerRequest banner{};
 };
 FacadeState& state() { return platform::Context::current().single<FacadeState>(); }
 }  // namespace
@@ -20,6 +21,14 @@ void QuillFen::initByEvent() {
 }
 void QuillFen::showMoreGamesApp(platform::DisplayObjectContainer&) { state().calls.push_back("showMoreGamesApp"); }
 void QuillFen::showInterstitialAds(platform::DisplayObjectContainer&) { state().calls.push_back("showInterstitialAds"); }
+void QuillFen::show(const std::string& type, double x, double y, double width, double height,
+                    platform::DisplayObjectContainer& host, double container_x, double container_y,
+                    double container_width, double container_height, double thumb_size) {
+    state().calls.push_back("show");
+    state().banner = {type, x, y, width, height, &host, container_x, container_y, container_width, container_height,
+                      thumb_size};
+}
+const QuillFen::BannerRequest& QuillFen::lastBanner() { return state().banner; }
 platform::EventDispatcher& QuillFen::DISPACHER() { return state().dispatcher; }
 const std::vector<std::string>& QuillFen::calls() { return state().calls; }
 

@@ -23,10 +23,22 @@ public:
     static void initByEvent();
     static void showMoreGamesApp(platform::DisplayObjectContainer& container);
     static void showInterstitialAds(platform::DisplayObjectContainer& container);
+    // Asks for a promotion banner inside host; the stand-in keeps the request for tests to read.
+    static void show(const std::string& type, double x, double y, double width, double height,
+                     platform::DisplayObjectContainer& host, double container_x, double container_y,
+                     double container_width, double container_height, double thumb_size = 0);
     static platform::EventDispatcher& DISPACHER();
 
     // Names of the calls made in this application context, in order.
     static const std::vector<std::string>& calls();
+    struct BannerRequest {
+        std::string type;
+        double x, y, width, height;
+        const platform::DisplayObjectContainer* host;
+        double container_x, container_y, container_width, container_height, thumb_size;
+    };
+    // The last banner asked for by show.
+    static const BannerRequest& lastBanner();
 };
 
 }  // namespace game

@@ -94,6 +94,8 @@ struct DesktopHost::Impl {
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     Point p = toStage(e.button.x, e.button.y);
                     st.pointerDown(p.x, p.y);
+                } else if (e.button.button == SDL_BUTTON_X1) {
+                    app.keyDown(Key::Back);  // the mouse's back button is the device's back key
                 }
                 break;
             case SDL_MOUSEBUTTONUP:

@@ -209,12 +209,12 @@ void MoreGamesApp::download(const std::string& key) {
     if (slot) slot->abort();
     std::weak_ptr<int> alive = _alive;
     slot = platform::HttpClient::get(_games[key].icon_url, platform::HttpKind::Picture);
-    auto request = slot;
+    std::weak_ptr<platform::HttpRequest> request = slot;
     slot->then([this, alive, key, request](platform::HttpEvent& ev) {
         platform::decodeAsync(ev.bytes(), [this, alive, key, request](platform::DecodeResult r) {
             if (alive.expired()) return;
             auto l = _loading.find(key);
-            if (l == _loading.end() || l->second != request) return;  // superseded by a later attempt
+            if (l == _loading.end() || l->second != request.lock()) return;  // superseded by a later attempt
             if (!r) return;                                            // the next attempt follows
             _loading.erase(l);
             iconArrived(key, r.bitmap);

@@ -149,7 +149,7 @@ void PicLoader::startLoadPic(QueueEntry& entry) {
     std::string name = entry.picUrl;
     std::weak_ptr<int> alive = _alive;
     loading.request = platform::HttpClient::get(name, platform::HttpKind::Picture);
-    auto request = loading.request;
+    std::weak_ptr<platform::HttpRequest> request = loading.request;
     auto failed = [] { platform::log("\t!!!ERROR [PicLoader] NO_INTERNET_CONNECTION\t  OR  \tWRONG_URL"); };
     loading.request->then(
         [this, alive, name, request, failed](platform::HttpEvent& ev) {
@@ -157,7 +157,7 @@ void PicLoader::startLoadPic(QueueEntry& entry) {
             platform::decodeAsync(ev.bytes(), [this, alive, name, request, failed](platform::DecodeResult r) {
                 if (alive.expired()) return;
                 auto l = _loadingURLnow.find(name);
-                if (l == _loadingURLnow.end() || l->second.request != request) return;  // superseded
+                if (l == _loadingURLnow.end() || l->second.request != request.lock()) return;  // superseded
                 if (!r) {
                     failed();
                     return;

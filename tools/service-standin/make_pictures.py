@@ -9,6 +9,7 @@ invented sample games of the maker; the pictures only need to be recognisable an
 promotion screens ask for (icons 192 x 192, creatives per screen ratio, banner backgrounds 780 x 300
 and 300 x 780).
 """
+import math
 import os
 import subprocess
 import sys
@@ -198,6 +199,30 @@ def banner_background(w, h):
                      f'stroke="{dark("#ffc9d6")}" stroke-width="6"/>{dots}')
 
 
+def deco_star(size):
+    pts = " ".join(f"{size / 2 + (0.46 if i % 2 == 0 else 0.2) * size * math.cos(-math.pi / 2 + i * math.pi / 5):.1f},"
+                   f"{size / 2 + (0.46 if i % 2 == 0 else 0.2) * size * math.sin(-math.pi / 2 + i * math.pi / 5):.1f}"
+                   for i in range(10))
+    return svg(size, size, f'<polygon points="{pts}" {fill("#ffd166", 4)}/>'
+                           f'<circle cx="{size * 0.42}" cy="{size * 0.48}" r="{size * 0.035}" fill="#2f2d45"/>'
+                           f'<circle cx="{size * 0.58}" cy="{size * 0.48}" r="{size * 0.035}" fill="#2f2d45"/>'
+                           f'<path d="M{size * 0.42} {size * 0.58} Q{size / 2} {size * 0.65} {size * 0.58} {size * 0.58}" '
+                           f'fill="none" stroke="#2f2d45" stroke-width="3" stroke-linecap="round"/>')
+
+
+def deco_balloon(w, h):
+    return svg(w, h, f'<path d="M{w / 2} {h * 0.62} Q{w * 0.45} {h * 0.8} {w / 2} {h - 4}" fill="none" '
+                     f'stroke="#8a6fb0" stroke-width="3"/><ellipse cx="{w / 2}" cy="{h * 0.32}" rx="{w * 0.42}" '
+                     f'ry="{h * 0.3}" {fill("#f27d93", 4)}/><ellipse cx="{w * 0.38}" cy="{h * 0.22}" '
+                     f'rx="{w * 0.08}" ry="{h * 0.06}" fill="#ffffff" fill-opacity="0.6"/>')
+
+
+# Pictures with see-through parts, drawn without a background.
+SEE_THROUGH = {
+    "deco-star.png": deco_star(120),
+    "deco-balloon.png": deco_balloon(90, 160),
+}
+
 PICTURES = dict(ICONS)
 PICTURES.update({
     "creative-ocean-pals-100.png": ocean_creative(800, 600),
@@ -208,6 +233,7 @@ PICTURES.update({
     "banner-bg-h.png": banner_background(780, 300),
     "banner-bg-v.png": banner_background(300, 780),
 })
+PICTURES.update(SEE_THROUGH)
 
 
 def main():
@@ -218,8 +244,8 @@ def main():
             source = os.path.join(tmp, name + ".svg")
             with open(source, "w", encoding="utf-8") as f:
                 f.write(text)
-            subprocess.run(["rsvg-convert", "--background-color=#ffffff", "-o", os.path.join(out, name), source],
-                           check=True)
+            background = [] if name in SEE_THROUGH else ["--background-color=#ffffff"]
+            subprocess.run(["rsvg-convert", *background, "-o", os.path.join(out, name), source], check=True)
             print("wrote", name)
     return 0
 

@@ -10,7 +10,7 @@ namespace promotion {
 // picture (image_h or image_v of the registration answer) arrives, so the banner can be sized at once.
 class Background : public platform::Sprite {
 public:
-    Background(const std::string& type, const platform::Json& answer);
+    static std::shared_ptr<Background> create(const std::string& type, const platform::Json& answer);
     const std::shared_ptr<platform::Sprite>& thumb() const { return _thumb; }
 
 private:

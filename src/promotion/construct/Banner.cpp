@@ -102,8 +102,8 @@ BannerDisplay& BannerDisplay::current() { return platform::Context::current().si
 
 void buildBackgrounds(const Json& answer) {
     auto& b = BannerDisplay::current();
-    b.backgroundH = std::make_shared<Background>("horizontal", answer);
-    b.backgroundV = std::make_shared<Background>("vertical", answer);
+    b.backgroundH = Background::create("horizontal", answer);
+    b.backgroundV = Background::create("vertical", answer);
 }
 
 void loadBannerImages() {
@@ -122,7 +122,7 @@ void loadBannerImages() {
         info.market_url = g.value("market_url", Json()).is_string() ? g["market_url"].get<std::string>() : "";
         info.udid = s.udid;
         info.master_id = s.master_id;
-        auto icon = std::make_shared<Frame1>(info, size);
+        auto icon = Frame1::create(info, size);
         s.iconsNext.push_back(icon);
         if (auto id = g.find("icon"); id != g.end() && id->is_string() && !id->get<std::string>().empty())
             icon->load(Path::icon(id->get<std::string>()));

@@ -5,13 +5,18 @@
 
 namespace promotion {
 
-Frame1::Frame1(BannerIconInfo info, int size) : _info(std::move(info)), _size(size) {
-    _thumb = std::make_shared<platform::Sprite>();
-    _thumb->name = "thumb";
-    _thumb->buttonMode = true;
-    addChild(_thumb);
-    _thumb->addEventListener(platform::MouseEvent::MOUSE_UP,
-                             [this](platform::Event&) { QuillFen::bannerIconClick(_info); });
+Frame1::Frame1(BannerIconInfo info, int size) : _info(std::move(info)), _size(size) {}
+
+std::shared_ptr<Frame1> Frame1::create(BannerIconInfo info, int size) {
+    auto icon = std::make_shared<Frame1>(std::move(info), size);
+    icon->_thumb = std::make_shared<platform::Sprite>();
+    icon->_thumb->name = "thumb";
+    icon->_thumb->buttonMode = true;
+    icon->addChild(icon->_thumb);
+    Frame1* self = icon.get();
+    icon->_thumb->addEventListener(platform::MouseEvent::MOUSE_UP,
+                                   [self](platform::Event&) { QuillFen::bannerIconClick(self->_info); });
+    return icon;
 }
 
 platform::DisplayObjectPtr Frame1::picture() const { return _thumb->numChildren() ? _thumb->getChildAt(0) : nullptr; }

@@ -12,7 +12,8 @@ namespace promotion {
 // it reports the click and opens the store.
 class Frame1 : public platform::Sprite {
 public:
-    Frame1(BannerIconInfo info, int size);
+    static std::shared_ptr<Frame1> create(BannerIconInfo info, int size);
+    Frame1(BannerIconInfo info, int size);  // use create(): the thumb is added once it is owned
 
     const std::string& game_id() const { return _info.game_id; }
     std::string campaign_id() const { return std::to_string(_info.campaign_id); }

@@ -1,7 +1,7 @@
 #pragma once
 // The whole game on a virtual clock: the real asset library, a stage with the main timeline, a
-// consent service that cannot be reached (the gate settles on its fallback), no advertising
-// identifier, and an audio output that records what it is told.
+// consent service and a promotion service that cannot be reached (the gate settles on its
+// fallback), no advertising identifier, and an audio output that records what it is told.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,7 +14,6 @@
 #include "game/BasicMC.h"
 #include "game/GameClasses.h"
 #include "game/Main.h"
-#include "game/neighbours/QuillFen.h"
 #include "platform/assets/Library.h"
 #include "platform/core/Context.h"
 #include "platform/display/MovieClip.h"
@@ -24,6 +23,8 @@
 #include "platform/storage/TempStorage.h"
 #include "privacy/ConsentTransport.h"
 #include "privacy/PrivacyPolicy.h"
+#include "promotion/QuillFen.h"
+#include "promotion/utils/Path.h"
 
 namespace shell_test {
 
@@ -94,6 +95,8 @@ protected:
         adId->supported = false;
         platform::AdvertisingIdService::install(adId);
         privacy::PrivacyPolicy::INS().setTransport(std::make_shared<OfflineConsent>());
+        // The promotion service is offline too: nothing listens on the discard port.
+        promotion::Path::setBase("http://127.0.0.1:9/promo/");
         main = platform::Library::current().createAs<game::Main>("Main");
         main->name = "main";
         stage->addChildAt(main, 0);
@@ -167,12 +170,6 @@ protected:
     void backToChooserOverRoom() {
         click("s.prevBtn");
         seconds(0.6);
-    }
-
-    int houseInterstitials() const {
-        int n = 0;
-        for (auto& c : game::QuillFen::calls()) n += c == "showInterstitialAds";
-        return n;
     }
 
     platform::Context ctx;

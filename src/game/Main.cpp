@@ -73,18 +73,20 @@ void Main::constructed() {
     addChild(ConsentGate::start());
     platform::Stage* stage = platform::currentStage();
     int stageWidth = stage ? stage->stageWidth() : 1280, stageHeight = stage ? stage->stageHeight() : 768;
-    adMob = std::make_unique<AdMobAsV3>(stage, settings::kAdmobAndroidBanner, settings::kAdmobAndroidInterstitial,
+    adMob = std::make_unique<ads::AdMobAsV3>(stage, settings::kAdmobAndroidBanner, settings::kAdmobAndroidInterstitial,
                                         settings::kAdmobIosBanner, settings::kAdmobIosInterstitial, stageWidth,
                                         stageHeight, false, false);
     QuillFen::init(*this, settings::kGameKey);
     quillfenInterstitial = false;
     listenToPromotion();
     QuillFenOutClick = false;
-    if (adMob->isSupported()) {
+    if (adMob->isSupported() && !rateBox) {
+        countPlay = 0;
         if (platform::Context::current().app().device.manufacturer.find("Android") != std::string::npos) {
-            rateBox = std::make_unique<RateBoxExample>();
+            platform::log("[rating] android enabled");
+            rateBox = std::make_unique<ads::RateBoxExample>();
         } else {
-            rateBox = std::make_unique<RateBoxExample>("");
+            rateBox = std::make_unique<ads::RateBoxExample>("");
             rateBox->enableInlineStoreView();
         }
     }
@@ -167,9 +169,11 @@ void Main::init() {
 }
 
 void Main::titleEntry() {
-    if (!adMob->isSupported() || !rateBox) return;
-    if (rateBox->areRatingConditionsMet() && !rateBox->didRateCurrentVersion()) rateBox->showRatingDialog();
-    rateBox->incrementEventCounter();
+    if (adMob->isSupported() && rateBox) {
+        if (rateBox->areRatingConditionsMet() && !rateBox->didRateCurrentVersion()) rateBox->showRatingDialog();
+        rateBox->incrementEventCounter();
+    }
+    countPlay += 1;
 }
 
 // ---- sound ----
@@ -203,8 +207,8 @@ void Main::requestInterstitial(std::function<void()> answered) {
         activateSound(true);
         answered();
     };
-    adDismissed_ = adMob->addEventListener(AdMobAsV3::SCREEN_DISMISSED, done);
-    adFailed_ = adMob->addEventListener(AdMobAsV3::FAILED_LOAD, done);
+    adDismissed_ = adMob->addEventListener(ads::AdMobAsV3::SCREEN_DISMISSED, done);
+    adFailed_ = adMob->addEventListener(ads::AdMobAsV3::FAILED_LOAD, done);
     adMob->showInterstitialAd(true);
 }
 

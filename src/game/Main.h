@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "game/BasicDoneBar.h"
-#include "game/neighbours/AdMobAsV3.h"
+#include "ads/AdMobAsV3.h"
+#include "ads/RateBoxExample.h"
 #include "game/neighbours/LeaveUi.h"
-#include "game/neighbours/RateBoxExample.h"
 #include "platform/core/Runtime.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/MovieClip.h"
@@ -28,8 +28,10 @@ public:
     // The current room's drop zone.
     static std::weak_ptr<platform::DisplayObject>& hotMc();
 
-    std::unique_ptr<AdMobAsV3> adMob;
-    std::unique_ptr<RateBoxExample> rateBox;
+    std::unique_ptr<ads::AdMobAsV3> adMob;
+    std::unique_ptr<ads::RateBoxExample> rateBox;
+    // Title visits so far.
+    int countPlay = 0;
     std::unique_ptr<LeaveUi> leaveui;
     bool quillfenInterstitial = false;
     bool QuillFenOutClick = false;

@@ -16,10 +16,11 @@ namespace privacy {
 
 namespace {
 
-// The settings fallback: the script re-applied at start while no script was stored.
+// The settings fallback: the script re-applied at start while no script was stored. Like the
+// start-up fallback it allows no interest-based ads and makes ad requests child-directed.
 constexpr const char* kSettingsFallback =
-    "btnMainConsent.scaleX:'0', onStart:' int_callback=0; int_iba=1; int_age=null; str_country=null; "
-    "int_agree=null; int_coppa=0; int_parental_check=0; goto=game;'";
+    "btnMainConsent.scaleX:'0', onStart:' int_callback=0; int_iba=0; int_age=null; str_country=null; "
+    "int_agree=null; int_coppa=1; int_parental_check=0; goto=game;'";
 
 // Where the last controller is kept: the class-wide INS of the application context.
 struct CtrlSlot {

@@ -19,10 +19,11 @@ class CtrlEU;
 class PrivacyPolicy : public platform::MovieClip {
 public:
     static constexpr int POPUP_REQUST_DELAY = 150;
-    // Applied when the consent service fails or does not answer in time.
+    // Applied when the consent service fails or does not answer in time. Nobody has answered then,
+    // and the player may be a child: no interest-based ads, and ad requests are child-directed.
     static constexpr const char* START_FALLBACK_SCRIPT =
-        "btnMainConsent.scaleX:'0', onStart:' int_callback=0; int_iba=1; int_age=null; str_country=null; "
-        "int_agree=null; int_coppa=0; int_coppa_eu=0; int_parental_check=0; goto=game;'";
+        "btnMainConsent.scaleX:'0', onStart:' int_callback=0; int_iba=0; int_age=null; str_country=null; "
+        "int_agree=null; int_coppa=1; int_coppa_eu=0; int_parental_check=0; goto=game;'";
 
     // The single instance of the application context, made at the first read.
     static PrivacyPolicy& INS();

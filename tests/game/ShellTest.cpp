@@ -7,9 +7,10 @@
 #include "game/SelectBar.h"
 #include "game/Voice.h"
 #include "platform/core/Context.h"
+#include "platform/core/Log.h"
 #include "platform/display/TextField.h"
 
-using game::AdMobAsV3;
+using ads::AdMobAsV3;
 using game::BackSoundSpeaker;
 using game::BasicMC;
 using game::Main;
@@ -20,8 +21,22 @@ namespace {
 
 class ShellTest : public ShellFixture {
 protected:
+    explicit ShellTest(bool adsSupported = false) : ShellFixture(adsSupported) {}
     AdMobAsV3& ads() { return *main->adMob; }
-    void supportAds() { ads().supported = true; }
+    // Interstitial requests so far (each show with the loading overlay).
+    int interstitialRequests() const {
+        int n = 0;
+        for (auto& l : log.lines) n += l == "[AdMob] pending interstitial showed!";
+        return n;
+    }
+    // The overlay's three seconds, then the shown ad closed by the player (if one opened), and the
+    // two seconds in which the overlay and the black cover fade away.
+    void playInterstitial() {
+        seconds(3.2);
+        for (auto& ad : bridge->interstitialAds)
+            if (ad->showing) ad->close();
+        seconds(2.2);
+    }
     platform::DisplayObjectContainer& layer(int room) { return room == 1 ? *main->d1Mc : *main->d2Mc; }
     std::shared_ptr<platform::MovieClip> speaker() { return main->child<platform::MovieClip>("backSpeaker"); }
     bool musicPlaying() const { return !audio->live.empty(); }
@@ -41,6 +56,12 @@ protected:
         toShowScreen();
         showButtonsIn();
     }
+};
+
+// The same with a supported ads bridge, set up before the main timeline's first frame.
+class ShellAdsTest : public ShellTest {
+protected:
+    ShellAdsTest() : ShellTest(true) {}
 };
 
 TEST_F(ShellTest, PreloaderWaitsForConsentTimerAndForegroundThenStartsTheTitle) {
@@ -68,36 +89,57 @@ TEST_F(ShellTest, PreloaderWaitsForConsentTimerAndForegroundThenStartsTheTitle) 
     EXPECT_FALSE(main->preloaderActive);
 }
 
-TEST_F(ShellTest, InterstitialsPrecedeTheFourthEighthAndEveryEighthSceneChangeOnlyWithAds) {
+TEST_F(ShellAdsTest, TheTitleAsksForTheRatingPromptBeforeCountingThatStartsEvent) {
+    rating->conditionsMet = true;
+    startGame();
+    ASSERT_TRUE(main->rateBox);
+    EXPECT_EQ(rating->eventsAtLastCheck, 0) << "asked with no significant event counted yet";
+    EXPECT_EQ(rating->dialogs, 1);
+    EXPECT_EQ(rating->significantEvents, 1);
+    EXPECT_EQ(main->countPlay, 1);
+}
+
+TEST_F(ShellTest, WithoutAdsThereIsNoRatingPromptButTheTitleVisitIsCounted) {
+    rating->conditionsMet = true;
+    startGame();
+    EXPECT_FALSE(main->rateBox);
+    EXPECT_EQ(rating->dialogs + rating->significantEvents, 0);
+    EXPECT_EQ(main->countPlay, 1);
+}
+
+TEST_F(ShellAdsTest, InterstitialsPrecedeTheFourthEighthAndEveryEighthSceneChangeOnlyWithAds) {
     startGame();
     for (bool supported : {true, false}) {
         SCOPED_TRACE(supported ? "ads supported" : "ads unsupported");
         main->admobCounter = 0;
-        ads().supported = supported;
+        bridge->supported = supported;
         std::vector<int> withAd;
         int steps = 0;
         for (int change = 1; change <= 33; ++change) {
-            int before = ads().interstitialRequests;
+            int before = interstitialRequests();
             main->loadLoopMc([&] { ++steps; });
-            if (ads().interstitialRequests != before) withAd.push_back(change);
+            if (interstitialRequests() != before) {
+                withAd.push_back(change);
+                EXPECT_EQ(steps, change - 1) << "the step waits for the interstitial";
+                playInterstitial();
+            }
             EXPECT_EQ(steps, change) << "every step runs once its interstitial is answered";
         }
         EXPECT_EQ(withAd, supported ? std::vector<int>({4, 8, 16, 24, 32}) : std::vector<int>{});
-        ads().interstitialRequests = 0;
     }
+    EXPECT_EQ(bridge->interstitialAds.at(0)->shows, 5) << "each request showed the preloaded ad";
 }
 
-TEST_F(ShellTest, ThePlayButtonsOwnInterstitialIsNotCountedAndTheReplayIsTheFourthChange) {
+TEST_F(ShellAdsTest, ThePlayButtonsOwnInterstitialIsNotCountedAndTheReplayIsTheFourthChange) {
     startGame();
-    supportAds();
-    ads().autoAnswer.reset();
     toChooser();
-    toChooser();  // tapped twice while the first request waits: the later one replaces it
-    EXPECT_EQ(ads().interstitialRequests, 2);
+    toChooser();  // tapped twice: the loading overlay takes the second tap
+    EXPECT_EQ(interstitialRequests(), 1);
     EXPECT_EQ(main->currentFrame(), 2) << "the title waits for the interstitial's answer";
     EXPECT_TRUE(main->preloaderActive);
     EXPECT_FALSE(musicPlaying());
-    ads().answer(AdMobAsV3::SCREEN_DISMISSED);
+    bridge->interstitialOutcome.kind = platform::FakeAdOutcome::Kind::Fail;  // the next preload finds no ad
+    playInterstitial();
     EXPECT_EQ(main->currentFrame(), 3);
     EXPECT_EQ(main->admobCounter, 1);
     EXPECT_FALSE(main->preloaderActive);
@@ -108,19 +150,19 @@ TEST_F(ShellTest, ThePlayButtonsOwnInterstitialIsNotCountedAndTheReplayIsTheFour
     toShowScreen();
     showButtonsIn();
     EXPECT_EQ(main->currentFrame(), 6);
-    EXPECT_EQ(ads().interstitialRequests, 2);
+    EXPECT_EQ(interstitialRequests(), 1);
 
     replay();
-    EXPECT_EQ(ads().interstitialRequests, 3);
+    EXPECT_EQ(interstitialRequests(), 2);
     EXPECT_EQ(main->currentFrame(), 6) << "the chooser waits for the interstitial's answer";
     EXPECT_TRUE(main->preloaderActive);
     EXPECT_FALSE(musicPlaying());
     std::size_t plays = audio->plays.size();
-    ads().answer(AdMobAsV3::FAILED_LOAD);  // no ad to show: the move goes on all the same
+    seconds(3.2);  // no ad to show: FAILED_LOAD, and the move goes on all the same
     EXPECT_EQ(main->currentFrame(), 3);
     EXPECT_FALSE(main->preloaderActive);
     expectFreshMusic(plays, "after the answer");
-    ads().answer(AdMobAsV3::SCREEN_DISMISSED);  // a second answer finds nobody listening
+    ads().dispatchEvent(AdMobAsV3::SCREEN_DISMISSED);  // a later answer finds nobody listening
     EXPECT_EQ(audio->plays.size(), plays + 1);
     EXPECT_EQ(main->admobCounter, 4);
 }
@@ -320,16 +362,16 @@ TEST_F(ShellTest, ActivateSoundFollowsTheSpeakerAndNeverPlaysOnThePreloader) {
     EXPECT_EQ(audio->plays.size(), 2u);
 }
 
-TEST_F(ShellTest, WithTheSpeakerOffNoReturnFromAdsOrPromotionStartsTheMusic) {
+TEST_F(ShellAdsTest, WithTheSpeakerOffNoReturnFromAdsOrPromotionStartsTheMusic) {
     startGame();
-    supportAds();
     for (int speakerIndex : {2, 1}) {
         SCOPED_TRACE(speakerIndex == 1 ? "speaker on" : "speaker off");
         if (BackSoundSpeaker::speakerIndex() != speakerIndex) click("backSpeaker");
         std::size_t plays = audio->plays.size();
         bool on = speakerIndex == 1;
 
-        main->goTwoEvt();  // an interstitial, answered at once
+        main->goTwoEvt();
+        playInterstitial();
         EXPECT_EQ(audio->plays.size(), plays + on);
         EXPECT_EQ(musicPlaying(), on);
 

@@ -1,7 +1,8 @@
 #pragma once
 // The whole game on a virtual clock: the real asset library, a stage with the main timeline, a
 // consent service and a promotion service that cannot be reached (the gate settles on its
-// fallback), no advertising identifier, and an audio output that records what it is told.
+// fallback), no advertising identifier, a scripted ads bridge (unsupported unless the fixture is
+// made with ads), a scripted rating service, and an audio output that records what it is told.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,10 +17,13 @@
 #include "game/Main.h"
 #include "platform/assets/Library.h"
 #include "platform/core/Context.h"
+#include "platform/core/Log.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Stage.h"
 #include "platform/media/Sound.h"
 #include "platform/services/AdvertisingId.h"
+#include "platform/services/FakeAdsBridge.h"
+#include "platform/services/RatingPrompt.h"
 #include "platform/storage/TempStorage.h"
 #include "privacy/ConsentTransport.h"
 #include "privacy/PrivacyPolicy.h"
@@ -85,8 +89,11 @@ private:
 
 class ShellFixture : public ::testing::Test {
 protected:
-    ShellFixture() {
+    explicit ShellFixture(bool adsSupported = false) {
         ctx.set<platform::Stage>(stage);
+        bridge->supported = adsSupported;
+        platform::AdsBridge::install(bridge);
+        platform::RatingPromptService::install(rating);
         game::registerGameClasses();
         platform::Library::current().load(settings::kAssetsDir);
         auto* st = stage.get();
@@ -174,9 +181,12 @@ protected:
 
     platform::Context ctx;
     platform::TempStorage storage;
+    platform::LogCapture log;
     std::shared_ptr<platform::Stage> stage = std::make_shared<platform::Stage>(1280, 768);
     std::shared_ptr<RecordingAudio> audio = std::make_shared<RecordingAudio>();
     std::shared_ptr<platform::FakeAdvertisingId> adId = std::make_shared<platform::FakeAdvertisingId>();
+    std::shared_ptr<platform::FakeAdsBridge> bridge = std::make_shared<platform::FakeAdsBridge>();
+    std::shared_ptr<platform::FakeRatingPrompt> rating = std::make_shared<platform::FakeRatingPrompt>();
     std::shared_ptr<game::Main> main;
 };
 

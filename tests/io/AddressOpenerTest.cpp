@@ -23,7 +23,7 @@ TEST(AddressOpener, HeadlessDefaultRecordsInsteadOfOpening) {
     ASSERT_NE(rec, nullptr);
     ASSERT_EQ(rec->opened.size(), 1u);
     EXPECT_EQ(rec->opened[0], "https://store.example/apps/details?id=com.marlowby.farm");
-    EXPECT_TRUE(log.contains("recorded, not opened"));
+    EXPECT_TRUE(log.hasLine("open: https://store.example/apps/details?id=com.marlowby.farm"));
 }
 
 TEST(AddressOpener, FakeCanBeInstalledAndScripted) {

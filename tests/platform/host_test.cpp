@@ -6,8 +6,10 @@
 
 #include "Settings.h"
 #include "platform/assets/Library.h"
+#include "platform/core/Log.h"
 #include "platform/display/Stage.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/net/AddressOpener.h"
 
 using namespace platform;
 
@@ -116,4 +118,20 @@ TEST(HostStart, SystemLanguageFromLocale) {
         EXPECT_EQ(systemLanguageFromLocale(), c.code);
     }
     ::unsetenv("LC_ALL");
+}
+
+// The headless host records addresses itself, also where no test runner set COSY_HEADLESS.
+TEST(HostStart, HeadlessRunsRecordAddressesInsteadOfOpeningThem) {
+    std::string saved = std::getenv("COSY_HEADLESS") ? std::getenv("COSY_HEADLESS") : "";
+    ::unsetenv("COSY_HEADLESS");
+    {
+        HeadlessHost h(HostOptions{writeLibrary()});
+        LogCapture log;
+        EXPECT_TRUE(openAddress("https://store.example/apps/details?id=com.marlowby.farm"));
+        auto* rec = dynamic_cast<RecordingAddressOpener*>(&AddressOpener::current());
+        ASSERT_NE(rec, nullptr);
+        EXPECT_EQ(rec->opened, std::vector<std::string>{"https://store.example/apps/details?id=com.marlowby.farm"});
+        EXPECT_TRUE(log.hasLine("open: https://store.example/apps/details?id=com.marlowby.farm"));
+    }
+    if (!saved.empty()) ::setenv("COSY_HEADLESS", saved.c_str(), 1);
 }

@@ -67,7 +67,6 @@ TEST_F(ConsentFixture, OfflineAppliesTheFallbackTwiceAndReportsOnce) {
     frames(5);
     EXPECT_EQ(acquired, 2);
     EXPECT_TRUE(gate.isInit());
-    EXPECT_TRUE(gate.isIBA());
     EXPECT_FALSE(ctrl()->showingPopup());
     EXPECT_EQ(service->reports().size(), 1u);
     EXPECT_EQ(var("int_agree"), "null");
@@ -125,9 +124,45 @@ TEST_F(ConsentFixture, GarbageAnswerOnFirstStartEndsInTheFallback) {
     frames(1);
     service->answer("<html><body>502 Bad Gateway</body></html>");
     EXPECT_TRUE(gate.isInit());
-    EXPECT_EQ(var("int_iba"), "1");
+    EXPECT_EQ(var("int_iba"), "0");
     EXPECT_EQ(var("int_agree"), "null");
     EXPECT_TRUE(log.contains("shows no form"));
+}
+
+// Nobody answered: whichever fallback ends the forms, the player may be a child, so no
+// interest-based ads, child-directed ad requests, and the report says so.
+TEST_F(ConsentFixture, WithoutAnAnswerAdsAreChildDirectedAndNotProfiled) {
+    struct Case {
+        const char* name;
+        const char* level;    // stored before the start, or none
+        bool offline;         // the script request fails
+        bool coppaEU;         // the start-up fallback clears it, the settings fallback keeps it
+    } cases[] = {
+        {"start-up fallback, offline", nullptr, true, false},
+        {"start-up fallback, after a stored refusal", R"({"int_agree": 0, "int_iba": 1, "int_coppa_eu": 1})", true, false},
+        {"settings fallback: agreed, no script stored", R"({"int_agree": 1, "int_iba": 1, "int_coppa": 0, "int_coppa_eu": 1})",
+         false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scripted = std::make_shared<ScriptedService>();
+        FreshStart fresh(adService, scripted);
+        if (c.level) platform::KeyValueStore::open("quillEU").set("level", platform::Json::parse(c.level));
+        fresh.context.runFrames(1);
+        if (c.offline) scripted->fail();
+        fresh.context.runFrames(2);
+        auto& gate = *fresh.gate;
+        ASSERT_TRUE(gate.isInit());
+        EXPECT_FALSE(gate.isIBA());
+        EXPECT_TRUE(gate.isCoppa());
+        EXPECT_EQ(gate.isCoppaEU(), c.coppaEU);
+        if (c.offline) {
+            ASSERT_FALSE(scripted->reports().empty());
+            std::string report = scripted->reports().back();
+            EXPECT_NE(report.find("int_iba=0"), std::string::npos) << report;
+            EXPECT_NE(report.find("int_coppa=1"), std::string::npos) << report;
+        }
+    }
 }
 
 TEST_F(ConsentFixture, LimitedTrackingClearsInterestBasedAds) {

@@ -144,7 +144,7 @@ TEST_F(StandInFlow, ServiceFaultsEndInTheFallbackAndTheGameStarts) {
         EXPECT_TRUE(gate->isInit());
         EXPECT_FALSE(privacy::CtrlEU::INS()->showingPopup());
         EXPECT_TRUE(facade().getGlobalValue("int_agree").isNull());  // the next start asks again
-        EXPECT_EQ(facade().getGlobalValue("int_iba").toText(), "1");
+        EXPECT_EQ(facade().getGlobalValue("int_iba").toText(), "0");
         EXPECT_FALSE(facade().requestPending());
         EXPECT_FALSE(facade().waiting());
     }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/media/Sound.h"
+#include "platform/net/AddressOpener.h"
 #include "platform/net/NetworkMonitor.h"
 
 namespace platform {
@@ -15,6 +16,8 @@ HeadlessHost::HeadlessHost(const HostOptions& options) : clock_(std::make_shared
     AudioBackend::install(AudioBackend::makeSilent());
     // Runs are reproducible: the network only changes when a test says so.
     NetworkMonitor::current().setSource([] { return std::string("headless"); });
+    // A headless run never starts a program: addresses are only recorded and logged.
+    AddressOpener::install(std::make_shared<RecordingAddressOpener>());
 }
 
 void HeadlessHost::step(int frames) {

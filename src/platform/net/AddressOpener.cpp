@@ -127,7 +127,7 @@ bool RecordingAddressOpener::open(const std::string& url) {
         return false;
     }
     opened.push_back(url);
-    log("[Net] open \"" + url + "\" (recorded, not opened)");
+    log("open: " + url);
     return result;
 }
 

@@ -17,8 +17,8 @@ public:
     virtual bool open(const std::string& url) = 0;
 
     // The opener of the current application context. By default the system opener; when the
-    // environment has COSY_HEADLESS set (tests, headless runs), a RecordingAddressOpener, so that no
-    // browser ever starts from a test.
+    // environment has COSY_HEADLESS set (unit tests without a host), a RecordingAddressOpener, so that
+    // no browser ever starts from a test. The headless host installs its own recording opener.
     static AddressOpener& current();
     // Puts an opener in place for the current application context (a fake in tests).
     static void install(std::shared_ptr<AddressOpener> opener);
@@ -46,7 +46,8 @@ private:
     Runtime::HookId hook_ = 0;
 };
 
-// The scriptable fake: records every address and answers with `result` (the scheme check still applies).
+// Records every address instead of opening it, logs it as "open: ADDRESS" and answers with `result`
+// (the scheme check still applies). The headless host's opener, and the fake of tests.
 class RecordingAddressOpener : public AddressOpener {
 public:
     bool open(const std::string& url) override;

@@ -1,0 +1,34 @@
+#include "platform/services/AdsBridge.h"
+
+#include "platform/core/Context.h"
+
+namespace platform {
+
+namespace {
+// A platform without an ad service: nothing is supported and nothing is ever made.
+class NoAdsBridge : public AdsBridge {
+public:
+    bool isSupported() const override { return false; }
+    void initialize(const std::string&) override {}
+    bool supportsInterstitial() const override { return false; }
+    bool supportsRewardedVideo() const override { return false; }
+    std::string testAdUnitId(AdFormat, bool) const override { return ""; }
+    std::shared_ptr<BannerView> createBannerView() override { return nullptr; }
+    std::shared_ptr<InterstitialAd> createInterstitial() override { return nullptr; }
+    std::shared_ptr<RewardedVideoAd> createRewardedVideo() override { return nullptr; }
+};
+
+struct BridgeSlot {
+    std::shared_ptr<AdsBridge> bridge;
+};
+}  // namespace
+
+AdsBridge& AdsBridge::current() {
+    auto& slot = Context::current().single<BridgeSlot>();
+    if (!slot.bridge) slot.bridge = std::make_shared<NoAdsBridge>();
+    return *slot.bridge;
+}
+
+void AdsBridge::install(std::shared_ptr<AdsBridge> bridge) { Context::current().single<BridgeSlot>().bridge = std::move(bridge); }
+
+}  // namespace platform

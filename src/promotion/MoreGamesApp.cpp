@@ -197,7 +197,7 @@ void MoreGamesApp::tick() {
             continue;
         }
         GameInfo& info = it->second;
-        if (--info.icon_load_timer > 0) continue;
+        if (_decoding.count(_queue[i]) || --info.icon_load_timer > 0) continue;
         ++info.icon_load_try;
         info.icon_load_timer = info.icon_load_try * ICON_DELAY;
         download(_queue[i]);
@@ -211,8 +211,11 @@ void MoreGamesApp::download(const std::string& key) {
     slot = platform::HttpClient::get(_games[key].icon_url, platform::HttpKind::Picture);
     std::weak_ptr<platform::HttpRequest> request = slot;
     slot->then([this, alive, key, request](platform::HttpEvent& ev) {
+        if (alive.expired()) return;
+        _decoding.insert(key);
         platform::decodeAsync(ev.bytes(), [this, alive, key, request](platform::DecodeResult r) {
             if (alive.expired()) return;
+            _decoding.erase(key);
             auto l = _loading.find(key);
             if (l == _loading.end() || l->second != request.lock()) return;  // superseded by a later attempt
             if (!r) return;                                            // the next attempt follows

@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,7 @@ private:
     std::vector<std::string> _shown;
     std::vector<std::string> _queue;
     std::map<std::string, std::shared_ptr<platform::HttpRequest>> _loading;
+    std::set<std::string> _decoding;  // keys whose downloaded icon is being decoded: no new attempt
     bool _externalWrite = false;
     std::unique_ptr<View> _view;
     std::shared_ptr<int> _alive = std::make_shared<int>(0);

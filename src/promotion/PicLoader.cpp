@@ -128,7 +128,7 @@ void PicLoader::ef() {
             _objNeed.erase(_objNeed.begin() + std::ptrdiff_t(i));
             continue;
         }
-        if (--e.loadTimer > 0) continue;
+        if (_decoding.count(e.picUrl) || --e.loadTimer > 0) continue;
         if (++e.loadTry > LOADER_MAX_TRY) {
             if (auto l = _loadingURLnow.find(e.picUrl); l != _loadingURLnow.end()) {
                 if (l->second.request) l->second.request->abort();
@@ -154,8 +154,10 @@ void PicLoader::startLoadPic(QueueEntry& entry) {
     loading.request->then(
         [this, alive, name, request, failed](platform::HttpEvent& ev) {
             if (alive.expired()) return;
+            _decoding.insert(name);
             platform::decodeAsync(ev.bytes(), [this, alive, name, request, failed](platform::DecodeResult r) {
                 if (alive.expired()) return;
+                _decoding.erase(name);
                 auto l = _loadingURLnow.find(name);
                 if (l == _loadingURLnow.end() || l->second.request != request.lock()) return;  // superseded
                 if (!r) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,7 @@ private:
     std::vector<QueueEntry> _objNeed;
     std::map<std::string, Loading> _loadingURLnow;  // by address: the request of its queue entry
     std::vector<std::string> _loadingDISKnow;        // names whose cache file is being decoded
+    std::set<std::string> _decoding;                 // names whose download is being decoded: no new attempt
     bool _externalWrite;
     std::shared_ptr<int> _alive = std::make_shared<int>(0);  // background decodes check it
     platform::Runtime* _runtime;

@@ -24,6 +24,7 @@ struct LoaderRun {
     template <class Done>
     bool frames(Done done, int max = 600) {
         for (int i = 0; i < max && !done(); ++i) {
+            ctx.runtime().waitForOutsideWork(33);  // a transfer gets a frame's time, as on a device
             ctx.runFrames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

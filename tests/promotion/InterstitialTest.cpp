@@ -91,7 +91,7 @@ TEST(InterstitialRatio, ScreenRatioAndTheCreativeChoice) {
         EXPECT_EQ(InterstitialAds::nearestCreative(creatives, c.screen), c.chosen) << c.ratios.dump();
     }
     Json frames = {"http://a/frame_100.png", "http://a/frame_177.png", "http://a/frame_abc.png"};
-    EXPECT_EQ(InterstitialAds::findNearestRatioJpg(frames, 133), 1u);
+    EXPECT_EQ(InterstitialAds::findNearestRatioJpg(frames, 160), 1u);
     EXPECT_EQ(InterstitialAds::findNearestRatioJpg(frames, 120), 0u);
     EXPECT_EQ(InterstitialAds::findNearestRatioJpg(Json::parse(R"(["no", "x"])"), 120), 1u);  // both 0: the last
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/assets/Library.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "promotion/QuillFen.h"
@@ -17,6 +18,8 @@ Registry& registry() { return platform::Context::current().single<Registry>(); }
 }  // namespace
 
 Quillfen::Quillfen() = default;
+
+void Quillfen::bind() { platform::Library::bind<Quillfen>("Quillfen"); }
 
 void Quillfen::constructed() {
     addEventListener(platform::Event::ADDED_TO_STAGE, [this](platform::Event& e) {

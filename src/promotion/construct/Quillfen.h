@@ -21,6 +21,8 @@ public:
     Quillfen();
     void constructed() override;
 
+    // Binds this class to its library symbol "Quillfen".
+    static void bind();
     static std::shared_ptr<Quillfen> getInstance(const platform::DisplayObject& clip);
     // The facade's hide, ignoring any failure.
     static void hide();

@@ -253,7 +253,6 @@ TEST_F(Facade, BannerShowsTheListFetchedBeforeTheCall) {
     r->seconds(0.2);
     EXPECT_EQ(QuillFen::state().dataLoaded["games"].size(), 4u);
     EXPECT_EQ(QuillFen::state().icons.size(), 4u);
-    EXPECT_TRUE(QuillFen::state().dataNextLoaded.is_null());
     EXPECT_EQ(QuillFen::state().params->thumb_size, 120);
     ASSERT_TRUE(r->settle());
     EXPECT_EQ(QuillFen::state().iconsNext.size(), 4u) << "the next list is fetched at once";

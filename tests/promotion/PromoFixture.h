@@ -1,8 +1,8 @@
 #pragma once
 // One run of the promotion client against the service stand-in: a fresh application context on a
-// virtual clock with the asset library, a stage holding a host clip with the consent gate, an
-// unreachable consent service (the gate settles on its built-in answer: interest-based advertising
-// allowed unless the advertising identifier limits tracking), a scripted native extension and a
+// virtual clock with the asset library, a stage holding a host clip with the consent gate, a
+// consent service that settles consent at once (interest-based advertising allowed unless the
+// advertising identifier limits tracking), a scripted native extension and a
 // recording address opener. Storage outlives the run, so a second run on the same storage is the
 // next start of the app.
 #include <StandIn.h>
@@ -35,16 +35,27 @@ namespace promo_test {
 inline constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
 inline constexpr const char* kAdId = "38400000-8cf0-11bd-b23e-10b96e40000d";
 
-class OfflineConsent : public privacy::ConsentTransport {
+// The consent service's answers on the next frame: a script that settles consent at once with
+// interest-based advertising allowed and the given age, and "ok" to every report.
+class AnsweringConsent : public privacy::ConsentTransport {
     struct Call : Pending {
         void abort() override {}
     };
 
 public:
-    std::shared_ptr<Pending> get(const std::string&, OnText, OnError onError) override {
-        platform::Runtime::current().post([onError] { onError("Couldn't connect to server"); });
+    explicit AnsweringConsent(std::string age) : age_(std::move(age)) {}
+    std::shared_ptr<Pending> get(const std::string& url, OnText onText, OnError) override {
+        bool script = url.find("application_id=") != std::string::npos;
+        std::string text = script ? "btnMainConsent.scaleX:'0', onStart:' int_callback=0; int_iba=1; int_age=" + age_ +
+                                        "; str_country=null; int_agree=1; int_coppa=0; int_coppa_eu=0; "
+                                        "int_parental_check=0; goto=game;'"
+                                  : "ok";
+        platform::Runtime::current().post([onText, text] { onText(text); });
         return std::make_shared<Call>();
     }
+
+private:
+    std::string age_;
 };
 
 struct RunOptions {
@@ -65,13 +76,13 @@ public:
         platform::NativeExtensionService::install(extension);
         platform::AddressOpener::install(opener);
         platform::NetworkMonitor::current().setSource([] { return std::string("wired"); });
-        privacy::PrivacyPolicy::INS().setTransport(std::make_shared<OfflineConsent>());
+        privacy::PrivacyPolicy::INS().setTransport(
+            std::make_shared<AnsweringConsent>(options.age ? std::to_string(*options.age) : "null"));
         promotion::Path::setBase(promoBase);
         host->name = "main";
         stage->addChild(host);
         host->addChild(privacy::BootUp::init());
         for (int i = 0; i < 400 && !privacy::BootUp::instance().isInit(); ++i) ctx.runFrames(1);
-        if (options.age) privacy::PrivacyPolicy::INS().setGlobalValue("int_age", *options.age);
         for (const char* type : {promotion::QuillFen::MOREAPPS_CLICKED, promotion::QuillFen::MOREAPPS_DISMISSED,
                                  promotion::QuillFen::BANNER_CLICKED, promotion::QuillFen::INTERSTITIAL_CLICKED,
                                  promotion::QuillFen::INTERSTITIAL_DISPLAYED,

@@ -238,6 +238,7 @@ void InterstitialAds::newGamesListFromServer(const Json& set, bool redrawNow) {
 }
 
 void InterstitialAds::redraw() {
+    _laidOut = false;
     if (!validSet(DATA)) return;
     auto t = DATA.find("frame_template");
     const Json& game = DATA["games"][0];
@@ -251,6 +252,7 @@ void InterstitialAds::applyTemplate(const Json& game, const Json& t) {
     // A frame of no size or larger than the design area is no advertisement one can close.
     if (!(w > 0 && w <= 1 && h > 0 && h <= 1)) {
         platform::log("\t!!!ERRROR!!!\t[InterstitialAds] template size out of range");
+        _laidOut = false;
         return;
     }
     double W = std::trunc(DEFAULT_MC_WIDTH * w), H = std::trunc(DEFAULT_MC_HEIGHT * h);
@@ -310,7 +312,7 @@ void InterstitialAds::applyTemplate(const Json& game, const Json& t) {
         std::size_t n = std::min(els->size(), kMaxDecorations);
         for (std::size_t i = 0; i < n; ++i) addDecoration((*els)[i], frameX, frameY, W, H);
     }
-    _redrawed = true;
+    _redrawed = _laidOut = true;
 }
 
 void InterstitialAds::addDecoration(const Json& el, double frameX, double frameY, double W, double H) {
@@ -343,6 +345,7 @@ void InterstitialAds::addDecoration(const Json& el, double frameX, double frameY
         else if (align == "right") f.align = platform::TextAlign::Right;
         else if (align == "left") f.align = platform::TextAlign::Left;
         else if (align == "justify") f.align = platform::TextAlign::Justify;
+        tf->setDefaultTextFormat(f);  // the paragraph's alignment
         tf->setTextFormat(f);
         obj = tf;
     } else {
@@ -391,7 +394,7 @@ void InterstitialAds::appear() {
     _pending = false;
     auto stage = _stage.lock();
     if (!stage) return;
-    if (!_redrawed) {
+    if (!_laidOut) {
         // A set whose template cannot be laid out shows nothing; the host hears that it is over.
         QuillFen::DISPACHER().dispatchEvent(QuillFen::INTERSTITIAL_DISMISSED);
         return;

@@ -80,6 +80,7 @@ private:
     std::vector<platform::DisplayObjectPtr> _decorations;
     platform::Json _game;  // the first game of the set at the last layout
     bool _redrawed = false, _pending = false, _closing = false;
+    bool _laidOut = false;  // a layout of some set exists (it may be stale)
     std::uint32_t _bgColor = 0;
     double _bgAlpha = 0, _bgTarget = 0;
     int _delayMs = 0;

@@ -175,9 +175,11 @@ TEST_F(InterstitialTest, ASetWithoutRedrawIsLaidOutAfterTheClose) {
     AdRun r(storage);
     auto ad = r.module();
     ad->newGamesListFromServer(set());
-    ad->show(*r.host, 0);
-    r.frames(3);
+    // The impression's answer comes while the appearance waits for its delay: the current layout shows.
+    ad->show(*r.host, 100);
     ad->newGamesListFromServer(set({{"fill_width", 50}}), false);
+    r.frames(5);
+    EXPECT_TRUE(ad->onScreen());
     EXPECT_FALSE(ad->redrawed());
     EXPECT_DOUBLE_EQ(ad->framePicture()->width(), 1024);
     EXPECT_TRUE(ad->hide());

@@ -266,9 +266,9 @@ void startExtension() {
 void listenToApplication() {
     auto& app = platform::Context::current().app();
     app.addEventListener(platform::Event::DEACTIVATE, [](platform::Event&) { facade().s.appDeactivatedNow = true; },
-                         false, QuillFen::KEY_PRIORITY);
+                         false, QuillFen::LISTENER_PRIORITY);
     app.addEventListener(platform::Event::ACTIVATE, [](platform::Event&) { facade().s.appDeactivatedNow = false; },
-                         false, QuillFen::KEY_PRIORITY);
+                         false, QuillFen::LISTENER_PRIORITY);
     app.addEventListener(
         platform::KeyboardEvent::KEY_DOWN,
         [](platform::Event& e) {
@@ -282,7 +282,7 @@ void listenToApplication() {
                 if (s.moreGames && s.moreGames->hide()) e.stopImmediatePropagation();
             }
         },
-        false, QuillFen::KEY_PRIORITY);
+        false, QuillFen::LISTENER_PRIORITY);
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ public:
 
     static constexpr double AUTH_GATE_MS = 6000;
     static constexpr double LIST_GATE_MS = 1500;
-    static constexpr int KEY_PRIORITY = 100;
+    // Key and activation listeners run ahead of the host's.
+    static constexpr int LISTENER_PRIORITY = 100;
 
     static QuillFenState& state();
     static platform::EventDispatcher& DISPACHER();
@@ -117,7 +118,7 @@ public:
     // The diagnostic line: testEventText := "[QuillFen] " + text.
     static void log(const std::string& text);
 
-    // Service addresses built from the promotion base (exposed for the surfaces and tests).
+    // Fetches the banner list that the next `show` displays (`show` calls it after each build).
     static void getCampaign();
 };
 

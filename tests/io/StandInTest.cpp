@@ -32,7 +32,7 @@ TEST_F(StandInTest, Health) {
 TEST_F(StandInTest, ConsentScriptAndReportAreTwoRoutesOfOnePath) {
     auto script = s().request("GET", "/consent/consent.php?&application_id=com.marlowby.cosyrooms&os=LNX");
     EXPECT_EQ(script.status, 200);
-    EXPECT_EQ(script.body, iotest::standInData("consent/scripts/default.txt"));
+    EXPECT_EQ(script.body, iotest::standInData("consent/scripts/com.marlowby.cosyrooms.txt"));  // this app's own
     EXPECT_NE(script.body.find("popup_parents_flag"), std::string::npos) << "the settings entry popup exists";
     auto report = s().request("GET", "/consent/consent.php?int_callback=1&int_age=8&str_country=GB&int_agree=1");
     EXPECT_EQ(report.body, "ok\n");

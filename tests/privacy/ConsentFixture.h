@@ -89,6 +89,7 @@ struct FreshStart {
 
     FreshStart(std::shared_ptr<platform::AdvertisingIdService> adService,
                std::shared_ptr<privacy::ConsentTransport> transport) {
+        context.app().device.applicationId = settings::kAppId;  // as the hosts give it
         platform::Library::current().load(settings::kAssetsDir);
         platform::AdvertisingIdService::install(std::move(adService));
         privacy::PrivacyPolicy::INS().setTransport(std::move(transport));
@@ -114,6 +115,7 @@ protected:
     std::vector<bool> initAtAcquire;
 
     ConsentFixture() {
+        ctx.app().device.applicationId = settings::kAppId;  // as the hosts give it
         platform::Library::current().load(settings::kAssetsDir);
         adService->supported = false;
         platform::AdvertisingIdService::install(adService);

@@ -158,6 +158,9 @@ void Stage::objectRemoved(DisplayObject* obj) {
     };
     if (inside(hover_)) hover_.reset();
     if (inside(press_)) press_.reset();
+    // A dragged object that leaves the stage stops following the pointer: it cannot end its own
+    // drag any more (it has no stage), and it would jump to the pointer when it came back.
+    if (inside(drag_)) drag_.reset();
 }
 
 }  // namespace platform

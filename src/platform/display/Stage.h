@@ -41,6 +41,7 @@ public:
     void endDrag();
     DisplayObject* dragging() const { return drag_.lock().get(); }
 
+    // Forgets the pointer's hover, press and drag inside a subtree that left the stage.
     void objectRemoved(DisplayObject* obj);
 
 private:

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/Query.h"
 #include "platform/storage/KeyValueStore.h"
 #include "privacy/LibraryClips.h"
@@ -48,8 +49,14 @@ std::shared_ptr<CtrlEU> CtrlEU::INS() {
 void CtrlEU::setUp(bool loadPrev) {
     if (loadPrev) {
         auto& store = platform::KeyValueStore::open(SAVE_NAME);
-        if (auto s = store.get("defaultSettingsData"); s && s->is_string() && !s->get<std::string>().empty())
-            defaultSettingsData = s->get<std::string>();
+        if (auto s = store.get("defaultSettingsData"); s && s->is_string()) {
+            std::string& script = s->get_ref<std::string&>();
+            if (script.size() > platform::kMaxTextAnswerBytes)
+                logCtrl("stored popup script of " + std::to_string(script.size()) +
+                        " bytes is larger than any answer of the service; the settings fallback applies");
+            else if (!script.empty())
+                defaultSettingsData = std::move(script);
+        }
         if (auto level = store.get("level")) dicVal.fromJson(*level);
     }
     std::weak_ptr<CtrlEU> weak = std::static_pointer_cast<CtrlEU>(shared_from_this());

@@ -18,6 +18,7 @@ namespace platform {
 GameHost::GameHost(std::shared_ptr<Clock> clock, const HostOptions& options)
     : options_(options), context_(std::make_unique<Context>(std::move(clock))) {
     stage_ = std::make_shared<Stage>(1280, 768);
+    stage_->nativeLayer();  // in every dump, also before a service draws into it
     context_->set<Stage>(stage_);
     // The build's application identifier: services (the consent service) choose by it.
     context_->app().device.applicationId = settings::kAppId;

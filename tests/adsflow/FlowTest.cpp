@@ -17,6 +17,14 @@
 
 namespace {
 
+// The consent service answers a script that settles at once, as a parent's earlier answers would.
+void answerConsentAtOnce(standin::StandIn& standIn) {
+    standIn.answer("consent/script",
+                   "btnMainConsent.scaleX:'0', onStart:' int_callback=1; int_iba=0; int_age=7; int_agree=1; "
+                   "int_coppa=1; int_coppa_eu=1; int_parental_check=1; str_content_rating=str_G; goto=game;'",
+                   "text/plain; charset=utf-8");
+}
+
 const platform::Json* findPath(const platform::Json& node, const std::string& path) {
     if (node.value("path", "") == path) return &node;
     for (const auto& c : node["children"])
@@ -33,11 +41,7 @@ TEST(Flow, ConsentFirstThenTheTitlesAndTheFourthChangesInterstitialsAreClosedAnd
     platform::TempStorage storage;
     platform::AdsBridge::install(std::make_shared<platform::DesktopAdsBridge>(standIn.origin() + "/ads/"));
     privacy::PrivacyPolicy::INS().consentBase = standIn.consentBase();
-    // The consent service answers a script that settles at once, as a parent's earlier answers would.
-    standIn.answer("consent/script",
-                   "btnMainConsent.scaleX:'0', onStart:' int_callback=1; int_iba=0; int_age=7; int_agree=1; "
-                   "int_coppa=1; int_coppa_eu=1; int_parental_check=1; str_content_rating=str_G; goto=game;'",
-                   "text/plain; charset=utf-8");
+    answerConsentAtOnce(standIn);
     host.host().start();
 
     std::istringstream script(R"(
@@ -99,3 +103,48 @@ TEST(Flow, ConsentFirstThenTheTitlesAndTheFourthChangesInterstitialsAreClosedAnd
 }
 
 }  // namespace
+
+// Whatever goes wrong with the ad server, the title's interstitial request ends in FAILED_LOAD: the
+// overlay and the black cover leave the screen and the move to the chooser completes.
+TEST(Flow, EveryAdServerFaultStillTakesTheTitleToTheChooserWithNothingLeftOnScreen) {
+    standin::StandIn standIn;
+    game::registerGameClasses();
+    struct Case {
+        const char* what;
+        const char* route;
+        const char* mode;
+        std::string value;
+    } cases[] = {
+        {"server down", "", "", ""},
+        {"status 500", "ads/interstitial", "status", "500"},
+        {"closed connection", "ads/interstitial", "close", ""},
+        {"malformed answer", "ads/interstitial", "malformed", "{\"picture\": 12"},
+        {"oversized answer", "ads/interstitial", "answer", std::string(2u << 20, '[')},
+        {"undecodable picture", "ads/images/*", "malformed", "\x89PNG\r\n\x1a\n broken"},
+        // The preload goes out when consent settles; the title's overlay ends about 17 s later (while
+        // a transfer is in flight the headless host's frames keep to real time).
+        {"slow: answers after the overlay", "ads/interstitial", "delay", "25000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        standIn.reset();
+        answerConsentAtOnce(standIn);
+        if (std::string(c.mode) == "answer") standIn.answer(c.route, c.value);
+        else if (*c.mode) standIn.fault(c.route, c.mode, c.value);
+        platform::HostOptions options;
+        options.assetsDir = settings::kAssetsDir;
+        platform::HeadlessHost host(options);
+        platform::TempStorage storage;
+        std::string base = *c.route ? standIn.origin() + "/ads/" : "http://127.0.0.1:9/ads/";
+        platform::AdsBridge::install(std::make_shared<platform::DesktopAdsBridge>(base));
+        privacy::PrivacyPolicy::INS().consentBase = standIn.consentBase();
+        host.host().start();
+        std::istringstream script("wait 400\nclick @titleMc.playBtn\nwait 130\n");
+        std::ostringstream err;
+        ASSERT_EQ(host.runScript(script, err), 0) << err.str();
+        auto main = std::static_pointer_cast<platform::MovieClip>(host.host().stage().getChildByName("main"));
+        EXPECT_EQ(main->currentFrame(), 3) << "on the chooser";
+        EXPECT_EQ(host.host().stage().numChildren(), 2) << "overlay and black cover gone";
+        EXPECT_EQ(host.host().stage().nativeLayer().numChildren(), 0) << "no ad";
+    }
+}

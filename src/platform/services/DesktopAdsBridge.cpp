@@ -252,6 +252,12 @@ FullView makeFullView(const std::string& name, const Creative& c) {
     return v;
 }
 
+// The whole seconds left, laid out again only when the number changes.
+void showSeconds(TextField& field, double left) {
+    std::string text = std::to_string(static_cast<int>(std::ceil(left)));
+    if (field.text() != text) field.setText(text);
+}
+
 void removeView(const std::shared_ptr<Sprite>& view) {
     if (view && view->parent()) view->parent()->removeChild(view.get());
 }
@@ -346,7 +352,7 @@ private:
         bool done = left <= 0;
         view_.close->setVisible(done);
         view_.badge->setVisible(!done);
-        if (!done) view_.seconds->setText(std::to_string(static_cast<int>(std::ceil(left))));
+        if (!done) showSeconds(*view_.seconds, left);
     }
     void closed() {
         removeView(view_.root);
@@ -397,7 +403,7 @@ private:
             view_.creative->setScaleX(zoom);
             view_.creative->setScaleY(zoom);
             view_.creative->setRotation(1.5 * std::sin(seconds * 1.1));
-            view_.seconds->setText(std::to_string(static_cast<int>(std::ceil(left))));
+            showSeconds(*view_.seconds, left);
             return;
         }
         view_.badge->setVisible(false);
@@ -507,10 +513,6 @@ void DesktopAdsBridge::initialize(const std::string&) { say("ads from " + base_)
 
 std::string DesktopAdsBridge::testAdUnitId(AdFormat format, bool ios) const {
     return std::string("test-") + (ios ? "ios-" : "android-") + routeOf(format);
-}
-
-std::string DesktopAdsBridge::requestUrl(AdFormat format, const std::string& unit, const AdRequest& request) const {
-    return requestAddress(base_, format, unit, request);
 }
 
 std::shared_ptr<BannerView> DesktopAdsBridge::createBannerView() { return std::make_shared<DesktopBanner>(base_); }

@@ -33,9 +33,6 @@ public:
     std::shared_ptr<InterstitialAd> createInterstitial() override;
     std::shared_ptr<RewardedVideoAd> createRewardedVideo() override;
 
-    // The address of one ad request.
-    std::string requestUrl(AdFormat format, const std::string& unit, const AdRequest& request) const;
-
 private:
     std::string base_;
 };

@@ -40,11 +40,6 @@ int main(int argc, char** argv) {
     game::registerGameClasses();
     try {
         if (!headless) {
-            std::string why;
-            if (!platform::DesktopHost::displayAvailable(why)) {
-                std::cerr << "cosy-rooms: no display (" << why << ")\n";
-                return 3;
-            }
             platform::DesktopHost desktop(options);
             return desktop.run();
         }
@@ -58,6 +53,9 @@ int main(int argc, char** argv) {
             return 2;
         }
         return host.runScript(in, std::cerr);
+    } catch (const platform::NoDisplay& e) {
+        std::cerr << "cosy-rooms: no display (" << e.what() << ")\n";
+        return 3;
     } catch (const platform::LibraryError& e) {
         std::cerr << "cosy-rooms: asset library: " << e.what() << "\n";
         return 4;

@@ -250,13 +250,19 @@ void Main::removeFileter() {
 
 // ---- room chooser ----
 
+void Main::letGoOfItem() {
+    if (auto& mc = BasicMC::mc()) mc->letGo();
+}
+
 void Main::showChooser() {
+    letGoOfItem();
     gotoAndStop(3);
     setChooserCallbacks();
     showIf(getChildByName("loadMc"), false);
 }
 
 void Main::showChooserOverRoom() {
+    letGoOfItem();
     showIf(getChildByName("selectBar"), true);
     setChooserCallbacks();
 }
@@ -272,9 +278,15 @@ void Main::setChooserCallbacks() {
 
 void Main::enterRoom(int room) {
     bool first = room == 1;
+    letGoOfItem();
     gotoAndStop(first ? 4 : 5);
     showIf(getChildByName("selectBar"), false);
     dMc() = first ? d1Mc : d2Mc;
+    // An item of the other room stops being current: the bars would act on it unseen.
+    if (auto& mc = BasicMC::mc(); mc && mc->parent() != dMc().lock().get()) {
+        mc->removeFileter();
+        mc.reset();
+    }
     step = room;
     d1Mc->setVisible(first);
     showIf(getChildByName("backMc"), first);
@@ -367,6 +379,7 @@ void Main::resetRoom() {
 // ---- show screen ----
 
 void Main::showScreen() {
+    letGoOfItem();
     gotoAndStop(6);
     bool first = step == 1;
     auto shown = first ? d1Mc : d2Mc, other = first ? d2Mc : d1Mc;

@@ -82,6 +82,8 @@ private:
     void playGameHd();
     void runNextCall();
 
+    // Every screen change ends a drag in progress, leaving the held item where it is.
+    void letGoOfItem();
     void showChooser();
     void showChooserOverRoom();
     void setChooserCallbacks();

@@ -4,6 +4,7 @@
 
 #include "ShellTestFixture.h"
 #include "game/BackSoundSpeaker.h"
+#include "game/ColorBar.h"
 #include "game/SelectBar.h"
 #include "game/Voice.h"
 #include "platform/core/Context.h"
@@ -272,6 +273,75 @@ TEST_F(ShellTest, RoomsKeepTheirItemsAcrossScreensUntilTheirOwnReset) {
     EXPECT_EQ(layer(1).numChildren(), 0);
     EXPECT_EQ(layer(2).numChildren(), 1);
     EXPECT_FALSE(BasicMC::mc());
+}
+
+// An item grabbed while the room slides out is still held when the show screen comes: the screen
+// change lets go of it where it stands, and the release over the show screen neither moves it nor
+// tests it against a drop zone that is gone.
+TEST_F(ShellTest, AnItemHeldAcrossTheMoveToTheShowScreenStaysInItsRoom) {
+    startGame();
+    furnishRoom1AndShow();
+    backToRoom();
+    ASSERT_EQ(layer(1).numChildren(), 2);
+    auto lamp = std::dynamic_pointer_cast<BasicMC>(layer(1).getChildAt(1));
+    ASSERT_TRUE(lamp);
+    click("s.showBtn");
+    frames(2);
+    auto at = centre(*lamp);
+    double x = lamp->x(), y = lamp->y();
+    stage->pointerDown(at.x, at.y);
+    stage->pointerMove(at.x + 40, at.y + 30);
+    ASSERT_EQ(stage->dragging(), lamp.get());
+    seconds(0.6);
+    ASSERT_EQ(main->currentFrame(), 6);
+    EXPECT_EQ(stage->dragging(), nullptr);
+    stage->pointerMove(at.x + 400, at.y - 300);
+    stage->pointerUp(at.x + 400, at.y - 300);
+    EXPECT_EQ(lamp->parent(), &layer(1));
+    EXPECT_NEAR(lamp->x(), x + 40, 1e-9);
+    EXPECT_NEAR(lamp->y(), y + 30, 1e-9);
+
+    showButtonsIn();
+    backToRoom();
+    EXPECT_EQ(layer(1).numChildren(), 2);
+    EXPECT_EQ(lamp->parent(), &layer(1));
+}
+
+// The bars act on the room on screen only: an item current in room 1 is neither transformed,
+// coloured nor deleted from room 2, and a press in room 2 finds no current item there.
+TEST_F(ShellTest, TheBarsOfOneRoomLeaveTheOtherRoomsItemAlone) {
+    startGame();
+    toChooser();
+    chooseRoom(1);
+    addItem(1, "furniture", 10);
+    auto sofa = std::dynamic_pointer_cast<BasicMC>(layer(1).getChildAt(0));
+    ASSERT_TRUE(sofa);
+    double sx = sofa->scaleX();
+    backToChooserOverRoom();
+    chooseRoom(2);
+    EXPECT_FALSE(BasicMC::mc());
+    for (const char* b : {"largeBtn", "rotationBtn", "turnBtn", "deleteBtn"}) click(std::string("controlBar.") + b);
+    auto palette = std::dynamic_pointer_cast<game::ColorBar>(find("s.colorBar.seBan"));
+    ASSERT_TRUE(palette);
+    ASSERT_NE(palette->colorAt(1257, 180), 0u);  // the orange swatch
+    stage->pointerDown(1257, 180);
+    stage->pointerUp(1257, 180);
+    seconds(0.5);
+    EXPECT_EQ(sofa->parent(), &layer(1));
+    EXPECT_DOUBLE_EQ(sofa->scaleX(), sx);
+    EXPECT_EQ(sofa->rotation(), 0);
+    EXPECT_EQ(sofa->tint, 0u);
+
+    // Back in room 1 the item is there as it was, and a new press makes it current again.
+    backToChooserOverRoom();
+    chooseRoom(1);
+    EXPECT_EQ(layer(1).numChildren(), 1);
+    auto c = centre(*sofa);
+    stage->pointerDown(c.x, c.y);
+    stage->pointerUp(c.x, c.y);
+    EXPECT_EQ(BasicMC::mc(), sofa);
+    click("controlBar.rotationBtn");
+    EXPECT_NEAR(sofa->rotation(), 6, 1e-9);
 }
 
 TEST_F(ShellTest, EmptyRoomsAndADeletedCurrentItemAreHarmlessEverywhere) {

@@ -180,6 +180,15 @@ def main():
     again = check_room(Screen(workdir, "room1-again.json"), 1, ROOM1_ITEMS)
     same_places(room1, again, "room 1 after the show screen")
 
+    # The clock, held while the room slid out, stays where it stood when the show screen came.
+    dragged = check_show(Screen(workdir, "show1-drag.json"), 1, ROOM1_ITEMS)
+    if len(dragged) == len(ROOM1_ITEMS) == len(again):
+        clock = ROOM1_ITEMS.index(50)
+        moved = (dragged[clock]["x"] - again[clock]["x"], dragged[clock]["y"] - again[clock]["y"])
+        check(moved == (40, 20), f"show1-drag: the clock moved by {moved}, expected (40, 20)")
+        same_places(again[:clock] + again[clock + 1:], dragged[:clock] + dragged[clock + 1:], "room 1 beside the held clock")
+        room1 = dragged
+
     s = Screen(workdir, "room2.json")
     room2 = check_room(s, 2, ROOM2_ITEMS)
     same_places(room1, s.items(1), "room 1 while room 2 is furnished")

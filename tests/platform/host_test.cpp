@@ -108,6 +108,13 @@ TEST(HostStart, MissingAssetsNameTheFolder) {
     }
 }
 
+// The host gives the build's application identifier, by which the consent service picks the
+// app's own script.
+TEST_F(Headless, TheDeviceCarriesTheBuildsApplicationIdentifier) {
+    EXPECT_EQ(host.host().context().app().device.applicationId, settings::kAppId);
+    EXPECT_FALSE(std::string(settings::kAppId).empty());
+}
+
 TEST(HostStart, SystemLanguageFromLocale) {
     struct Case {
         const char* lang;

@@ -110,24 +110,23 @@ struct DesktopHost::Impl {
     }
 };
 
-bool DesktopHost::displayAvailable(std::string& why) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        why = SDL_GetError();
-        return false;
-    }
-    // Without a display SDL falls back to drivers that show nothing to anyone.
+namespace {
+// Without a display SDL falls back to drivers that show nothing to anyone. The display is probed by
+// the connection the window then uses: a second connection may meet a display that has just gone or
+// is resetting, and would silently run the game in an invisible window.
+void openDisplay() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw NoDisplay(SDL_GetError());
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (driver == "offscreen" || driver == "dummy" || driver.empty()) {
-        why = "only the " + (driver.empty() ? std::string("unknown") : driver) + " video driver is available";
-        return false;
+        SDL_Quit();
+        throw NoDisplay("only the " + (driver.empty() ? std::string("unknown") : driver) + " video driver is available");
     }
-    return true;
 }
+}  // namespace
 
 DesktopHost::DesktopHost(const HostOptions& options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(std::string("SDL: ") + SDL_GetError());
+    openDisplay();
     impl_->host = std::make_unique<GameHost>(std::make_shared<SystemClock>(), options);
     // 1280 x 768, or the largest window of that shape the display has room for.
     int w = 1280, h = 768;

@@ -69,7 +69,8 @@ def shown(tree, pattern):
 
 
 def top(tree):
-    return tree['children'][-1]
+    """The topmost child of the stage below the native layer (which the platform keeps above all)."""
+    return [c for c in tree['children'] if c['path'] != 'nativeLayer'][-1]
 
 
 if not failures:

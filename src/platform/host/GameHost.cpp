@@ -12,6 +12,7 @@
 #include "platform/media/ImageCodec.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/StorageDirs.h"
 
 namespace platform {
 
@@ -22,7 +23,8 @@ GameHost::GameHost(std::shared_ptr<Clock> clock, const HostOptions& options)
     context_->set<Stage>(stage_);
     // The build's application identifier: services (the consent service) choose by it.
     context_->app().device.applicationId = settings::kAppId;
-    Library::current().load(options_.assetsDir);
+    Library::current().load(options_.assetsDir, options_.requiredAssets);
+    StorageDirs::current().setResourceRoot(options_.assetsDir);
     auto* st = stage_.get();
     context_->runtime().setTimelineAdvance([st] { advanceTimelines(*st); });
 }

@@ -8,7 +8,6 @@
 #include "game/TimelineClips.h"
 #include "game/Voice.h"
 #include "game/neighbours/ConsentGate.h"
-#include "game/neighbours/QuillFen.h"
 #include "platform/assets/Library.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
@@ -16,8 +15,11 @@
 #include "platform/display/TextField.h"
 #include "platform/media/Sound.h"
 #include "platform/tween/Tween.h"
+#include "promotion/QuillFen.h"
 
 namespace game {
+
+using promotion::QuillFen;
 
 namespace {
 struct MainSlots {

@@ -15,7 +15,7 @@ using ads::AdMobAsV3;
 using game::BackSoundSpeaker;
 using game::BasicMC;
 using game::Main;
-using game::QuillFen;
+using promotion::QuillFen;
 using shell_test::ShellFixture;
 
 namespace {
@@ -183,8 +183,10 @@ TEST_F(ShellTest, HouseInterstitialOnTheFirstFourthAndSeventhShowVisitEvenWhenLe
     toChooser();
     chooseRoom(1);
     std::vector<int> visitsWithAd;
+    // The show screen's timer hides the ad banner as it asks the facade for the house interstitial.
+    auto houseInterstitialAsked = [&] { return !ads().adIsVisible; };
     for (int visit = 1; visit <= 7; ++visit) {
-        int before = houseInterstitials();
+        ads().setVisibility(true);
         toShowScreen();
         if (visit == 4) {
             // Left while its buttons still slide in: the timer fires all the same, over the room.
@@ -192,13 +194,13 @@ TEST_F(ShellTest, HouseInterstitialOnTheFirstFourthAndSeventhShowVisitEvenWhenLe
             click("showPrevBtn");
             seconds(0.7);
             ASSERT_EQ(main->currentFrame(), 4);
-            EXPECT_EQ(houseInterstitials(), before) << "not before two seconds";
+            EXPECT_FALSE(houseInterstitialAsked()) << "not before two seconds";
             seconds(0.6);
             EXPECT_EQ(main->currentFrame(), 4);
         } else {
             showButtonsIn();
         }
-        if (houseInterstitials() != before) visitsWithAd.push_back(visit);
+        if (houseInterstitialAsked()) visitsWithAd.push_back(visit);
         if (visit == 1) {
             EXPECT_FALSE(ads().adIsVisible) << "the banner makes way for it";
             QuillFen::DISPACHER().dispatchEvent(QuillFen::INTERSTITIAL_DISPLAYED);
@@ -420,8 +422,10 @@ TEST_F(ShellTest, RoomEntrySlidesTheBarsAndPanelInAndTheShowScreenButtonsToTheir
     EXPECT_DOUBLE_EQ(find("moreBtn")->x(), 1035);
     EXPECT_DOUBLE_EQ(find("replayBtn")->x(), 1125);
     EXPECT_DOUBLE_EQ(find("showPrevBtn")->x(), 1215);
+    // Offline, with no list yet, the facade asks the service for one as the screen is asked for.
+    EXPECT_EQ(QuillFen::state().moreGameListloaded, 0);
     click("moreBtn");
-    EXPECT_EQ(QuillFen::calls().back(), "showMoreGamesApp");
+    EXPECT_EQ(QuillFen::state().moreGameListloaded, -1);
     EXPECT_FALSE(ads().adIsVisible);
 }
 

@@ -15,7 +15,7 @@ import struct
 import subprocess
 import sys
 
-exe, script, page_file, work = sys.argv[1:5]
+exe, script, page_file, work = (os.path.abspath(a) for a in sys.argv[1:5])
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
 data = os.path.join(work, 'data')
@@ -29,7 +29,7 @@ with open(cache, 'wb') as f:
 
 env = dict(os.environ, COSY_HEADLESS='1', COSY_DATA_HOME=data)
 offline = ['unshare', '-rn'] if subprocess.run(['unshare', '-rn', 'true'], capture_output=True).returncode == 0 else []
-run = subprocess.run(offline + [exe, '--headless', '--script', os.path.abspath(script)], cwd=work, env=env,
+run = subprocess.run(offline + [exe, "--headless", "--script", script], cwd=work, env=env,
                      capture_output=True, text=True, timeout=600)
 failures = []
 

@@ -41,6 +41,19 @@ std::string naiveCleanUp(std::string t) {
     return t;
 }
 
+// The next run of the app on the same storage: a new context, current while this lives, with the
+// library and a scripted consent service, one frame in (the policy download has left).
+struct NextRun {
+    platform::Context context;
+    std::shared_ptr<consent_test::ScriptedService> service = std::make_shared<consent_test::ScriptedService>();
+    explicit NextRun(const platform::TempStorage& storage) {
+        storage.apply();
+        platform::Library::current().load(settings::kAssetsDir);
+        PrivacyPolicy::INS().setTransport(service);
+    }
+    std::shared_ptr<platform::TextField> txt() const { return PrivacyPolicy::INS().child<platform::TextField>("txt"); }
+};
+
 class PolicyScreenTest : public consent_test::ConsentFixture {
 protected:
     PrivacyPolicy& screen() { return facade(); }
@@ -163,15 +176,11 @@ TEST_F(PolicyScreenTest, BadPagesEndInTheMessageOrAreShownNeverACrash) {
                           Case{"plain text", std::string(3500, 'p'), true}, Case{"nested deep", deep, true},
                           Case{"megabyte", huge, true}, Case{"breaks, tabs, spaces", breaks + "</body>", true}}) {
         SCOPED_TRACE(c.what);
-        platform::Context run;
-        storage.apply();
-        platform::Library::current().load(settings::kAssetsDir);
-        auto svc = std::make_shared<consent_test::ScriptedService>();
-        PrivacyPolicy::INS().setTransport(svc);
-        run.runFrames(1);
-        ASSERT_EQ(svc->pageCalls.size(), 1u);
-        svc->pageCalls[0]->onText(c.page);
-        auto t = PrivacyPolicy::INS().child<platform::TextField>("txt");
+        NextRun run(storage);
+        run.context.runFrames(1);
+        ASSERT_EQ(run.service->pageCalls.size(), 1u);
+        run.service->pageCalls[0]->onText(c.page);
+        auto t = run.txt();
         EXPECT_EQ(t->text() != PrivacyPolicy::TXT_PLEASE_CONNECT, c.shown);
         if (c.page.size() > (1u << 20) / 2) {
             EXPECT_NE(t->text().find("Part 100We keep"), std::string::npos);
@@ -191,14 +200,10 @@ TEST_F(PolicyScreenTest, ATextTooLongForTheCacheIsShownWholeAndNotKept) {
     for (int i = 0; i < 12000; ++i) wide += "\u00e9\u4e2d\U0001F600";
     auto page = policyPage(10, "<p>" + wide + "</p>");
     // The next run downloads it in place of the kept policy.
-    platform::Context run;
-    storage.apply();
-    platform::Library::current().load(settings::kAssetsDir);
-    auto svc = std::make_shared<consent_test::ScriptedService>();
-    PrivacyPolicy::INS().setTransport(svc);
-    run.runFrames(1);
-    svc->pageCalls.at(0)->onText(page);
-    auto t = PrivacyPolicy::INS().child<platform::TextField>("txt");
+    NextRun run(storage);
+    run.context.runFrames(1);
+    run.service->pageCalls.at(0)->onText(page);
+    auto t = run.txt();
     EXPECT_NE(t->text().find("END-OF-POLICY"), std::string::npos) << "the whole text is shown";
     EXPECT_NE(t->text().find(wide), std::string::npos);
     EXPECT_EQ(cached(), "") << "too long to keep: no older policy is shown in its place offline";
@@ -219,26 +224,22 @@ TEST_F(PolicyScreenTest, ALaterStartOfflineShowsTheCacheAndTriesOneDownload) {
                           Case{"empty file", std::string(), false}, Case{"another format", std::string("\x89PNG\r\n"), false}}) {
         SCOPED_TRACE(c.what);
         if (c.file) platform::writeFile(cacheFile(), *c.file);
-        platform::Context run;
-        storage.apply();
-        platform::Library::current().load(settings::kAssetsDir);
-        auto svc = std::make_shared<consent_test::ScriptedService>();
-        PrivacyPolicy::INS().setTransport(svc);
-        auto t = PrivacyPolicy::INS().child<platform::TextField>("txt");
+        NextRun run(storage);
+        auto t = run.txt();
         EXPECT_EQ(t->text() != PrivacyPolicy::TXT_PLEASE_CONNECT, c.shown);
         if (c.shown) {
             EXPECT_EQ(t->text(), shown);
         }
-        run.runFrames(1);
-        ASSERT_EQ(svc->pageCalls.size(), 1u);
+        run.context.runFrames(1);
+        ASSERT_EQ(run.service->pageCalls.size(), 1u);
         // With a policy on show, an error page in answer does not replace it.
-        if (c.shown) svc->pageCalls[0]->onText("<html><body>503 Service Unavailable</body></html>");
-        else svc->pageCalls[0]->onError("offline");
+        if (c.shown) run.service->pageCalls[0]->onText("<html><body>503 Service Unavailable</body></html>");
+        else run.service->pageCalls[0]->onError("offline");
         if (c.shown) {
             EXPECT_EQ(t->text(), shown);
         }
-        run.runFrames(240 + 10);
-        EXPECT_EQ(svc->pageCalls.size(), c.shown ? 1u : 2u) << "retries only while the message shows";
+        run.context.runFrames(240 + 10);
+        EXPECT_EQ(run.service->pageCalls.size(), c.shown ? 1u : 2u) << "retries only while the message shows";
     }
 }
 

@@ -10,49 +10,17 @@ frames per corner k (2k - 1: the privacy button alone, 2k: with the consent-sett
 button place is one object over its corner's two frames, so a button put into it stays when the
 menu goes on to the second.
 """
-import json
-import os
+from panel_kit import (BROWN, CREAM, CREAM_DARK, CREAM_SHADE, HONEY, HONEY_DARK, ROSE, ROSE_DARK, ROSE_SHADE,
+                       svg_writer, text, write_library)
 
-ASSETS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), 'assets')
-HERE = os.path.join(ASSETS, 'art', 'privacy_screen')
-
-CREAM = '#FFF7E6'
-CREAM_DARK = '#D9B98A'
-CREAM_SHADE = '#F1E2C4'
 PAPER = '#FFFDF8'
-HONEY = '#F6C453'
-HONEY_DARK = '#B9862A'
 HONEY_SHADE = '#E2AC3C'
 BLUE = '#8FCDF2'
 BLUE_DARK = '#4E8DB5'
-BLUE_SHADE = '#78B8E0'
-ROSE = '#F49AA6'
-ROSE_DARK = '#B85C6B'
-ROSE_SHADE = '#E07F8D'
 MINT = '#9EDDB5'
 MINT_DARK = '#4F9C6E'
 MINT_SHADE = '#84C99D'
-BROWN = '#6B4226'
-
-
-def svg(name, x, y, w, h, body):
-    os.makedirs(HERE, exist_ok=True)
-    with open(os.path.join(HERE, name), 'w') as f:
-        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="%g" height="%g" viewBox="%g %g %g %g">\n'
-                % (w, h, x, y, w, h))
-        f.write(body)
-        f.write('</svg>\n')
-    return 'art/privacy_screen/' + name
-
-
-def text(x, y, w, h, size, value='', color=BROWN, bold=True, align='left', name=None, **flags):
-    t = {'width': w, 'height': h, 'text': value, 'font': '_sans', 'size': size, 'color': color, 'bold': bold,
-         'align': align}
-    t.update(flags)
-    child = {'x': x, 'y': y, 'text': t}
-    if name:
-        child['name'] = name
-    return child
+svg = svg_writer('privacy_screen')
 
 
 def shield(x, y, s):
@@ -162,7 +130,4 @@ symbols['McPrivacyBottomBar'] = {'children': [
     {'name': 'btnOk', 'symbol': 'McBarOk', 'x': 470, 'y': 100},
     {'name': 'link', 'symbol': 'McBarLink'}]}
 
-with open(os.path.join(ASSETS, 'library', 'privacy_screen.json'), 'w') as f:
-    json.dump({'symbols': symbols}, f, indent=1, ensure_ascii=False)
-    f.write('\n')
-print('wrote', len(symbols), 'symbols')
+write_library('privacy_screen.json', symbols)

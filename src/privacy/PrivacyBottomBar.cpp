@@ -1,9 +1,9 @@
 #include "privacy/PrivacyBottomBar.h"
 
-#include <algorithm>
 
 #include "localization/TextFit.h"
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
 #include "privacy/PrivacyPolicy.h"
@@ -101,9 +101,7 @@ void PrivacyBottomBar::setHeight(double h) {
         platform::TextFormat link;
         link.color = LINK_COLOR;
         link.bold = true;
-        int linkStart = tf->length() - static_cast<int>(std::count_if(_learnMore.begin(), _learnMore.end(), [](char c) {
-                            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-                        }));
+        int linkStart = tf->length() - static_cast<int>(platform::utf8Length(_learnMore));
         tf->setTextFormat(link, linkStart);
         if (auto box = tf->getCharBoundaries(linkStart); box)
             if (auto area = getChildByName("link")) {

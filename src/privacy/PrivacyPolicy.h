@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/display/MovieClip.h"
-#include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "privacy/ConsentTransport.h"
 #include "privacy/PlatformPrivacy.h"
@@ -139,7 +138,7 @@ private:
     double _barHeight = 150;
     std::shared_ptr<PrivacyBottomBar> _bottomBar;
     std::shared_ptr<ConsentTransport::Pending> policyRequest_, barRequest_;
-    platform::ListenerId retry_ = 0, scroll_ = 0, press_ = 0, release_ = 0, link_ = 0;
+    platform::ListenerId retry_ = 0, scroll_ = 0, press_ = 0, release_ = 0;
     std::weak_ptr<platform::DisplayObject> scrollStage_;  // the stage that has the release handler
 };
 

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Utf8.h"
 #include "platform/display/MouseEvent.h"
+#include "platform/display/Stage.h"
 #include "platform/net/AddressOpener.h"
 #include "platform/net/Query.h"
 #include "platform/storage/Files.h"
@@ -32,10 +33,6 @@ void say(const std::string& line) { platform::log("[PrivacyPolicy] " + line); }
 
 std::optional<std::filesystem::path> fileIn(const char* name) {
     return platform::storagePath(platform::StorageDir::App, std::string(PrivacyPolicy::DIRECTORY) + "/" + name);
-}
-
-std::size_t characters(const std::string& text) {
-    return std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
 }
 
 // Removes (or replaces) the first occurrence of `what`, searching from `from`, the place before which
@@ -99,7 +96,7 @@ void PrivacyPolicy::startScreen() {
         linkFormat.bold = true;
         linkFormat.color = LINK_COLOR;
         t->setLinkFormat(linkFormat);
-        link_ = t->addEventListener(platform::MouseEvent::CLICK, [this](platform::Event& e) { linkClick(e); });
+        t->addEventListener(platform::MouseEvent::CLICK, [this](platform::Event& e) { linkClick(e); });
     }
     auto cache = fileIn("privacypolicy.ptx");
     setText(cache ? platform::readTextRecord(*cache) : std::nullopt, false);
@@ -127,7 +124,7 @@ void PrivacyPolicy::download() {
             self->disposeLoading();
             auto t = self->txt();
             // A page too short to be the policy (an error page, say) does not replace a policy on show.
-            if (t && t->text() != TXT_PLEASE_CONNECT && characters(page) < MIN_TEXT_LEN) {
+            if (t && t->text() != TXT_PLEASE_CONNECT && platform::utf8Length(page) < MIN_TEXT_LEN) {
                 say("the downloaded policy page is too short; the shown text stays");
                 return;
             }
@@ -142,7 +139,7 @@ void PrivacyPolicy::download() {
 void PrivacyPolicy::setText(const std::optional<std::string>& text, bool cleanUp) {
     auto t = txt();
     if (!t) return;
-    if (!text || characters(*text) < MIN_TEXT_LEN) {
+    if (!text || platform::utf8Length(*text) < MIN_TEXT_LEN) {
         t->setFieldSize(t->fieldWidth(), 100);
         t->setText(TXT_PLEASE_CONNECT);
         platform::TextFormat message;

@@ -174,12 +174,13 @@ double residentMb() {
 // The tour on this process's headless host, then a long run that draws every frame while the
 // pointer wanders over the last screen. Returns the growth between frame 50,000 and `frames`.
 double longRun(int frames, double& rasterPeakMb) {
+    fs::path dir = fs::temp_directory_path() / ("bench-footprint-" + std::to_string(getpid()));
+    fs::create_directories(dir / "data");
+    setenv("COSY_DATA_HOME", (dir / "data").c_str(), 1);  // a new device, as for the programs above
     platform::HostOptions options;
     options.assetsDir = settings::kAssetsDir;
     platform::HeadlessHost host(options);
     host.host().start();
-    fs::path dir = fs::temp_directory_path() / ("bench-footprint-" + std::to_string(getpid()));
-    fs::create_directories(dir);
     fs::path back = fs::current_path();
     fs::current_path(dir);
     std::ifstream tour(kTour);
@@ -187,7 +188,7 @@ double longRun(int frames, double& rasterPeakMb) {
     auto quit = script.rfind("\nquit");
     if (quit != std::string::npos) script.erase(quit);
     std::istringstream in(script);
-    host.runScript(in, std::cerr);
+    if (host.runScript(in, std::cerr) != 0) std::printf("the long run's tour stopped early\n");
     fs::current_path(back);
     fs::remove_all(dir);
     rasterPeakMb = platform::VectorShape::rasterPeakBytes() / double(1 << 20);

@@ -57,7 +57,6 @@ struct DesktopHost::Impl {
     // graphics driver is loaded (SDL would otherwise put the surface on a texture of its renderer),
     // which keeps start-up short and memory low. SDL makes a new surface after a resize.
     void ensureSurface() {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_Surface* s = SDL_GetWindowSurface(window);
         if (!s) throw std::runtime_error(std::string("SDL window surface: ") + SDL_GetError());
         if (s == surface && frame && frame->width() == s->w && frame->height() == s->h) return;
@@ -182,6 +181,7 @@ DesktopHost::DesktopHost(const HostOptions& options) : impl_(std::make_unique<Im
     impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl_->window) throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // see ensureSurface()
     if (!options.icon.empty()) setWindowIcon(impl_->window, options.icon);
     impl_->hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     impl_->arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);

@@ -53,7 +53,10 @@ View::View(MoreGamesApp& app) : _app(app) {
     _skin->setVisible(false);
 }
 
-View::~View() { stopListening(); }
+View::~View() {
+    stopListening();
+    if (auto* p = _skin->parent()) p->removeChild(_skin.get());  // its frame listener holds this view
+}
 
 void View::makeRows() {
     _holder = std::make_shared<platform::Sprite>();

@@ -17,6 +17,12 @@ struct CurrentItem {
 
 std::shared_ptr<BasicMC>& BasicMC::mc() { return platform::Context::current().single<CurrentItem>().mc; }
 
+std::shared_ptr<BasicMC> BasicMC::currentInRoom() {
+    auto& current = mc();
+    auto room = Main::dMc().lock();
+    return current && room && current->parent() == room.get() ? current : nullptr;
+}
+
 void BasicMC::constructed() {
     buttonMode = true;
     addEventListener(platform::MouseEvent::ROLL_OVER, [this](platform::Event&) { glowOn(); });
@@ -79,13 +85,17 @@ void BasicMC::grab() {
     }
 }
 
-void BasicMC::drop() {
-    auto keep = shared_from_this();
+void BasicMC::letGo() {
     if (auto* st = platform::currentStage()) {
         st->removeEventListener(stageUp_);
-        if (st->dragging() == this) stopDrag();
+        if (st->dragging() == this) st->endDrag();
     }
     stageUp_ = 0;
+}
+
+void BasicMC::drop() {
+    auto keep = shared_from_this();
+    letGo();
     auto zone = Main::hotMc().lock();
     if (zone && BitmapHitTest::complexHitTestObject(*this, *zone)) return;
     if (auto* layer = parent()) layer->removeChild(this);

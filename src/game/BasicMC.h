@@ -14,6 +14,9 @@ class BasicMC : public platform::MovieClip {
 public:
     // The current item (class-wide, per application context); null when there is none.
     static std::shared_ptr<BasicMC>& mc();
+    // The current item when it lies in the room on screen (Main::dMc), else null: the transform
+    // and colour bars act on nothing else.
+    static std::shared_ptr<BasicMC> currentInRoom();
 
     bool isSelect = false;
     std::uint32_t glowColor = 0xFFFF00;
@@ -26,6 +29,9 @@ public:
     void removeFileter();
     void glowOn(double seconds = 0.3);
     void glowOff(double strength = 2);
+    // Ends a drag where the item stands, without the drop test: the screen it was dragged on is
+    // changing. Nothing happens when the item is not held.
+    void letGo();
 
 private:
     void grab();

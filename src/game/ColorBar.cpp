@@ -49,20 +49,20 @@ void ColorBar::colorize(std::uint32_t color, double amount, double seconds, bool
     platform::TweenVars v;
     v.colorize = platform::ColorizeVars{color, amount};
     if (item)
-        if (auto& mc = BasicMC::mc()) platform::Tween::to(mc, seconds, v);
+        if (auto mc = BasicMC::currentInRoom()) platform::Tween::to(mc, seconds, v);
     if (indicator)
         if (auto ind = cMc_.lock()) platform::Tween::to(ind, seconds, v);
 }
 
 void ColorBar::setMcColor(std::uint32_t color) {
-    auto& mc = BasicMC::mc();
+    auto mc = BasicMC::currentInRoom();
     if (!mc) return;
     mc->tint = color;
     setTempMcColor(color);
 }
 
 void ColorBar::setTempMcColor(std::uint32_t color) {
-    auto& mc = BasicMC::mc();
+    auto mc = BasicMC::currentInRoom();
     if (!mc) return;
     colorize(color, 1, 0.1, true, false);
     mc->glowOn(0.2);
@@ -70,14 +70,14 @@ void ColorBar::setTempMcColor(std::uint32_t color) {
 }
 
 void ColorBar::resetMcColor() {
-    auto& mc = BasicMC::mc();
+    auto mc = BasicMC::currentInRoom();
     if (!mc) return;
     if (mc->tint != 0) colorize(mc->tint, 1, 0.3, true, true);
     else colorize(0xFF0000, 0, 0.3, true, true);
 }
 
 void ColorBar::resetColor() {
-    auto& mc = BasicMC::mc();
+    auto mc = BasicMC::currentInRoom();
     if (!mc) return;
     mc->tint = 0;
     colorize(0xFF0000, 0, 0.3, true, true);

@@ -8,7 +8,7 @@
 namespace game {
 
 // The palette in the room's side panel: hovering previews the colour under the pointer on the
-// current item, a click gives the item that colour, leaving returns the item to its given colour.
+// current item of the room on screen, a click gives the item that colour, leaving returns the item to its given colour.
 // The palette is read from a snapshot of its artwork taken once at creation.
 class ColorBar : public platform::MovieClip {
 public:

@@ -18,7 +18,7 @@ void ControlBar::constructed() {
 }
 
 void ControlBar::apply(const std::string& button) {
-    auto item = BasicMC::mc();
+    auto item = BasicMC::currentInRoom();
     if (!item) return;
     double sx = item->scaleX(), sy = item->scaleY();
     auto* layer = item->parent();

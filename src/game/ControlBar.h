@@ -6,7 +6,7 @@
 namespace game {
 
 // The transform bar: twelve buttons that restack, scale, mirror, rotate or delete the current item.
-// It keeps no state; every click works on whatever item is current at that moment.
+// It keeps no state; every click works on the item current at that moment in the room on screen.
 class ControlBar : public platform::MovieClip {
 public:
     static constexpr const char* kButtons[] = {"deleteBtn", "turnBtn", "rotationBtn", "rotationBtnR",
@@ -14,7 +14,7 @@ public:
                                                "yLargeBtn", "ySmallBtn", "upBtn",     "downBtn"};
 
     void constructed() override;
-    // The effect of the button of that name on the current item.
+    // The effect of the button of that name on the current item of the room on screen.
     static void apply(const std::string& button);
 };
 

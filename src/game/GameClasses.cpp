@@ -6,6 +6,7 @@
 #include "game/BasicMC.h"
 #include "game/ColorBar.h"
 #include "game/ControlBar.h"
+#include "game/LeaveUi.h"
 #include "game/Main.h"
 #include "game/SelectBar.h"
 #include "game/TimelineClips.h"
@@ -30,6 +31,7 @@ void registerGameClasses() {
     Library::bind<Mc2>("Mc2");
     Library::bind<ControlBar>("ControlBar");
     Library::bind<ColorBar>("ColorBar");
+    Library::bind<LeaveUi>("LeaveUi");
 }
 
 }  // namespace game

@@ -111,7 +111,7 @@ void Main::constructed() {
         interstitialSkip = 1;
     });
     timerPreloader->start();
-    leaveui = std::make_unique<LeaveUi>(stage, this);
+    leaveui = LeaveUi::create(stage, self());
     if (auto bc = child<platform::MovieClip>("bar_content")) bc->gotoAndStop(2);
     addFrameScript(2, [](platform::MovieClip& m) { static_cast<Main&>(m).titleEntry(); });
 }
@@ -252,15 +252,27 @@ void Main::removeFileter() {
 
 // ---- room chooser ----
 
+void Main::letGoOfItem() {
+    if (auto& mc = BasicMC::mc()) mc->letGo();
+}
+
 void Main::showChooser() {
+    letGoOfItem();
     gotoAndStop(3);
+    showChooserShade(false);
     setChooserCallbacks();
     showIf(getChildByName("loadMc"), false);
 }
 
 void Main::showChooserOverRoom() {
+    letGoOfItem();
     showIf(getChildByName("selectBar"), true);
+    showChooserShade(true);
     setChooserCallbacks();
+}
+
+void Main::showChooserShade(bool overRoom) {
+    if (auto chooser = child<SelectBar>("selectBar")) showIf(chooser->getChildByName("shadeMc"), overRoom);
 }
 
 void Main::setChooserCallbacks() {
@@ -274,9 +286,15 @@ void Main::setChooserCallbacks() {
 
 void Main::enterRoom(int room) {
     bool first = room == 1;
+    letGoOfItem();
     gotoAndStop(first ? 4 : 5);
     showIf(getChildByName("selectBar"), false);
     dMc() = first ? d1Mc : d2Mc;
+    // An item of the other room stops being current: the bars would act on it unseen.
+    if (auto& mc = BasicMC::mc(); mc && mc->parent() != dMc().lock().get()) {
+        mc->removeFileter();
+        mc.reset();
+    }
     step = room;
     d1Mc->setVisible(first);
     showIf(getChildByName("backMc"), first);
@@ -369,6 +387,7 @@ void Main::resetRoom() {
 // ---- show screen ----
 
 void Main::showScreen() {
+    letGoOfItem();
     gotoAndStop(6);
     bool first = step == 1;
     auto shown = first ? d1Mc : d2Mc, other = first ? d2Mc : d1Mc;
@@ -398,9 +417,9 @@ void Main::showScreen() {
     for (const char* n : {"moreBtn", "replayBtn", "showPrevBtn"})
         if (auto b = getChildByName(n)) b->setX(kShowButtonsOutX);
     platform::setTimeout(guarded([](Main& m) {
-                             slideX(m.getChildByName("moreBtn"), 1148);
-                             slideX(m.getChildByName("replayBtn"), 1017);
-                             slideX(m.getChildByName("showPrevBtn"), 1018);
+                             slideX(m.getChildByName("moreBtn"), 1035);
+                             slideX(m.getChildByName("replayBtn"), 1125);
+                             slideX(m.getChildByName("showPrevBtn"), 1215);
                          }),
                          kSlideDelayMs);
     // Not cancelled by leaving the screen: it fires over whatever screen is shown by then.

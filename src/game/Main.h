@@ -7,7 +7,7 @@
 #include "game/BasicDoneBar.h"
 #include "ads/AdMobAsV3.h"
 #include "ads/RateBoxExample.h"
-#include "game/neighbours/LeaveUi.h"
+#include "game/LeaveUi.h"
 #include "platform/core/Runtime.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/MovieClip.h"
@@ -32,7 +32,7 @@ public:
     std::unique_ptr<ads::RateBoxExample> rateBox;
     // Title visits so far.
     int countPlay = 0;
-    std::unique_ptr<LeaveUi> leaveui;
+    std::shared_ptr<LeaveUi> leaveui;
     bool quillfenInterstitial = false;
     bool QuillFenOutClick = false;
     bool preloaderActive = false;
@@ -82,8 +82,12 @@ private:
     void playGameHd();
     void runNextCall();
 
+    // Every screen change ends a drag in progress, leaving the held item where it is.
+    void letGoOfItem();
     void showChooser();
     void showChooserOverRoom();
+    // The deep shade that makes a room behind the chooser read as out of play.
+    void showChooserShade(bool overRoom);
     void setChooserCallbacks();
     void enterRoom(int room);
     void wireSidePanel();

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/Query.h"
 #include "platform/storage/KeyValueStore.h"
 #include "privacy/LibraryClips.h"
@@ -48,8 +49,14 @@ std::shared_ptr<CtrlEU> CtrlEU::INS() {
 void CtrlEU::setUp(bool loadPrev) {
     if (loadPrev) {
         auto& store = platform::KeyValueStore::open(SAVE_NAME);
-        if (auto s = store.get("defaultSettingsData"); s && s->is_string() && !s->get<std::string>().empty())
-            defaultSettingsData = s->get<std::string>();
+        if (auto s = store.get("defaultSettingsData"); s && s->is_string()) {
+            std::string& script = s->get_ref<std::string&>();
+            if (script.size() > platform::kMaxTextAnswerBytes)
+                logCtrl("stored popup script of " + std::to_string(script.size()) +
+                        " bytes is larger than any answer of the service; the settings fallback applies");
+            else if (!script.empty())
+                defaultSettingsData = std::move(script);
+        }
         if (auto level = store.get("level")) dicVal.fromJson(*level);
     }
     std::weak_ptr<CtrlEU> weak = std::static_pointer_cast<CtrlEU>(shared_from_this());
@@ -135,12 +142,18 @@ void CtrlEU::showPopup(const std::string& name) {
                 body = &popupBody;
                 break;
             }
-    auto elements = body ? privacy::parseObj(*body) : NamedTexts{};
-    if (!body || elements.empty()) {
+    if (!body) {
         logCtrl("findBody >> no key in arr " + name);
         // A popup that cannot be shown must not leave the player in front of an empty cover with
         // no way on: keep the popup on screen, or go back to the game when there is none.
         if (!showing_) leaveForms();
+        return;
+    }
+    auto elements = privacy::parseObj(*body);
+    if (elements.empty()) {
+        // Shown, it would be an empty cover with no way on; the old popup is not what was asked for.
+        logCtrl("popup " + name + " has no elements: the forms close");
+        leaveForms();
         return;
     }
     if (auto* p = parent()) p->setChildIndex(this, p->numChildren() - 1);
@@ -149,11 +162,12 @@ void CtrlEU::showPopup(const std::string& name) {
     startFrameLoop();
     removeCurrentPopup();
     showing_ = true;
-    unsigned generation = generation_;
+    // A popup change made by an element's commands does not end the list: the elements after it
+    // are built too, into the popup shown then. Leaving the forms does, as nothing may be built
+    // over the game.
     for (const auto& [elementName, elementBody] : elements) {
-        buildElement(elementName, elementBody, generation);
-        // A command of this build changed the popup: the rest of this one is not wanted.
-        if (generation != generation_) return;
+        if (!showing_) return;
+        buildElement(elementName, elementBody, generation_);
     }
 }
 
@@ -181,6 +195,7 @@ void CtrlEU::buildElement(const std::string& elementName, const std::string& bod
         } catch (const ScriptError& e) {
             logCtrl("no parameter in element '" + elementName + "'->" + param + " (" + e.what() + ")");
         }
+        // Its commands changed the popup: the element itself is gone.
         if (generation != generation_) return;
     }
 }

@@ -17,35 +17,36 @@ std::size_t balancing(const std::string& text, std::size_t at, char open, char c
     return std::string::npos;
 }
 
-// Answers "the nearest ':' before i", "the nearest separator before i" and "the first ':' at or
-// after i" in constant time, so that naming every item of a long text stays linear.
+// Names the items of a text whose values open at increasing positions: one forward pass over the
+// text with a few positions of state, so naming every item stays linear in time and constant in
+// memory. The name of an item is the run from the last separator before the nearest ":" before
+// its opening to the leftmost ":" of that run.
 class NameFinder {
 public:
-    explicit NameFinder(const std::string& text) : text_(text) {
-        std::size_t n = text.size();
-        lastColon_.assign(n + 1, npos);
-        lastSep_.assign(n + 1, npos);
-        nextColon_.assign(n + 1, npos);
-        for (std::size_t i = 0; i < n; ++i) {
-            lastColon_[i + 1] = text[i] == ':' ? i : lastColon_[i];
-            lastSep_[i + 1] = isItemSeparator(text[i]) ? i : lastSep_[i];
+    explicit NameFinder(const std::string& text) : text_(text) {}
+    std::string nameBefore(std::size_t open) {
+        for (; pos_ < open; ++pos_) {
+            char c = text_[pos_];
+            if (isItemSeparator(c)) {
+                lastSep_ = pos_;
+                firstColonAfterSep_ = npos;
+            } else if (c == ':') {
+                if (firstColonAfterSep_ == npos) firstColonAfterSep_ = pos_;
+                seenColon_ = true;
+                nameStart_ = lastSep_ == npos ? 0 : lastSep_ + 1;
+                nameEnd_ = firstColonAfterSep_;
+            }
         }
-        for (std::size_t i = n; i-- > 0;) nextColon_[i] = text[i] == ':' ? i : nextColon_[i + 1];
-    }
-    // The name of the item whose value opens at position open.
-    std::string nameBefore(std::size_t open) const {
-        std::size_t colon = lastColon_[open];
-        if (colon == npos) return {};
-        std::size_t sep = lastSep_[colon];
-        std::size_t start = sep == npos ? 0 : sep + 1;
-        std::size_t end = nextColon_[start];  // the leftmost ":" of the run; at most `colon`
-        return text_.substr(start, end - start);
+        return seenColon_ ? text_.substr(nameStart_, nameEnd_ - nameStart_) : std::string();
     }
 
 private:
     static constexpr std::size_t npos = std::string::npos;
     const std::string& text_;
-    std::vector<std::size_t> lastColon_, lastSep_, nextColon_;
+    std::size_t pos_ = 0;
+    std::size_t lastSep_ = npos, firstColonAfterSep_ = npos;
+    bool seenColon_ = false;
+    std::size_t nameStart_ = 0, nameEnd_ = 0;  // of the nearest ":" seen
 };
 
 }  // namespace

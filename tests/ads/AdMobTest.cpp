@@ -186,6 +186,19 @@ TEST_F(AdMobTest, RequestsCarryTheRatingAtMostOneChildTagAndTheTestDevices) {
     }
 }
 
+// Nobody answered (the consent service is down): the player may be a child, so the first request
+// already carries the child-directed tag.
+TEST_F(AdMobTest, WithoutAConsentAnswerRequestsAreChildDirected) {
+    log.lines.clear();
+    ready();
+    const auto* r = bridge->lastRequest(platform::AdFormat::Interstitial);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->tagForChildDirectedTreatment);
+    EXPECT_FALSE(r->tagForUnderAgeOfConsent);
+    EXPECT_TRUE(log.hasLine("[AdMob] COPPA served"));
+    EXPECT_FALSE(privacy::BootUp::instance().isIBA());
+}
+
 TEST_F(AdMobTest, AWaitOfFiveSecondsEndsAfterFiveTicksAndTimeInTheBackgroundDoesNotCount) {
     bridge->interstitialOutcome.kind = Kind::Hold;
     auto& a = ready();

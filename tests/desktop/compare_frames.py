@@ -4,7 +4,8 @@ import sys
 
 
 def read_xwd(path):
-    """Reads a TrueColor XWD dump into (width, height, RGB bytes), honouring its byte order and masks."""
+    """Reads a TrueColor XWD dump into (width, height, pixel function), honouring its byte order and masks.
+    Only the pixels asked for are decoded."""
     with open(path, "rb") as f:
         data = f.read()
     fields = struct.unpack(">25I", data[:100])
@@ -14,18 +15,18 @@ def read_xwd(path):
     ncolors = fields[19]
     if version != 7 or bits_per_pixel not in (24, 32):
         sys.exit(f"{path}: unsupported XWD (version {version}, {bits_per_pixel} bpp)")
+    if len(data) < header_size + 12 * ncolors + height * bytes_per_line:
+        sys.exit(f"{path}: truncated XWD")
     pos = header_size + 12 * ncolors
     step = bits_per_pixel // 8
-    order = "<" if byte_order == 0 else ">"
+    order = "little" if byte_order == 0 else "big"
     shifts = [(m & -m).bit_length() - 1 for m in masks]
-    out = bytearray()
-    for y in range(height):
-        row = data[pos + y * bytes_per_line:pos + y * bytes_per_line + width * step]
-        for x in range(width):
-            chunk = row[x * step:(x + 1) * step]
-            value = struct.unpack(order + "I", chunk if step == 4 else (chunk + b"\0" if order == "<" else b"\0" + chunk))[0]
-            out += bytes(((value & m) >> s) & 0xFF for m, s in zip(masks, shifts))
-    return width, height, bytes(out)
+
+    def at(x, y):
+        i = pos + y * bytes_per_line + x * step
+        value = int.from_bytes(data[i:i + step], order)
+        return bytes(((value & m) >> s) & 0xFF for m, s in zip(masks, shifts))
+    return width, height, at
 
 
 def read_ppm(path):
@@ -45,26 +46,20 @@ def read_ppm(path):
     if fields[0] != b"P6" or int(fields[3]) != 255:
         sys.exit(f"{path}: not an 8-bit PPM")
     w, h = int(fields[1]), int(fields[2])
-    return w, h, data[pos + 1:]
+    px = data[pos + 1:]
+    return w, h, lambda x, y: px[(y * w + x) * 3:(y * w + x) * 3 + 3]
 
 
-def pixel(img, x, y):
-    w, h, px = img
-    i = (y * w + x) * 3
-    return px[i:i + 3]
-
-
-window, headless = read_xwd(sys.argv[1]), read_ppm(sys.argv[2])
-ww, wh = window[0], window[1]
-hw, hh = headless[0], headless[1]
+ww, wh, window = read_xwd(sys.argv[1])
+hw, hh, headless = read_ppm(sys.argv[2])
 if ww < 200 or wh < 100:
     sys.exit(f"window too small: {ww}x{wh}")
 matches = total = 0
 for gy in range(1, 12):
     for gx in range(1, 16):
         fx, fy = gx / 16, gy / 12
-        a = pixel(window, int(fx * ww), int(fy * wh))
-        b = pixel(headless, int(fx * hw), int(fy * hh))
+        a = window(int(fx * ww), int(fy * wh))
+        b = headless(int(fx * hw), int(fy * hh))
         total += 1
         if max(abs(p - q) for p, q in zip(a, b)) <= 24:
             matches += 1

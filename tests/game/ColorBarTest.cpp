@@ -7,6 +7,7 @@
 #include "Settings.h"
 #include "game/BasicMC.h"
 #include "game/ColorBar.h"
+#include "game/Main.h"
 #include "platform/render/Filters.h"
 
 using game::BasicMC;
@@ -47,6 +48,7 @@ protected:
         root->addChild(indicator);
         indicator->setPosition(400, 100);
         bar->setIndicator(indicator);
+        game::Main::dMc() = layer;
     }
     std::shared_ptr<BasicMC> place() {
         auto item = platform::Library::current().createAs<BasicMC>("Mc1");
@@ -67,6 +69,9 @@ TEST_F(ColorBarTest, ReadsThePaletteSnapshotUnderThePointer) {
     EXPECT_EQ(bar->colorAt(kBlue[0], kBlue[1]), 0x0000FFu);
     EXPECT_EQ(bar->colorAt(kGap[0], kGap[1]), 0u);
     EXPECT_EQ(bar->colorAt(kAway[0], kAway[1]), 0u);
+    // Less than one unit left of or above the palette is outside it.
+    EXPECT_EQ(bar->colorAt(99.5, kRed[1]), 0u);
+    EXPECT_EQ(bar->colorAt(kRed[0], 99.5), 0u);
     EXPECT_FALSE(bar->getChildByName("mc")->visible());
     EXPECT_TRUE(bar->buttonMode);
 }
@@ -146,14 +151,22 @@ TEST_F(ColorBarTest, WithoutACurrentItemEveryOperationDoesNothing) {
     EXPECT_FALSE(colourOf(*item));
     EXPECT_FALSE(colourOf(*indicator));
 
-    // Current but taken out of its layer (deleted while a tween ran): the bar still works on it.
-    BasicMC::mc() = item;
-    layer->removeChild(item.get());
-    click(kBlue);
-    move(kAway);
-    bar->resetColor();
-    frames(12);
-    EXPECT_EQ(item->tint, 0u);
+    // Current but out of the room on screen (deleted while a tween ran, or in the other room):
+    // the bar leaves it alone.
+    auto otherRoom = std::make_shared<platform::Sprite>();
+    root->addChild(otherRoom);
+    for (auto* holder : {static_cast<platform::Sprite*>(nullptr), otherRoom.get()}) {
+        BasicMC::mc() = item;
+        layer->removeChild(item.get());
+        if (holder) holder->addChild(item);
+        click(kBlue);
+        move(kBlue);
+        frames(12);
+        EXPECT_EQ(item->tint, 0u);
+        EXPECT_FALSE(colourOf(*item));
+        if (holder) holder->removeChild(item.get());
+        layer->addChild(item);
+    }
 }
 
 TEST(GamePalette, TheSidePanelPaletteOffersItsSwatchesAndTransparentGaps) {

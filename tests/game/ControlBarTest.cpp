@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 #include "game/BasicMC.h"
 #include "game/ControlBar.h"
+#include "game/Main.h"
 
 using game::BasicMC;
 using game::ControlBar;
@@ -18,7 +19,10 @@ protected:
         return item;
     }
     std::shared_ptr<platform::Sprite> layer = std::make_shared<platform::Sprite>();
-    ControlBarTest() { root->addChild(layer); }
+    ControlBarTest() {
+        root->addChild(layer);
+        game::Main::dMc() = layer;
+    }
 };
 
 struct Guard {
@@ -32,7 +36,8 @@ TEST_F(ControlBarTest, ScaleButtonsStepOnceFromTheirBoundsAndTestOneAxis) {
         {"xLargeBtn", 1.5, 1, 1.65, 1},       {"xLargeBtn", 1.65, 1, 1.65, 1},
         {"xLargeBtn", -1.5, 1, -1.65, 1},     {"xLargeBtn", -1.6, 1, -1.6, 1},
         {"xSmallBtn", 0.5, 1, 0.45, 1},       {"xSmallBtn", 0.45, 1, 0.45, 1},
-        {"xSmallBtn", -0.45, 1, -0.45, 1},    {"yLargeBtn", 1, 1.5, 1, 1.65},
+        {"xSmallBtn", -0.45, 1, -0.45, 1},    {"xSmallBtn", -1, 1, -0.9, 1},
+        {"yLargeBtn", 1, 1.5, 1, 1.65},
         {"yLargeBtn", 1, 1.6, 1, 1.6},        {"ySmallBtn", 1, 0.5, 1, 0.45},
         {"ySmallBtn", 1, 0.49, 1, 0.49},      {"largeBtn", 1.6, 1, 1.68, 1.05},
         {"largeBtn", 1, 1.6, 1, 1.6},         {"largeBtn", -1, 1.5, -1.05, 1.575},
@@ -78,11 +83,18 @@ TEST_F(ControlBarTest, WithoutACurrentItemOrWithARemovedOneNothingBreaks) {
     EXPECT_EQ(a->rotation(), 0);
     EXPECT_EQ(a->parent(), layer.get());
 
-    // Current, but no longer in a layer: stacking and deleting have nothing to act on.
-    BasicMC::mc() = a;
-    layer->removeChild(a.get());
-    for (const char* b : ControlBar::kButtons) ControlBar::apply(b);
-    EXPECT_EQ(BasicMC::mc(), nullptr);
+    // Current, but no longer in a layer, or in the other room's layer: no button acts on it.
+    auto otherRoom = std::make_shared<platform::Sprite>();
+    root->addChild(otherRoom);
+    for (auto* holder : {static_cast<platform::Sprite*>(nullptr), otherRoom.get()}) {
+        BasicMC::mc() = a;
+        if (a->parent()) a->parent()->removeChild(a.get());
+        if (holder) holder->addChild(a);
+        for (const char* b : ControlBar::kButtons) ControlBar::apply(b);
+        EXPECT_EQ(a->scaleX(), 1);
+        EXPECT_EQ(a->rotation(), 0);
+        EXPECT_EQ(a->parent(), holder);
+    }
 }
 
 TEST_F(ControlBarTest, ButtonsOfTheBarActOnTheItemThatIsCurrentAtTheClick) {

@@ -4,6 +4,7 @@
 
 #include "ShellTestFixture.h"
 #include "game/BackSoundSpeaker.h"
+#include "game/ColorBar.h"
 #include "game/SelectBar.h"
 #include "game/Voice.h"
 #include "platform/core/Context.h"
@@ -40,6 +41,12 @@ protected:
     platform::DisplayObjectContainer& layer(int room) { return room == 1 ? *main->d1Mc : *main->d2Mc; }
     std::shared_ptr<platform::MovieClip> speaker() { return main->child<platform::MovieClip>("backSpeaker"); }
     bool musicPlaying() const { return !audio->live.empty(); }
+    // A tap on the resume panel, which covers the whole stage.
+    void tapResumePanel() {
+        ASSERT_TRUE(main->leaveui->resumeOn);
+        stage->pointerDown(640, 700);
+        stage->pointerUp(640, 700);
+    }
     // The music was (re)started from its beginning with its 1000 repeats.
     void expectFreshMusic(std::size_t playsBefore, const char* when) {
         ASSERT_EQ(audio->plays.size(), playsBefore + 1) << when;
@@ -77,12 +84,16 @@ TEST_F(ShellTest, PreloaderWaitsForConsentTimerAndForegroundThenStartsTheTitle) 
     EXPECT_EQ(txt->text(), "100%");
     EXPECT_DOUBLE_EQ(find("bar_content.loadbar.bar")->scaleX(), 1.0);
 
-    // Sent to the background before the game starts: the start waits for the app to come back.
+    // Sent to the background before the game starts: the start waits for the app to come back and
+    // for the resume panel's tap.
     ctx.app().deactivate();
     seconds(5);
     EXPECT_EQ(main->currentFrame(), 1);
     EXPECT_TRUE(audio->plays.empty());
     ctx.app().activate();
+    seconds(1.1);
+    EXPECT_EQ(main->currentFrame(), 1);
+    tapResumePanel();
     seconds(1.1);
     EXPECT_EQ(main->currentFrame(), 2);
     EXPECT_EQ(audio->plays.size(), 1u) << "the music starts with the game";
@@ -179,9 +190,9 @@ TEST_F(ShellTest, HouseInterstitialOnTheFirstFourthAndSeventhShowVisitEvenWhenLe
         toShowScreen();
         if (visit == 4) {
             // Left while its buttons still slide in: the timer fires all the same, over the room.
-            seconds(0.7);
-            click("showPrevBtn");
             seconds(1.0);
+            click("showPrevBtn");
+            seconds(0.7);
             ASSERT_EQ(main->currentFrame(), 4);
             EXPECT_FALSE(houseInterstitialAsked()) << "not before two seconds";
             seconds(0.6);
@@ -241,6 +252,7 @@ TEST_F(ShellTest, RoomsKeepTheirItemsAcrossScreensUntilTheirOwnReset) {
     showButtonsIn();
     replay();
     EXPECT_EQ(main->currentFrame(), 3);
+    EXPECT_FALSE(find("selectBar.shadeMc")->visible());  // the chooser's own light dim only
     chooseRoom(2);
     EXPECT_EQ(layer(2).numChildren(), 0);
     EXPECT_FALSE(layer(1).visible());
@@ -252,6 +264,7 @@ TEST_F(ShellTest, RoomsKeepTheirItemsAcrossScreensUntilTheirOwnReset) {
     backToChooserOverRoom();
     EXPECT_EQ(main->currentFrame(), 5);
     EXPECT_TRUE(find("selectBar")->visible());
+    EXPECT_TRUE(find("selectBar.shadeMc")->visible());  // the room behind is shaded as out of play
     chooseRoom(1);
     EXPECT_EQ(main->currentFrame(), 4);
     EXPECT_FALSE(find("selectBar")->visible());
@@ -264,6 +277,106 @@ TEST_F(ShellTest, RoomsKeepTheirItemsAcrossScreensUntilTheirOwnReset) {
     EXPECT_EQ(layer(1).numChildren(), 0);
     EXPECT_EQ(layer(2).numChildren(), 1);
     EXPECT_FALSE(BasicMC::mc());
+}
+
+// An item grabbed while the room slides out is still held when the show screen comes: the screen
+// change lets go of it where it stands, and the release over the show screen neither moves it nor
+// tests it against a drop zone that is gone.
+TEST_F(ShellTest, AnItemHeldAcrossTheMoveToTheShowScreenStaysInItsRoom) {
+    startGame();
+    furnishRoom1AndShow();
+    backToRoom();
+    ASSERT_EQ(layer(1).numChildren(), 2);
+    auto lamp = std::dynamic_pointer_cast<BasicMC>(layer(1).getChildAt(1));
+    ASSERT_TRUE(lamp);
+    click("s.showBtn");
+    frames(2);
+    auto at = centre(*lamp);
+    double x = lamp->x(), y = lamp->y();
+    stage->pointerDown(at.x, at.y);
+    stage->pointerMove(at.x + 40, at.y + 30);
+    ASSERT_EQ(stage->dragging(), lamp.get());
+    seconds(0.6);
+    ASSERT_EQ(main->currentFrame(), 6);
+    EXPECT_EQ(stage->dragging(), nullptr);
+    stage->pointerMove(at.x + 400, at.y - 300);
+    stage->pointerUp(at.x + 400, at.y - 300);
+    EXPECT_EQ(lamp->parent(), &layer(1));
+    EXPECT_NEAR(lamp->x(), x + 40, 1e-9);
+    EXPECT_NEAR(lamp->y(), y + 30, 1e-9);
+
+    showButtonsIn();
+    backToRoom();
+    EXPECT_EQ(layer(1).numChildren(), 2);
+    EXPECT_EQ(lamp->parent(), &layer(1));
+}
+
+// The bars act on the room on screen only: an item current in room 1 is neither transformed,
+// coloured nor deleted from room 2, and a press in room 2 finds no current item there.
+TEST_F(ShellTest, TheBarsOfOneRoomLeaveTheOtherRoomsItemAlone) {
+    startGame();
+    toChooser();
+    chooseRoom(1);
+    addItem(1, "furniture", 10);
+    auto sofa = std::dynamic_pointer_cast<BasicMC>(layer(1).getChildAt(0));
+    ASSERT_TRUE(sofa);
+    double sx = sofa->scaleX();
+    backToChooserOverRoom();
+    chooseRoom(2);
+    EXPECT_FALSE(BasicMC::mc());
+    for (const char* b : {"largeBtn", "rotationBtn", "turnBtn", "deleteBtn"}) click(std::string("controlBar.") + b);
+    auto palette = std::dynamic_pointer_cast<game::ColorBar>(find("s.colorBar.seBan"));
+    ASSERT_TRUE(palette);
+    ASSERT_NE(palette->colorAt(1257, 180), 0u);  // the orange swatch
+    stage->pointerDown(1257, 180);
+    stage->pointerUp(1257, 180);
+    seconds(0.5);
+    EXPECT_EQ(sofa->parent(), &layer(1));
+    EXPECT_DOUBLE_EQ(sofa->scaleX(), sx);
+    EXPECT_EQ(sofa->rotation(), 0);
+    EXPECT_EQ(sofa->tint, 0u);
+
+    // Back in room 1 the item is there as it was, and a new press makes it current again.
+    backToChooserOverRoom();
+    chooseRoom(1);
+    EXPECT_EQ(layer(1).numChildren(), 1);
+    auto c = centre(*sofa);
+    stage->pointerDown(c.x, c.y);
+    stage->pointerUp(c.x, c.y);
+    EXPECT_EQ(BasicMC::mc(), sofa);
+    click("controlBar.rotationBtn");
+    EXPECT_NEAR(sofa->rotation(), 6, 1e-9);
+}
+
+// No part of a room's drop zone lies under the controls, which take every press over their boxes:
+// an item is kept only while it overlaps the zone, so some part of every kept item stays in reach.
+TEST_F(ShellTest, NoPartOfADropZoneLiesUnderTheControls) {
+    startGame();
+    toChooser();
+    for (int room : {1, 2}) {
+        SCOPED_TRACE("room " + std::to_string(room));
+        if (room == 2) backToChooserOverRoom();
+        chooseRoom(room);
+        auto zone = find("_hotMc");
+        ASSERT_TRUE(zone);
+        EXPECT_GT(zone->getBounds(stage.get()).width, 1000);
+        std::vector<platform::DisplayObjectPtr> controls = {find("controlBar"), find("s"), find("backSpeaker")};
+        platform::DisplayObjectContainer& bars = room == 1 ? static_cast<platform::DisplayObjectContainer&>(*main->bar1) : *main->bar2;
+        for (auto& b : bars.children())
+            if (b->visible()) controls.push_back(b);  // the category column
+        for (auto& c : controls) {
+            ASSERT_TRUE(c);
+            auto box = c->getBounds(stage.get());
+            std::string under;
+            for (double y = box.y; y < box.bottom() && under.empty(); y += 3)
+                for (double x = box.x; x < box.right(); x += 3)
+                    if (zone->hitTestPoint(x, y, true)) {
+                        under = std::to_string(int(x)) + ", " + std::to_string(int(y));
+                        break;
+                    }
+            EXPECT_EQ(under, "") << "the drop zone reaches under " << c->name;
+        }
+    }
 }
 
 TEST_F(ShellTest, EmptyRoomsAndADeletedCurrentItemAreHarmlessEverywhere) {
@@ -306,9 +419,9 @@ TEST_F(ShellTest, RoomEntrySlidesTheBarsAndPanelInAndTheShowScreenButtonsToTheir
     EXPECT_EQ(main->currentFrame(), 6);
     EXPECT_EQ(find("replayBtn")->x(), Main::kShowButtonsOutX);
     showButtonsIn();
-    EXPECT_DOUBLE_EQ(find("moreBtn")->x(), 1148);
-    EXPECT_DOUBLE_EQ(find("replayBtn")->x(), 1017);
-    EXPECT_DOUBLE_EQ(find("showPrevBtn")->x(), 1018);
+    EXPECT_DOUBLE_EQ(find("moreBtn")->x(), 1035);
+    EXPECT_DOUBLE_EQ(find("replayBtn")->x(), 1125);
+    EXPECT_DOUBLE_EQ(find("showPrevBtn")->x(), 1215);
     // Offline, with no list yet, the facade asks the service for one as the screen is asked for.
     EXPECT_EQ(QuillFen::state().moreGameListloaded, 0);
     click("moreBtn");
@@ -386,8 +499,11 @@ TEST_F(ShellAdsTest, WithTheSpeakerOffNoReturnFromAdsOrPromotionStartsTheMusic) 
         EXPECT_EQ(audio->plays.size(), plays + 2 * on);
         EXPECT_EQ(musicPlaying(), on);
         ctx.app().deactivate();
-        ctx.app().activate();  // only the next activation after the click counts
+        ctx.app().activate();  // only the next activation after the click counts; this trip is unexpected
         EXPECT_EQ(audio->plays.size(), plays + 2 * on);
+        EXPECT_FALSE(musicPlaying());
+        tapResumePanel();
+        EXPECT_EQ(audio->plays.size(), plays + 3 * on);
 
         // Closing the more-games screen after a click restores sound and the banner.
         QuillFen::DISPACHER().dispatchEvent(QuillFen::BANNER_CLICKED);
@@ -395,11 +511,11 @@ TEST_F(ShellAdsTest, WithTheSpeakerOffNoReturnFromAdsOrPromotionStartsTheMusic) 
         QuillFen::DISPACHER().dispatchEvent(QuillFen::MOREAPPS_DISMISSED);
         EXPECT_FALSE(main->QuillFenOutClick);
         EXPECT_TRUE(ads().adIsVisible);
-        EXPECT_EQ(audio->plays.size(), plays + 3 * on);
+        EXPECT_EQ(audio->plays.size(), plays + 4 * on);
         EXPECT_EQ(musicPlaying(), on);
         ctx.app().deactivate();
-        ctx.app().activate();  // nothing left to restore
-        EXPECT_EQ(audio->plays.size(), plays + 3 * on);
+        ctx.app().activate();  // expected after the banner click; nothing left to restore
+        EXPECT_EQ(audio->plays.size(), plays + 4 * on);
     }
 }
 

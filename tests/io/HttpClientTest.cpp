@@ -76,7 +76,7 @@ TEST_F(HttpClientTest, TextArrivesOnTheMainThreadDuringAFrame) {
     EXPECT_EQ(o->completes, 1);
     EXPECT_EQ(o->status, 200);
     EXPECT_EQ(req->state(), HttpRequest::State::Complete);
-    EXPECT_EQ(o->text, iotest::standInData("consent/scripts/default.txt"));
+    EXPECT_EQ(o->text, iotest::standInData("consent/scripts/com.marlowby.cosyrooms.txt"));
     EXPECT_EQ(req->header("content-type"), "text/plain; charset=utf-8");
     // The stand-in saw the consent service's wire form, leading "&" included.
     auto log = service().log("consent/script");
@@ -246,6 +246,16 @@ TEST_F(HttpClientTest, AnswersOverTheSizeCapAreRefused) {
     EXPECT_EQ(pic->cause, "answer too large");
     EXPECT_EQ(small->completes, 1);
     EXPECT_EQ(small->text, "ok\n");
+    // The cap counts the decoded body, whatever came over the wire (a compressed answer this short
+    // is longer than its text): exactly the cap is taken, one byte more is refused.
+    for (std::size_t cap : {3, 2}) {
+        limits.maxTextBytes = cap;
+        HttpClient::current().setLimits(limits);
+        auto o = watch(HttpClient::get(consent("consent.php?int_callback=1")));
+        ASSERT_TRUE(pumpUntil(ctx, [&] { return o->done(); }));
+        EXPECT_EQ(o->completes, cap == 3 ? 1 : 0) << "cap " << cap;
+        EXPECT_EQ(o->cause, cap == 3 ? "" : "answer too large") << "cap " << cap;
+    }
     // The picture cap applies to pictures: the same icon as text is refused at 100 bytes, as a
     // picture with the default caps it passes.
     HttpClient::current().setLimits(HttpLimits{});

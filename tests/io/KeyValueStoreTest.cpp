@@ -71,6 +71,10 @@ TEST(KeyValueStore, TypedValuesSurviveTheNextRun) {
         s.set("list", Json::array({1, "two", nullptr, Json::array({3.5})}));
         s.set("wrapperLookalike", Json{{"$num", "NaN"}});
         s.set("wrapperLookalike2", Json{{"$obj", {{"a", 1}}}});
+        s.set("wrapperLookalike3", Json{{"$bytes", "\xC3\xBF"}});
+        // Bytes a popup script handed over that are not UTF-8, as a text and as a name.
+        s.set("notUtf8", "Ma\xC3x\x80\xC0\xAF\xFF");
+        s.set("notUtf8Name", Json{{"str_\xFF", 1}, {"str_ok", "\xFE"}});
         ASSERT_TRUE(s.flush());
     }
     {
@@ -98,6 +102,9 @@ TEST(KeyValueStore, TypedValuesSurviveTheNextRun) {
         EXPECT_EQ(*s.get("list"), Json::array({1, "two", nullptr, Json::array({3.5})}));
         EXPECT_EQ(*s.get("wrapperLookalike"), (Json{{"$num", "NaN"}}));
         EXPECT_EQ(*s.get("wrapperLookalike2"), (Json{{"$obj", {{"a", 1}}}}));
+        EXPECT_EQ(*s.get("wrapperLookalike3"), (Json{{"$bytes", "\xC3\xBF"}}));
+        EXPECT_EQ(*s.get("notUtf8"), "Ma\xC3x\x80\xC0\xAF\xFF");
+        EXPECT_EQ(*s.get("notUtf8Name"), (Json{{"str_\xFF", 1}, {"str_ok", "\xFE"}}));
         EXPECT_FALSE(s.has("neverWritten"));
         // Entries keep the order of first writing.
         auto keys = s.keys();
@@ -166,22 +173,37 @@ TEST(KeyValueStore, ReloadForgetsUnwrittenChanges) {
     EXPECT_EQ(*s.get("a"), 1);
 }
 
-TEST(KeyValueStore, AnUnreadableFileGivesAnEmptyStore) {
+// Unreadable files and files of another format are set aside, never over an earlier copy: the last
+// three are kept, newest first.
+TEST(KeyValueStore, UnreadableFilesAreSetAsideAndTheLastFewKept) {
     Context ctx;
     TempStorage tmp;
     auto path = tmp.root(StorageDir::App) / "kv" / "quillEU.json";
     fs::create_directories(path.parent_path());
-    std::ofstream(path) << "{ \"entries\": { \"level\": [1, 2,";  // torn by something else
+    const char* bad[] = {
+        "{ \"entries\": { \"level\": [1, 2,",                                       // torn by something else
+        "{\"format\": \"another program's settings\", \"entries\": {\"level\": 1}}",  // not ours
+        "{\"entries\": {\"level\": 1}}",                                             // no format at all
+        "\xFF\xFE{",
+    };
     iotest::LogCapture log;
     auto& s = KeyValueStore::open("quillEU");
-    EXPECT_EQ(s.size(), 0u);
+    for (const char* text : bad) {
+        std::ofstream(path, std::ios::binary) << text;
+        s.reload();
+        EXPECT_EQ(s.size(), 0u) << text;
+        EXPECT_FALSE(fs::exists(path));
+    }
     EXPECT_TRUE(log.contains("unreadable"));
+    auto aside = [&](int n) { return path.string() + ".unreadable." + std::to_string(n); };
+    EXPECT_EQ(fileText(aside(1)), bad[3]);
+    EXPECT_EQ(fileText(aside(2)), bad[2]);
+    EXPECT_EQ(fileText(aside(3)), bad[1]);
+    EXPECT_FALSE(fs::exists(aside(4)));
     s.set("level", 1);
     EXPECT_TRUE(s.flush());
     s.reload();
     EXPECT_EQ(*s.get("level"), 1);
-    // The torn file was not overwritten but kept aside.
-    EXPECT_EQ(fileText(path.string() + ".unreadable"), "{ \"entries\": { \"level\": [1, 2,");
 }
 
 // A file nested a hundred thousand levels deep is refused like any unreadable file instead of

@@ -32,7 +32,7 @@ TEST_F(StandInTest, Health) {
 TEST_F(StandInTest, ConsentScriptAndReportAreTwoRoutesOfOnePath) {
     auto script = s().request("GET", "/consent/consent.php?&application_id=com.marlowby.cosyrooms&os=LNX");
     EXPECT_EQ(script.status, 200);
-    EXPECT_EQ(script.body, iotest::standInData("consent/scripts/default.txt"));
+    EXPECT_EQ(script.body, iotest::standInData("consent/scripts/com.marlowby.cosyrooms.txt"));  // this app's own
     EXPECT_NE(script.body.find("popup_parents_flag"), std::string::npos) << "the settings entry popup exists";
     auto report = s().request("GET", "/consent/consent.php?int_callback=1&int_age=8&str_country=GB&int_agree=1");
     EXPECT_EQ(report.body, "ok\n");
@@ -282,6 +282,81 @@ TEST(StandInProgram, RefusesABusyPort) {
     standin::StandIn first;
     int status = system(("timeout 20 " + std::string(STANDIN_PATH) + " --port " + std::to_string(first.port()) + " >/dev/null 2>&1").c_str());
     EXPECT_NE(status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Forty requests held by a delay hold nothing else: each reached the stand-in, and the control
+// routes and other requests answer while they wait.
+TEST(StandInProgram, DelayedRequestsHoldNeitherOthersNorTheControlRoutes) {
+    standin::StandIn s;
+    s.fault("consent/cookie.privacy.php", "delay", "600000");
+    std::vector<std::thread> clients;
+    std::atomic<int> cutShort{0};
+    for (int i = 0; i < 40; ++i)
+        clients.emplace_back([&] {
+            if (s.request("GET", "/consent/cookie.privacy.php").status == 503) ++cutShort;
+        });
+    // (A held control route would answer nothing for 30 s: the loop ends at its deadline.)
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (s.log("consent/cookie.privacy.php").size() < 40 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(s.log("consent/cookie.privacy.php").size(), 40u);
+    EXPECT_EQ(s.request("GET", "/__health").status, 200);
+    EXPECT_EQ(s.request("GET", "/promo/index.php?r=campaign/view").status, 200);
+    s.stop();
+    for (auto& c : clients) c.join();
+    EXPECT_EQ(cutShort, 40);
+}
+
+TEST_F(StandInTest, ControlRoutesRefuseOtherSitesAndAnswersPointOnlyHere) {
+    std::string own = s().origin(), port = std::to_string(s().port());
+    struct Case {
+        const char* origin;  // none: no Origin header
+        int status;
+    } cases[] = {{nullptr, 200},
+                 {"http://games.example", 403},
+                 {"null", 403},
+                 {"http://127.0.0.1:1", 403},
+                 {"https://127.0.0.1:PORT", 403},
+                 {"http://127.0.0.1:PORT", 200},
+                 {"http://localhost:PORT", 200}};
+    for (const auto& c : cases) {
+        std::string origin = c.origin ? c.origin : "";
+        if (auto p = origin.find("PORT"); p != std::string::npos) origin.replace(p, 4, port);
+        std::string head = c.origin ? "Origin: " + origin + "\r\n" : "";
+        auto set = s().raw("POST /__fault?route=promo%2F*&mode=status&value=502 HTTP/1.1\r\nHost: 127.0.0.1\r\n" + head +
+                           "Content-Length: 0\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(set.status, c.status) << origin;
+        auto read = s().raw("GET /__log HTTP/1.1\r\nHost: 127.0.0.1\r\n" + head + "Connection: close\r\n\r\n");
+        EXPECT_EQ(read.status, c.status) << origin;
+        EXPECT_EQ(s().request("GET", "/promo/index.php?r=campaign/view").status, c.status == 200 ? 502 : 200) << origin;
+        s().clearFaults();
+    }
+    // {{origin}} is the bound address, whatever Host the request names.
+    s().answer("promo/brand/new", "{\"at\":\"{{origin}}/promo/\"}");
+    auto r = s().raw("GET /promo/index.php?r=brand/new HTTP/1.1\r\nHost: games.example:80\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(r.body, "{\"at\":\"" + own + "/promo/\"}");
+}
+
+// A POST (or PUT, DELETE) with neither a length nor a chunked body has no body, and is answered.
+TEST_F(StandInTest, RequestsWithoutABodyAreAnswered) {
+    s().fault("promo/*", "status", "502");
+    auto reset = s().raw("POST /__reset HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(reset.status, 200);
+    EXPECT_EQ(s().request("GET", "/promo/index.php?r=campaign/view").status, 200) << "the reset cleared the fault";
+    auto click = s().raw("POST /promo/index.php?r=sendData/click HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                         "Content-Type: application/x-www-form-urlencoded\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(click.status, 200);
+    auto log = s().log("promo/sendData/click");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0]["body"], "");
+    EXPECT_EQ(s().raw("DELETE /__log HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n").status, 200);
+    // A body that is there is still read.
+    s().request("POST", "/promo/index.php?r=sendData/click", "a=1&b=2", "application/x-www-form-urlencoded");
+    EXPECT_EQ(s().log("promo/sendData/click")[0]["form"], Json::array({Json::array({"a", "1"}), Json::array({"b", "2"})}));
 }
 
 }  // namespace

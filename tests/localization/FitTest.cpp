@@ -203,6 +203,39 @@ TEST_F(FitTest, TextsThatNeverFitStopAfterAHundredTries) {
     EXPECT_GE(sizeOf(*svField), localization::kMinFitSize);
 }
 
+// Each measure of the box makes the loop shrink the text, down to the largest size that passes them
+// all; a start at the smallest size stays there.
+TEST_F(FitTest, ShrinksToTheLargestSizeThatFitsWidthLinesAndHeight) {
+    struct Case {
+        const char* what;
+        const char* text;
+        int w, h, maxLine, start;
+    } cases[] = {
+        {"too wide", "more games for you", 120, 400, 1, 41},
+        {"too many lines", "more games for you", 120, 400, 2, 41},
+        {"short, but too tall for its box", "Hi", 400, 30, 1, 41},
+        {"started at the smallest size", "Hi", 400, 30, 1, localization::kMinFitSize},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto tf = field(c.w, c.h, 20, c.maxLine > 1);
+        platform::TextFormat f = tf->defaultTextFormat();
+        const FitResult r = localization::fitText(*tf, f, c.text, c.maxLine, c.start, {c.w, c.h, 1});
+        EXPECT_TRUE(r.fitted);
+        EXPECT_LE(r.lines, c.maxLine);
+        EXPECT_LE(tf->textWidth() + 5, c.w);
+        EXPECT_LE(tf->textHeight() + 5, c.h);
+        if (c.start == localization::kMinFitSize) {
+            EXPECT_EQ(r.size, localization::kMinFitSize);
+            continue;
+        }
+        // One size up fails (the loop went no further than needed).
+        auto bigger = field(c.w, c.h, 20, c.maxLine > 1);
+        platform::TextFormat g = bigger->defaultTextFormat();
+        EXPECT_NE(localization::fitText(*bigger, g, c.text, c.maxLine, r.size + 2, {c.w, c.h, 1}).tries, 1);
+    }
+}
+
 TEST_F(FitTest, MultilineBreaksAtSpaces) {
     const std::string text = "lebih banyak permainan";
     auto tf = field(130, 300, 20, true);

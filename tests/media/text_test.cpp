@@ -109,6 +109,52 @@ TEST(TextFieldMetrics, CharBoundariesOutsideTheTextOrOnALineBreak) {
     EXPECT_TRUE(tf->getCharBoundaries(2));
 }
 
+// A range's boxes, one per line: each holds its line's characters of the range and none beside
+// them, whatever the line, the alignment or the direction of the text.
+TEST(TextFieldMetrics, RangeBoxesCoverTheirCharactersLineByLine) {
+    Context ctx;
+    const std::string hebrew = "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD \u05D8\u05D5\u05D1 \u05DE\u05D0\u05D5\u05D3";
+    struct Case {
+        const char* name;
+        std::string text;
+        int begin, end;  // characters
+        TextAlign align;
+        double width;
+        std::size_t lines;  // boxes expected
+    } cases[] = {
+        {"start, one line", "privacy policy and more words here", 0, 7, TextAlign::Left, 200, 1},
+        {"middle, wrapping", "Read our privacy policy to learn more.", 9, 23, TextAlign::Left, 160, 2},
+        {"middle, wrapping, centred", "Read our privacy policy to learn more.", 9, 23, TextAlign::Center, 160, 2},
+        {"end of the last line", "Read our privacy policy to learn more.", 33, 38, TextAlign::Right, 160, 1},
+        {"right to left, wrapping", hebrew, 5, 13, TextAlign::Left, 80, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto tf = field(c.text);
+        tf->multiline = tf->wordWrap = true;
+        tf->setFieldSize(c.width, 100);
+        TextFormat f;
+        f.align = c.align;
+        tf->setTextFormat(f);
+        ASSERT_GE(tf->numLines(), 2) << "the text must wrap";
+        auto boxes = tf->getRangeBoxes(c.begin, c.end);
+        ASSERT_EQ(boxes.size(), c.lines);
+        for (std::size_t i = 1; i < boxes.size(); ++i) EXPECT_GE(boxes[i].y, boxes[i - 1].bottom() - 0.5);
+        auto inBox = [&](int index) {
+            auto r = tf->getCharBoundaries(index);
+            if (!r || r->width <= 0) return std::optional<bool>();
+            for (auto& b : boxes)
+                if (b.contains(r->x + r->width / 2, r->y + r->height / 2)) return std::optional<bool>(true);
+            return std::optional<bool>(false);
+        };
+        for (int i = 0; i < tf->length(); ++i) {
+            auto hit = inBox(i);
+            if (!hit) continue;
+            EXPECT_EQ(*hit, i >= c.begin && i < c.end) << "character " << i;
+        }
+    }
+}
+
 TEST(TextFieldFormat, RangeFormatKeepsOnlyWhatTheCharactersShare) {
     Context ctx;
     auto tf = field("one two three");

@@ -223,6 +223,33 @@ TEST(Pointer, ClickRollAndDrag) {
     EXPECT_DOUBLE_EQ(button->x(), 100);
 }
 
+// A drag ends when the dragged object, or a container of it, leaves the stage: back on the stage it
+// stays where it was instead of following a later pointer.
+TEST(Pointer, ADragEndsWhenTheDraggedObjectLeavesTheStage) {
+    Context ctx;
+    auto stage = std::make_shared<Stage>();
+    for (bool wholeLayer : {false, true}) {
+        auto layer = std::make_shared<Sprite>();
+        auto item = box(0, 0, 100, 100);
+        layer->addChild(item);
+        stage->addChild(layer);
+        stage->pointerDown(50, 50);
+        item->startDrag();
+        stage->pointerMove(80, 60);
+        ASSERT_EQ(stage->dragging(), item.get());
+        if (wholeLayer) stage->removeChild(layer.get());
+        else layer->removeChild(item.get());
+        EXPECT_EQ(stage->dragging(), nullptr) << "layer removed: " << wholeLayer;
+        if (wholeLayer) stage->addChild(layer);
+        else layer->addChild(item);
+        stage->pointerMove(400, 300);
+        stage->pointerUp(400, 300);
+        EXPECT_DOUBLE_EQ(item->x(), 30) << "layer removed: " << wholeLayer;
+        EXPECT_DOUBLE_EQ(item->y(), 10) << "layer removed: " << wholeLayer;
+        stage->removeChild(layer.get());
+    }
+}
+
 // Leaving a button whose roll-out takes its whole panel off the stage (the panel's last owner): the
 // panel still gets its own roll-out, and goes once the pointer has moved on.
 TEST(Pointer, RollOutThatTakesThePanelAwayStillReachesThePanel) {

@@ -77,9 +77,9 @@ public:
 };
 
 
-// A first start of its own: a new application context, current while this lives, with the asset
-// library, temporary storage, the given advertising and consent services and a stage whose main
-// timeline holds a new gate.
+// A start of its own: a new application context, current while this lives, with the asset
+// library, temporary storage (or the folders of `kept`, for a next start), the given advertising
+// and consent services and a stage whose main timeline holds a new gate.
 struct FreshStart {
     platform::Context context;
     platform::TempStorage storage;
@@ -88,7 +88,9 @@ struct FreshStart {
     std::shared_ptr<privacy::BootUp> gate;
 
     FreshStart(std::shared_ptr<platform::AdvertisingIdService> adService,
-               std::shared_ptr<privacy::ConsentTransport> transport) {
+               std::shared_ptr<privacy::ConsentTransport> transport, const platform::TempStorage* kept = nullptr) {
+        if (kept) kept->apply();
+        context.app().device.applicationId = settings::kAppId;  // as the hosts give it
         platform::Library::current().load(settings::kAssetsDir);
         platform::AdvertisingIdService::install(std::move(adService));
         privacy::PrivacyPolicy::INS().setTransport(std::move(transport));
@@ -114,6 +116,7 @@ protected:
     std::vector<bool> initAtAcquire;
 
     ConsentFixture() {
+        ctx.app().device.applicationId = settings::kAppId;  // as the hosts give it
         platform::Library::current().load(settings::kAssetsDir);
         adService->supported = false;
         platform::AdvertisingIdService::install(adService);

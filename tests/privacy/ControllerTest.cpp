@@ -36,6 +36,26 @@ TEST_F(Controller, LaterGotosWinAndEarlierPopupsAreBuiltOnTheWay) {
     EXPECT_EQ(c->curPopUp->numChildren(), 1);
 }
 
+// The elements after one whose start changes the popup are still built, into the popup shown
+// then; leaving the forms ends the build, so nothing is built over the game.
+TEST_F(Controller, APopupChangeDuringABuildDoesNotEndTheElementList) {
+    c->parse(
+        "popup_group:{ popup_a:{ ctrl_1:{onStart:'goto=popup_b;'} ctrl_2:{onStart:'int_mid=1;'}"
+        " ctrl_3:{onStart:'int_late=1;'} } popup_b:{ ctrl_b:{onStart:'int_b=1;'} } }");
+    EXPECT_EQ(c->getVal("int_b").toText(), "1");
+    EXPECT_EQ(c->getVal("int_mid").toText(), "1");
+    EXPECT_EQ(c->getVal("int_late").toText(), "1");
+    EXPECT_TRUE(has("ctrl_b"));
+    EXPECT_TRUE(has("ctrl_3"));
+    EXPECT_FALSE(has("ctrl_1"));
+    EXPECT_TRUE(c->showingPopup());
+
+    c->parse("popup_group:{ popup_a:{ ctrl_1:{onStart:'goto=game;'} btn_late:{onStart:'int_gone=1;'} } }");
+    EXPECT_FALSE(c->showingPopup());
+    EXPECT_EQ(c->getVal("int_gone").toText(), "null");
+    EXPECT_EQ(c->curPopUp->numChildren(), 0);
+}
+
 TEST_F(Controller, HeadAndElementItems) {
     c->parse("btnMainConsent.scaleX:'0', onStart:'btnMainConsent=1;'");
     EXPECT_EQ(c->btnMainConsent->scaleX(), 1);
@@ -73,6 +93,18 @@ TEST_F(Controller, MissingPopupsAreLoggedAndNeverStrandThePlayer) {
     EXPECT_EQ(closed, 2);                // back to the game rather than an empty cover
     EXPECT_FALSE(c->showingPopup());
     EXPECT_EQ(c->_bgShadow->parent(), nullptr);
+
+    // A popup that is there but empty: the forms close, and the log says why.
+    log.lines.clear();
+    c->parse("popup_group:{ p:{ btn_a:{onPress:'goto=hollow;'} } hollow:{ } }");
+    ASSERT_TRUE(c->showingPopup());
+    press("btn_a");
+    EXPECT_EQ(closed, 3);
+    EXPECT_FALSE(c->showingPopup());
+    EXPECT_FALSE(has("btn_a"));
+    EXPECT_EQ(c->curPopUp->numChildren(), 0);
+    EXPECT_TRUE(log.contains("\t!!!\t[CtrlEU]:popup hollow has no elements: the forms close"));
+    EXPECT_FALSE(log.contains("no key in arr hollow"));
 }
 
 TEST_F(Controller, ContainerIsFittedToTheScreenAtEveryParse) {

@@ -1,6 +1,8 @@
 // The popup elements' states: keypad, presets, year wheel, parents' task, pictures and texts.
 #include "ConsentFixture.h"
 
+#include <set>
+
 #include "platform/display/MouseEvent.h"
 #include "privacy/elements/GM.h"
 #include "privacy/elements/PopupSupport.h"
@@ -250,6 +252,57 @@ TEST_F(Elements, TextLinkGetsItsPressAreaAndFailsAtTheEnd) {
     EXPECT_TRUE(c->findElement("ctrl_q"));
     EXPECT_FALSE(c->findElement("txt_c"));
     frames(1);  // the old popup's elements are let go
+}
+
+// A press on any character of a link runs its commands, and a press beside it does not: on the
+// line the link stands on, on both lines of a link that wraps, centred, and right to left.
+TEST_F(Elements, ALinkIsPressableOnEveryCharacterOnWhateverLineItStands) {
+    struct Case {
+        const char* name;
+        const char* width;
+        const char* text;
+    } cases[] = {
+        {"the sample consent text", "820",
+         "This game is free because it shows ads. May the ads fit your interests? Read our "
+         "<a color=0xFF9715 underline=1 textSize=30 onPress=[int_link=1;]>privacy policy</a> to learn more."},
+        {"a link that wraps", "380", "Please read our <a textSize=30 onPress=[int_link=1;]>privacy policy</a> first."},
+        {"a link at the start", "600", "<a textSize=30 onPress=[int_link=1;]>Privacy</a> comes first."},
+        {"right to left, wrapping", "120",
+         "\u05E9\u05DC\u05D5\u05DD <a textSize=30 onPress=[int_link=1;]>\u05E2\u05D5\u05DC\u05DD "
+         "\u05D8\u05D5\u05D1</a> \u05DE\u05D0\u05D5\u05D3"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string text = k.text;
+        auto t = show<QuillText>("txt_a:{textSize:'30', align:'center', width:'" + std::string(k.width) +
+                                     "', height:'200', x:'-410', y:'-170', text:'" + text + "'}",
+                                 "txt_a");
+        ASSERT_TRUE(t && t->btn);
+        // Characters, each as its UTF-8 bytes.
+        auto chars = [](const std::string& s) {
+            std::vector<std::string> out;
+            for (char ch : s)
+                if ((static_cast<unsigned char>(ch) & 0xC0) == 0x80) out.back() += ch;
+                else out.emplace_back(1, ch);
+            return out;
+        };
+        auto shown = chars(t->tf->text());
+        int begin = static_cast<int>(chars(text.substr(0, text.find("<a"))).size());
+        int end = begin + static_cast<int>(chars(text.substr(text.find('>') + 1, text.find("</a>") - text.find('>') - 1)).size());
+        std::set<int> lines;
+        for (int i = 0; i < t->tf->length(); ++i) {
+            auto box = t->tf->getCharBoundaries(i);
+            if (!box || box->width < 2 || shown[i] == " ") continue;
+            auto at = t->tf->localToGlobal({box->x + box->width / 2, box->y + box->height / 2});
+            c->setVal("int_link", Value(0));
+            stage->pointerDown(at.x, at.y);
+            stage->pointerUp(at.x, at.y);
+            bool inLink = i >= begin && i < end;
+            EXPECT_EQ(c->getVal("int_link").toInt(), inLink ? 1 : 0) << "character " << i;
+            if (inLink) lines.insert(t->tf->getLineIndexOfChar(i));
+        }
+        if (std::string(k.name).find("wrap") != std::string::npos) EXPECT_EQ(lines.size(), 2u);
+    }
 }
 
 TEST_F(Elements, ScriptPathsReachTheLibraryClipOfAnElementAsMc) {

@@ -29,7 +29,7 @@ TEST_F(ConsentFixture, FirstStartOnlineShowsTheFormsAndHoldsTheGame) {
     frames(1);  // the component starts the frame after the identifier's outcome
     ASSERT_EQ(service->scriptRequests().size(), 1u);
     EXPECT_EQ(service->scriptRequests()[0]->url,
-              std::string(settings::kConsentBase) + "consent.php?&application_id=none&os=LNX");
+              std::string(settings::kConsentBase) + "consent.php?&application_id=" + settings::kAppId + "&os=LNX");
     service->answer(kFormScript);
     EXPECT_FALSE(bar->visible());
     EXPECT_EQ(store().get("defaultSettingsData")->get<std::string>(), kFormScript);

@@ -11,6 +11,7 @@
 #include "platform/net/HttpClient.h"
 #include "privacy/elements/QuillAgeBtns.h"
 #include "privacy/elements/QuillScroll.h"
+#include "privacy/elements/QuillText.h"
 
 using namespace consent_test;
 
@@ -68,7 +69,7 @@ TEST_F(StandInFlow, FirstStartThroughTheSampleScriptForAYoungPlayer) {
     frames(1);  // the component starts and asks the stand-in for its script
     ASSERT_TRUE(until([&] { return ctrl()->showingPopup(); }));
     auto script = lastQuery("consent/script");
-    EXPECT_EQ(script["application_id"], "none");
+    EXPECT_EQ(script["application_id"], settings::kAppId);
     EXPECT_EQ(script["os"], "LNX");
     EXPECT_FALSE(bar->visible());
     EXPECT_FALSE(gate.isInit());
@@ -96,6 +97,10 @@ TEST_F(StandInFlow, FirstStartThroughTheSampleScriptForAYoungPlayer) {
     pressObject(*right);
     frames(1);  // the watcher moves on to the consent choice
     ASSERT_TRUE(ctrl()->findElement("btn_yes"));
+    // The stand-in answered with this app's own script, not the one for any app.
+    auto title = std::dynamic_pointer_cast<privacy::QuillText>(ctrl()->findElement("txt_title"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->tf->text(), "Ads in Cosy Rooms");
     press("btn_yes");
 
     EXPECT_TRUE(gate.isInit());

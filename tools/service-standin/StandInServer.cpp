@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -157,6 +158,51 @@ bool matches(const std::string& pattern, const std::string& route) {
     return false;
 }
 
+// Every connection on a thread of its own: a delayed answer holds only its own connection, never
+// the control routes or other requests (a fixed pool would be used up by as many delayed ones).
+class ThreadPerConnection : public httplib::TaskQueue {
+public:
+    void enqueue(std::function<void()> fn) override {
+        auto state = state_;
+        {
+            std::lock_guard lock(state->mutex);
+            ++state->running;
+        }
+        auto done = [state] {
+            std::lock_guard lock(state->mutex);
+            if (--state->running == 0) state->idle.notify_all();
+        };
+        try {
+            std::thread([fn, done] {
+                fn();
+                done();
+            }).detach();
+        } catch (const std::system_error&) {
+            fn();  // no thread to be had: serve it here rather than drop the connection
+            done();
+        }
+    }
+    // Waits for the connections still being served (the server has stopped accepting).
+    void shutdown() override {
+        std::unique_lock lock(state_->mutex);
+        state_->idle.wait(lock, [this] { return state_->running == 0; });
+    }
+
+private:
+    // Shared with the threads, which may finish after this queue is gone.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable idle;
+        int running = 0;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// HTTP/1.1: a request with neither a length nor a chunked body has no body.
+bool hasBody(const httplib::Request& req) {
+    return req.has_header("Content-Length") || req.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
+}
+
 }  // namespace
 
 Server::Server(Options options)
@@ -230,7 +276,10 @@ std::optional<Answer> Server::resolve(const std::string& route, const httplib::R
         std::string r = paramOr(query, "r");
         if (!safeRelative(r)) return std::nullopt;
         file = data / "promo" / "routes" / (r + ".json");
-    } else if ((route.rfind("consent/", 0) == 0 || route.rfind("promo/", 0) == 0) && safeRelative(route)) {
+    } else if (route == "ads/interstitial" || route == "ads/banner" || route == "ads/rewarded") {
+        file = data / "ads" / "routes" / (route.substr(4) + ".json");
+    } else if ((route.rfind("consent/", 0) == 0 || route.rfind("promo/", 0) == 0 || route.rfind("ads/", 0) == 0) &&
+               safeRelative(route)) {
         file = data / route;
     } else {
         return std::nullopt;
@@ -259,6 +308,18 @@ std::optional<Fault> Server::takeFault(const std::string& route) {
     return f;
 }
 
+std::string Server::origin() const {
+    return (options_.tlsCert.empty() ? "http://" : "https://") + options_.host + ":" + std::to_string(port_);
+}
+
+bool Server::fromOwnSite(const httplib::Request& req) const {
+    // Requests from programs carry no Origin; a web page's do, and it must be one of ours.
+    if (!req.has_header("Origin")) return true;
+    std::string o = req.get_header_value("Origin");
+    std::string localhost = (options_.tlsCert.empty() ? "http://localhost:" : "https://localhost:") + std::to_string(port_);
+    return o == origin() || o == localhost;
+}
+
 void Server::record(Json entry) {
     std::lock_guard lock(mutex_);
     entry["seq"] = ++seq_;
@@ -269,7 +330,8 @@ void Server::record(Json entry) {
     log_.push_back(std::move(entry));
 }
 
-bool Server::handleControl(const httplib::Request& req, httplib::Response& res, const Query& query) {
+bool Server::handleControl(const httplib::Request& req, httplib::Response& res, const Query& query,
+                           const std::string& body) {
     const std::string& p = req.path;
     const std::string& m = req.method;
     auto json = [&](const Json& j, int status = 200) {
@@ -342,7 +404,7 @@ bool Server::handleControl(const httplib::Request& req, httplib::Response& res, 
             return true;
         }
         Answer a;
-        a.body = req.body;
+        a.body = body;
         a.type = paramOr(query, "type", "application/json; charset=utf-8");
         a.status = std::atoi(paramOr(query, "status", "200").c_str());
         if (a.status < 100 || a.status > 599) a.status = 200;
@@ -374,10 +436,16 @@ bool Server::handleControl(const httplib::Request& req, httplib::Response& res, 
     return true;
 }
 
-void Server::handle(const httplib::Request& req, httplib::Response& res) {
+void Server::handle(const httplib::Request& req, httplib::Response& res, const std::string& requestBody) {
     Query query = parseQuery(req.target);
     if (req.path.rfind("/__", 0) == 0) {
-        handleControl(req, res, query);
+        // A page open in the user's browser must not reconfigure the stand-in or read its log.
+        if (!fromOwnSite(req)) {
+            res.status = 403;
+            res.set_content("control routes only for this machine's programs\n", "text/plain; charset=utf-8");
+            return;
+        }
+        handleControl(req, res, query, requestBody);
         return;
     }
     std::string route = routeOf(req.path, query);
@@ -392,9 +460,8 @@ void Server::handle(const httplib::Request& req, httplib::Response& res) {
         type = answer->type.empty() ? "text/plain; charset=utf-8" : answer->type;
         body = answer->body;
         if (isText(type)) {
-            std::string host = req.get_header_value("Host");
-            if (host.empty()) host = options_.host + ":" + std::to_string(port_);
-            replaceAll(body, "{{origin}}", (options_.tlsCert.empty() ? "http://" : "https://") + host);
+            // The bound address, not the request's Host: an answer never points anywhere else.
+            replaceAll(body, "{{origin}}", origin());
             replaceAll(body, "{{port}}", std::to_string(port_));
         }
     } else {
@@ -433,11 +500,11 @@ void Server::handle(const httplib::Request& req, httplib::Response& res) {
     };
     for (const auto& [k, v] : query) entry["query"].push_back({k, v});
     if (req.method == "POST" || req.method == "PUT") {
-        entry["body"] = req.body;
+        entry["body"] = requestBody;
         entry["contentType"] = req.get_header_value("Content-Type");
         if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
             Json form = Json::array();
-            for (const auto& [k, v] : parseQuery("?" + req.body)) form.push_back({k, v});
+            for (const auto& [k, v] : parseQuery("?" + requestBody)) form.push_back({k, v});
             entry["form"] = form;
         }
     }
@@ -473,7 +540,7 @@ bool Server::run() {
                   << options_.tlsKey << "\n";
         return false;
     }
-    server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
+    server_->new_task_queue = [] { return new ThreadPerConnection(); };
     // SO_REUSEADDR only: httplib's default SO_REUSEPORT would let a second stand-in share a busy port.
     int listening = -1;
     server_->set_socket_options([&listening](int sock) {
@@ -483,11 +550,22 @@ bool Server::run() {
     });
     server_->set_keep_alive_timeout(1);  // short, so that a stop never waits long for an idle client
     server_->set_payload_max_length(16u << 20);
-    auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res, req.body); };
+    // Methods that may carry a body read it only when the request says it has one; the library
+    // would otherwise wait for a body that a bare "POST /__reset" never sends.
+    auto withBody = [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
+        std::string body;
+        if (hasBody(req) && !read([&body](const char* data, std::size_t n) {
+                body.append(data, n);
+                return true;
+            }))
+            return;
+        handle(req, res, body);
+    };
     server_->Get(".*", handler);
-    server_->Post(".*", handler);
-    server_->Put(".*", handler);
-    server_->Delete(".*", handler);
+    server_->Post(".*", withBody);
+    server_->Put(".*", withBody);
+    server_->Delete(".*", withBody);
     server_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
         std::string what = "unknown";
         try {

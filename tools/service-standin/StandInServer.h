@@ -66,9 +66,13 @@ public:
     static std::vector<std::pair<std::string, std::string>> parseQuery(const std::string& target);
 
 private:
-    void handle(const httplib::Request& req, httplib::Response& res);
+    void handle(const httplib::Request& req, httplib::Response& res, const std::string& body);
     bool handleControl(const httplib::Request& req, httplib::Response& res,
-                       const std::vector<std::pair<std::string, std::string>>& query);
+                       const std::vector<std::pair<std::string, std::string>>& query, const std::string& body);
+    // "http://127.0.0.1:PORT" (https with TLS): the address bound, which answers point back at.
+    std::string origin() const;
+    // Whether a request carries no Origin header or the stand-in's own.
+    bool fromOwnSite(const httplib::Request& req) const;
     std::optional<Answer> resolve(const std::string& route, const httplib::Request& req,
                                   const std::vector<std::pair<std::string, std::string>>& query);
     std::optional<Fault> takeFault(const std::string& route);

@@ -64,7 +64,8 @@ public:
     using Event::Event;
 };
 
-// Device keys. The desktop host maps Escape to back, F1 to menu and F2 to search.
+// Device keys. The desktop host maps Escape and the mouse's back button to back, F1 to menu and F2
+// to search.
 enum class Key { Back, Menu, Search, Other };
 
 class KeyboardEvent : public Event {

@@ -315,6 +315,20 @@ std::optional<Rectangle> TextField::getCharBoundaries(int index) const {
                      pos.height / double(PANGO_SCALE)};
 }
 
+std::vector<Rectangle> TextField::getRangeBoxes(int begin, int end) const {
+    std::vector<Rectangle> boxes;
+    int lastLine = -1;
+    for (int i = std::max(0, begin), n = std::min(end, length()); i < n; ++i) {
+        auto box = getCharBoundaries(i);
+        if (!box) continue;
+        int line = getLineIndexOfChar(i);
+        if (line != lastLine) boxes.push_back(*box);
+        else boxes.back() = boxes.back().united(*box);
+        lastLine = line;
+    }
+    return boxes;
+}
+
 int TextField::getCharIndexAtPoint(double x, double y) const {
     int index = 0, trailing = 0;
     double lx = x - originX(), ly = y - kTextGutter;

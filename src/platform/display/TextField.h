@@ -53,6 +53,9 @@ public:
     // The box of one character in the field's coordinates (gutter included); none when the index is
     // outside the text or the character shows nothing (a line break).
     std::optional<Rectangle> getCharBoundaries(int index) const;
+    // The boxes of characters [begin, end), one per line they stand on (their union there), from
+    // the first line down, in the field's coordinates; characters that show nothing add nothing.
+    std::vector<Rectangle> getRangeBoxes(int begin, int end) const;
     // The character under a point in the field's coordinates, -1 when none is there.
     int getCharIndexAtPoint(double x, double y) const;
     // Over the characters of an "event:" link.

@@ -5,10 +5,32 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/assets/Library.h"
 #include "platform/core/Log.h"
+#include "platform/display/VectorShape.h"
 #include "platform/media/Sound.h"
 
 namespace platform {
+
+namespace {
+// The window's icon, drawn from the app's SVG icon at the size window managers ask for most.
+void setWindowIcon(SDL_Window* window, const std::string& svg) {
+    constexpr int kSize = 128;
+    VectorShape shape(Library::current().svg(svg));
+    Rectangle b = shape.contentBounds();
+    double s = kSize / std::max({b.width, b.height, 1.0});
+    Matrix m{s, 0, 0, s, -b.x * s, -b.y * s};
+    BitmapData picture(kSize, kSize, true, 0);
+    picture.draw(shape, &m);
+    std::vector<std::uint32_t> pixels(kSize * kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) pixels[y * kSize + x] = picture.getPixel32(x, y);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32, kSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return log(std::string("[Desktop] no window icon: ") + SDL_GetError());
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+}  // namespace
 
 struct DesktopHost::Impl {
     HostOptions options;
@@ -72,6 +94,8 @@ struct DesktopHost::Impl {
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     Point p = toStage(e.button.x, e.button.y);
                     st.pointerDown(p.x, p.y);
+                } else if (e.button.button == SDL_BUTTON_X1) {
+                    app.keyDown(Key::Back);  // the mouse's back button is the device's back key
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
@@ -108,24 +132,23 @@ struct DesktopHost::Impl {
     }
 };
 
-bool DesktopHost::displayAvailable(std::string& why) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        why = SDL_GetError();
-        return false;
-    }
-    // Without a display SDL falls back to drivers that show nothing to anyone.
+namespace {
+// Without a display SDL falls back to drivers that show nothing to anyone. The display is probed by
+// the connection the window then uses: a second connection may meet a display that has just gone or
+// is resetting, and would silently run the game in an invisible window.
+void openDisplay() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw NoDisplay(SDL_GetError());
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (driver == "offscreen" || driver == "dummy" || driver.empty()) {
-        why = "only the " + (driver.empty() ? std::string("unknown") : driver) + " video driver is available";
-        return false;
+        SDL_Quit();
+        throw NoDisplay("only the " + (driver.empty() ? std::string("unknown") : driver) + " video driver is available");
     }
-    return true;
 }
+}  // namespace
 
 DesktopHost::DesktopHost(const HostOptions& options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(std::string("SDL: ") + SDL_GetError());
+    openDisplay();
     impl_->host = std::make_unique<GameHost>(std::make_shared<SystemClock>(), options);
     // 1280 x 768, or the largest window of that shape the display has room for.
     int w = 1280, h = 768;
@@ -141,6 +164,8 @@ DesktopHost::DesktopHost(const HostOptions& options) : impl_(std::make_unique<Im
     impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED);
     if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl_->renderer) throw std::runtime_error(std::string("SDL renderer: ") + SDL_GetError());
+    // After the renderer, which may replace the window with one of another kind.
+    if (!options.icon.empty()) setWindowIcon(impl_->window, options.icon);
     impl_->hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     impl_->arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     SDL_DisplayMode mode;

@@ -1,16 +1,21 @@
 #pragma once
+#include <stdexcept>
 #include <string>
 
 #include "platform/host/GameHost.h"
 
 namespace platform {
 
+// No display could be opened, or only drivers that show nothing to anyone.
+struct NoDisplay : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // A real window: the stage stretched to it, the mouse as the finger, Escape/F1/F2 as the back,
 // menu and search keys, F11 for full screen, focus changes as activation.
 class DesktopHost {
 public:
-    // Returns false (with a reason) when no display can be opened.
-    static bool displayAvailable(std::string& why);
+    // Opens the display once and keeps that connection: throws NoDisplay when there is none.
     explicit DesktopHost(const HostOptions& options);
     ~DesktopHost();
     // Runs until the app quits; returns the exit code.

@@ -84,6 +84,7 @@ struct HttpTransfer {
     static size_t body(char* data, size_t size, size_t count, void* user) {
         auto* r = static_cast<HttpRequest*>(user);
         size_t n = size * count;
+        // Counted on the decoded body: a compressed answer's length on the wire says nothing of it.
         if (r->body_.size() + n > r->cap_) {
             r->tooLarge_ = true;
             return 0;  // stops the transfer with CURLE_WRITE_ERROR
@@ -200,7 +201,6 @@ std::shared_ptr<HttpRequest> HttpClient::start(HttpOptions o) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits_.totalTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(req->cap_));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "cosy-rooms/1.0 (libcurl)");
@@ -296,7 +296,7 @@ void HttpClient::finish(const std::shared_ptr<HttpRequest>& req, int code) {
         return;
     }
     std::string cause;
-    if (req->tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) cause = "answer too large";
+    if (req->tooLarge_) cause = "answer too large";
     else if (code == CURLE_FAILED_INIT && !req->errorText_.empty()) cause = req->errorText_;
     else if (code != CURLE_OK) cause = curl_easy_strerror(static_cast<CURLcode>(code));
     else cause = "HTTP " + std::to_string(req->status_);

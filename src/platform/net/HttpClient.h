@@ -23,10 +23,14 @@ enum class HttpKind {
     Picture,  // picture bytes: at most HttpLimits::maxPictureBytes
 };
 
+// The cap of a text answer. Texts kept from answers (a stored popup script, cached lists) are held
+// to it again when they are read back, since a stored file can have grown by other hands.
+inline constexpr std::size_t kMaxTextAnswerBytes = 1u << 20;  // 1 MiB
+
 struct HttpLimits {
     long connectTimeoutMs = 10'000;
     long totalTimeoutMs = 30'000;
-    std::size_t maxTextBytes = 1u << 20;     // 1 MiB
+    std::size_t maxTextBytes = kMaxTextAnswerBytes;
     std::size_t maxPictureBytes = 8u << 20;  // 8 MiB
     long maxRedirects = 5;
 };

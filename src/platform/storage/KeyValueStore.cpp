@@ -1,11 +1,13 @@
 #include "platform/storage/KeyValueStore.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
 
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/StorageDirs.h"
 
@@ -15,11 +17,47 @@ namespace {
 
 using OJson = nlohmann::ordered_json;
 
-// JSON cannot hold NaN or the infinities, and a stored object could look like a wrapper; both are
-// written wrapped: {"$num": "NaN"}, {"$obj": {...}}.
+constexpr const char* kFormat = "cosy-rooms key-value store";
+
+// JSON cannot hold NaN or the infinities, nor text that is not UTF-8 (a popup script may hand over
+// any bytes), and a stored object could look like a wrapper; all are written wrapped:
+// {"$num": "NaN"}, {"$bytes": "..."} (each byte as the character of that number),
+// {"$pairs": [[name, value], ...]} (an object with such a name), {"$obj": {...}}.
 bool looksLikeWrapper(const Json& v) {
-    return v.is_object() && v.size() == 1 && (v.contains("$num") || v.contains("$obj"));
+    return v.is_object() && v.size() == 1 &&
+           (v.contains("$num") || v.contains("$obj") || v.contains("$bytes") || v.contains("$pairs"));
 }
+
+std::string bytesAsLatin1(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// The bytes back from their characters; none when a character is past U+00FF (not our wrapper).
+std::optional<std::string> latin1AsBytes(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size()) {
+            out += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+        } else {
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+Json encodeText(const std::string& s) { return isValidUtf8(s) ? Json(s) : Json{{"$bytes", bytesAsLatin1(s)}}; }
 
 Json encodeValue(const Json& v) {
     if (v.is_number_float()) {
@@ -28,12 +66,19 @@ Json encodeValue(const Json& v) {
         if (std::isinf(d)) return Json{{"$num", d > 0 ? "Infinity" : "-Infinity"}};
         return v;
     }
+    if (v.is_string()) return encodeText(v.get_ref<const std::string&>());
     if (v.is_array()) {
         Json out = Json::array();
         for (const auto& e : v) out.push_back(encodeValue(e));
         return out;
     }
     if (v.is_object()) {
+        bool plainNames = std::all_of(v.items().begin(), v.items().end(), [](const auto& e) { return isValidUtf8(e.key()); });
+        if (!plainNames) {
+            Json pairs = Json::array();
+            for (auto it = v.begin(); it != v.end(); ++it) pairs.push_back(Json::array({encodeText(it.key()), encodeValue(it.value())}));
+            return Json{{"$pairs", pairs}};
+        }
         Json out = Json::object();
         for (auto it = v.begin(); it != v.end(); ++it) out[it.key()] = encodeValue(it.value());
         if (looksLikeWrapper(v)) return Json{{"$obj", out}};
@@ -64,6 +109,21 @@ Json decodeValue(const OJson& v, bool unwrap = true) {
                     return std::numeric_limits<double>::quiet_NaN();
                 }
                 if (auto it = v.find("$obj"); it != v.end() && it->is_object()) return decodeValue(*it, false);
+                if (auto it = v.find("$bytes"); it != v.end() && it->is_string())
+                    if (auto bytes = latin1AsBytes(it->get_ref<const std::string&>())) return *bytes;
+                if (auto it = v.find("$pairs"); it != v.end() && it->is_array()) {
+                    Json out = Json::object();
+                    bool pairs = true;
+                    for (const auto& p : *it) {
+                        Json name = p.is_array() && p.size() == 2 ? decodeValue(p[0]) : Json();
+                        if (!name.is_string()) {
+                            pairs = false;
+                            break;
+                        }
+                        out[name.get<std::string>()] = decodeValue(p[1]);
+                    }
+                    if (pairs) return out;
+                }
             }
             Json out = Json::object();
             for (auto it = v.begin(); it != v.end(); ++it) out[it.key()] = decodeValue(it.value());
@@ -172,16 +232,25 @@ void KeyValueStore::reload() {
             return;
         }
     }
-    // The next write-out would replace the file; it is kept beside the store for whoever can mend it.
-    std::filesystem::path aside = path_;
-    aside += ".unreadable";
-    std::filesystem::rename(path_, aside, ec);
+    // The next write-out would replace the file; it is kept beside the store for whoever can mend it,
+    // with the copies set aside before: <file>.unreadable.1 is the newest, the oldest beyond
+    // kSetAsideCopies goes.
+    auto aside = [&](int n) {
+        std::filesystem::path p = path_;
+        p += ".unreadable." + std::to_string(n);
+        return p;
+    };
+    std::error_code ignored;
+    std::filesystem::remove(aside(kSetAsideCopies), ignored);
+    for (int n = kSetAsideCopies - 1; n >= 1; --n)
+        if (std::filesystem::exists(aside(n), ignored)) std::filesystem::rename(aside(n), aside(n + 1), ignored);
+    std::filesystem::rename(path_, aside(1), ec);
     log("[Storage] store \"" + name_ + "\" unreadable, starting empty; the file is kept as " +
-        (ec ? path_.string() + " (" + ec.message() + ")" : aside.string()));
+        (ec ? path_.string() + " (" + ec.message() + ")" : aside(1).string()));
 }
 
 std::string KeyValueStore::encode(const std::vector<std::pair<std::string, Json>>& entries) {
-    std::string out = "{\n  \"format\": \"cosy-rooms key-value store\",\n  \"version\": 1,\n  \"entries\": {";
+    std::string out = "{\n  \"format\": \"" + std::string(kFormat) + "\",\n  \"version\": 1,\n  \"entries\": {";
     bool first = true;
     for (const auto& [k, v] : entries) {
         out += first ? "\n    " : ",\n    ";
@@ -198,6 +267,8 @@ std::optional<std::vector<std::pair<std::string, Json>>> KeyValueStore::decode(s
     if (!jsonNestingWithin(text)) return std::nullopt;
     OJson doc = OJson::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+    // Another program's file (or another format of ours) is not read as ours.
+    if (auto f = doc.find("format"); f == doc.end() || *f != kFormat) return std::nullopt;
     auto it = doc.find("entries");
     if (it == doc.end() || !it->is_object()) return std::nullopt;
     std::vector<std::pair<std::string, Json>> out;

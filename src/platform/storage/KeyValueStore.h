@@ -25,13 +25,15 @@ namespace platform {
 // App/kv/<name>.json in the app's storage directory, replaced atomically at every write-out, so a
 // crash leaves the old or the new content, never a torn file. Changes are written out by flush(), by
 // themselves at the start of the next frame, and when the context ends; so a value handed to the
-// store is on disk within one frame even where its caller never flushes. A file that cannot be read
-// is moved aside to <name>.json.unreadable, and the store starts empty.
+// store is on disk within one frame even where its caller never flushes. A file that cannot be read,
+// or whose "format" is not this store's, is moved aside to <name>.json.unreadable.1 (earlier copies
+// move up to .2 and .3; the oldest beyond goes), and the store starts empty.
 //
 // Values keep their type: an integer stays an integer (it may come back as an unsigned integer, which
 // compares equal), 3.0 stays a real, and NaN and the infinities survive (JSON has no form for them;
-// the file wraps them). Entries keep the order in which they were first written; objects inside a
-// value are nlohmann::json objects, whose keys are sorted. Values nest at most about 190 levels: a
+// the file wraps them), as do texts and object names that are not UTF-8, byte for byte. Entries keep
+// the order in which they were first written; objects inside a value are nlohmann::json objects,
+// whose keys are sorted. Values nest at most about 190 levels: a
 // file nested deeper reads as unreadable (copying such values would overflow the stack), so a store
 // holding one is not written out.
 class KeyValueStore {
@@ -68,6 +70,9 @@ public:
     // The store's file text for a set of entries, and back (exposed for tests and fuzzing).
     static std::string encode(const std::vector<std::pair<std::string, Json>>& entries);
     static std::optional<std::vector<std::pair<std::string, Json>>> decode(std::string_view text);
+
+    // Unreadable files kept beside the store, newest first.
+    static constexpr int kSetAsideCopies = 3;
 
     // Use open(); the constructor is public only for the registry.
     KeyValueStore(std::string name, std::filesystem::path path);

@@ -19,13 +19,6 @@ int charIndex(const std::string& s, std::size_t byteOffset) {
     return n;
 }
 
-// Byte length of the UTF-8 character starting at i.
-std::size_t charBytes(const std::string& s, std::size_t i) {
-    std::size_t j = i + 1;
-    while (j < s.size() && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80) ++j;
-    return j - i;
-}
-
 std::uint32_t toColor(const Value& v) {
     double n = v.toNumber();
     return std::isfinite(n) ? static_cast<std::uint32_t>(numberToInt(n)) & 0xFFFFFF : 0;
@@ -86,24 +79,6 @@ void QuillText::setTextColor(std::uint32_t rgb) {
     tf->setTextFormat(f, 0, -1);
 }
 
-double QuillText::charLeft(const std::string& shown, std::size_t byteIndex, std::size_t linkBegin,
-                           std::size_t linkEnd, const platform::TextFormat& linkFormat) const {
-    auto measure = [&](const std::string& text, std::size_t lb, std::size_t le) {
-        platform::TextField scratch;
-        scratch.setDefaultTextFormat(platformFormat());
-        scratch.setText(text);
-        if (lb < text.size()) scratch.setTextFormat(linkFormat, charIndex(text, lb), charIndex(text, std::min(le, text.size())));
-        return scratch.textWidth();
-    };
-    double full = measure(shown, linkBegin, linkEnd);
-    double before = measure(shown.substr(0, byteIndex), linkBegin, linkEnd);
-    double room = tf->fieldWidth() - 2 * platform::kTextGutter;
-    double offset = 0;
-    if (_txtFormat.align == platform::TextAlign::Center) offset = std::max(0.0, (room - full) / 2);
-    else if (_txtFormat.align == platform::TextAlign::Right) offset = std::max(0.0, room - full);
-    return platform::kTextGutter + offset + before;
-}
-
 void QuillText::setText(const std::string& text) {
     _txt = text;
     auto open = text.find("<a");
@@ -143,33 +118,46 @@ void QuillText::setText(const std::string& text) {
     if (!commands) return;
     if (le >= shown.size()) throw ScriptError("a link with press commands needs a character after it");
 
+    // One press area per line the link stands on, placed from the laid-out text.
+    auto boxes = tf->getRangeBoxes(charIndex(shown, lb), charIndex(shown, le));
+    if (boxes.empty()) boxes.emplace_back();
     if (!btn) {
         btn = makeElement<QuillButton>();
         btn->name = "btn";
     }
-    btn->txt->setText("");
+    for (auto& b : wrapBtns_) {
+        b->dispose();
+        removeChild(b.get());
+    }
+    wrapBtns_.clear();
+    placeLinkArea(*btn, boxes.front(), *commands);
+    for (std::size_t i = 1; i < boxes.size(); ++i) {
+        auto more = wrapBtns_.emplace_back(makeElement<QuillButton>());
+        more->name = "btn" + std::to_string(i + 1);
+        placeLinkArea(*more, boxes[i], *commands);
+    }
+}
+
+void QuillText::placeLinkArea(QuillButton& area, const platform::Rectangle& box, const std::string& commands) {
+    area.txt->setText("");
     // The dark picture first: the tiny label is then centred on it and the press area is the
-    // picture alone, so it covers the whole link.
-    btn->bg->setDefPic("BmpBgDark");
-    btn->setLabelArea(2, 2);
-    btn->setProperty("onPress", Value(*commands));
-    double left = charLeft(shown, lb, lb, le, link);
-    double right = charLeft(shown, le, lb, le, link);
-    platform::TextField probe;
-    probe.setDefaultTextFormat(platformFormat());
-    probe.setText(shown.substr(le, charBytes(shown, le)));
-    btn->setScaleX(1);
-    btn->setScaleY(1);
-    btn->setX(tf->x() + left);
-    btn->setY(tf->y() + platform::kTextGutter);
-    btn->setWidth(right - left);
-    btn->setHeight(probe.textHeight());
-    btn->setAlpha(0);
-    addChild(btn);
+    // picture alone, so it covers the whole box.
+    area.bg->setDefPic("BmpBgDark");
+    area.setLabelArea(2, 2);
+    area.setProperty("onPress", Value(commands));
+    area.setScaleX(1);
+    area.setScaleY(1);
+    area.setX(tf->x() + box.x);
+    area.setY(tf->y() + box.y);
+    area.setWidth(box.width);
+    area.setHeight(box.height);
+    area.setAlpha(0);
+    addChild(area.shared_from_this());
 }
 
 void QuillText::dispose() {
     if (btn) btn->dispose();
+    for (auto& b : wrapBtns_) b->dispose();
     QuillEf::dispose();
 }
 

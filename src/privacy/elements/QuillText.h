@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/display/TextField.h"
 #include "privacy/elements/QuillEf.h"
@@ -45,10 +46,10 @@ protected:
 private:
     void applyFormat();
     platform::TextFormat platformFormat() const;
-    // Left edge of character `index` of the shown text and the line height there, measured with
-    // the formats in place. Single-line measurement: the texts of the forms are one line.
-    double charLeft(const std::string& shown, std::size_t byteIndex, std::size_t linkBegin, std::size_t linkEnd,
-                    const platform::TextFormat& linkFormat) const;
+    // Makes a button the invisible press area over one box of the text area.
+    void placeLinkArea(QuillButton& area, const platform::Rectangle& box, const std::string& commands);
+    // The press areas over the second and further lines of a link that wraps.
+    std::vector<std::shared_ptr<QuillButton>> wrapBtns_;
     std::uint32_t textColor_ = 0;
 };
 

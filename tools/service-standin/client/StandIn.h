@@ -127,6 +127,14 @@ public:
     // One blocking request to the stand-in (Connection: close). `target` is the path and query.
     Reply request(const std::string& method, const std::string& target, const std::string& body = "",
                   const std::string& contentType = "") const {
+        std::string req = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
+                          "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+        if (!contentType.empty()) req += "Content-Type: " + contentType + "\r\n";
+        return raw(req + "\r\n" + body);
+    }
+    // Sends `req` as it stands (request line, headers, blank line, body) and reads the answer until
+    // the stand-in closes the connection.
+    Reply raw(const std::string& req) const {
         int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0) throw std::runtime_error("StandIn: socket failed");
         timeval tv{30, 0};
@@ -139,10 +147,6 @@ public:
             close(fd);
             throw std::runtime_error("StandIn: connect failed");
         }
-        std::string req = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
-                          "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
-        if (!contentType.empty()) req += "Content-Type: " + contentType + "\r\n";
-        req += "\r\n" + body;
         for (std::size_t sent = 0; sent < req.size();) {
             ssize_t n = send(fd, req.data() + sent, req.size() - sent, MSG_NOSIGNAL);
             if (n <= 0) {

@@ -1,0 +1,64 @@
+#pragma once
+#include <memory>
+
+#include "platform/core/EventDispatcher.h"
+#include "platform/display/MovieClip.h"
+#include "platform/display/Stage.h"
+
+namespace game {
+
+class Main;
+
+// The leave/resume overlay. An unexpected trip to the background stops the sound and leaves the
+// resume panel over the game until the player taps it; the back and menu keys open the leave panel,
+// whose yes quits the app. While a panel shows, the promotion banner sits inside the overlay and the
+// ad banner is hidden. The library symbol "LeaveUi" holds the two panels, drawn at 800 x 480.
+class LeaveUi : public platform::MovieClip {
+public:
+    static constexpr const char* EVENT_RESUME_OPEN = "LEAVEUI_RESUME_OPEN";
+    static constexpr const char* EVENT_RESUME_CLOSE = "LEAVEUI_RESUME_CLOSE";
+    static constexpr const char* EVENT_LEAVE_OPEN = "LEAVEUI_LEAVE_OPEN";
+    // Named by the overlay's users, never dispatched: the leave panel closes by taking the overlay away.
+    static constexpr const char* EVENT_LEAVE_CLOSE = "LEAVEUI_LEAVE_CLOSE";
+    static constexpr double DESIGN_WIDTH = 800, DESIGN_HEIGHT = 480;
+
+    // Width and height 0 take 95 % of the stage width at the design's proportions; one of them given
+    // sets the other by the proportions. The host's flags are read and its sound and ad banner
+    // switched while it lives.
+    static std::shared_ptr<LeaveUi> create(platform::Stage* stage, std::weak_ptr<Main> host, int width = 0,
+                                           int height = 0);
+    ~LeaveUi() override;
+
+    // The resume panel is the panel shown.
+    bool resumeOn = false;
+    // From a deactivation of the app until the next activation.
+    bool backgroundMode = false;
+
+    int overlayWidth() const { return width_; }
+    int overlayHeight() const { return height_; }
+    double widthRatio() const { return width_ / DESIGN_WIDTH; }
+    double heightRatio() const { return height_ / DESIGN_HEIGHT; }
+
+private:
+    void setUp(platform::Stage* stage, std::weak_ptr<Main> host, int width, int height);
+    void addedToStage();
+    void removedFromStage();
+    void deactivated();
+    void keyDown(platform::Event& e);
+    void raiseResume();
+    void resume();
+    void showLeave();
+    void leaveNo();
+    void putOnTop();
+    void activateSound(bool on);
+    void adBanner(bool visible);
+
+    std::weak_ptr<Main> host_;
+    platform::Stage* stage_ = nullptr;  // the stage holds the main timeline and so outlives the overlay
+    platform::DisplayObjectPtr resume_ui_, leave_ui_;
+    int width_ = 0, height_ = 0;
+    int stageWidth_ = 1280, stageHeight_ = 768;
+    platform::ListenerId onKey_ = 0, onDeactivate_ = 0, onActivate_ = 0, onExiting_ = 0;
+};
+
+}  // namespace game

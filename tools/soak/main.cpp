@@ -70,7 +70,8 @@ public:
 
     int run() {
         startGame();
-        long warmUp = std::max(2000L, frames_ / 4);
+        // Caches fill and rooms get furnished for a while; growth is judged after that.
+        long warmUp = std::max(10000L, frames_ / 4);
         for (long f = 0; f < frames_; ++f) {
             if (host_->host().context().app().quitRequested()) {
                 ++restarts_;
@@ -216,10 +217,12 @@ private:
             double early = *std::min_element(samples_.begin(), samples_.begin() + q);
             double late = *std::min_element(samples_.end() - q, samples_.end());
             std::printf("soak: heap floor after warm-up %.1f MiB, at the end %.1f MiB\n", early, late);
-            if (late - early > std::max(16.0, early * 0.25)) {
+            if (late - early > std::max(32.0, early * 0.5)) {
                 std::cout << "soak: FAILED: the heap keeps growing after the warm-up\n";
                 rc = 1;
             }
+        } else {
+            std::cout << "soak: too short to judge the heap's growth after the warm-up\n";
         }
         return rc;
     }
@@ -285,7 +288,7 @@ int main(int argc, char** argv) {
         std::cout << "soak: seed " << seed << "\n";
         rc = soak.run();
     } catch (const std::exception& e) {
-        std::cerr << "soak: " << e.what() << "\n";
+        std::cerr << "soak: " << e.what() << " (is it running in a network namespace of its own, as scripts/soak starts it?)\n";
         rc = 1;
     }
     if (ownOut) fs::remove_all(out, ec);

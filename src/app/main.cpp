@@ -1,17 +1,32 @@
 // Cosy Rooms: the desktop program and the headless runner.
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 
 #include "Settings.h"
 #include "game/GameClasses.h"
+#include "localization/LocQUILLFEN.h"
 #include "platform/assets/Library.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/host/HeadlessHost.h"
 
 namespace {
+namespace fs = std::filesystem;
+
+// The program in its build folder plays the source tree's assets; any other copy of it (installed
+// under a prefix, or unpacked from the package anywhere) the data folder at the same place beside it.
+std::string defaultAssetsDir() {
+    std::error_code ec;
+    fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return settings::kAssetsDir;
+    fs::path dir = program.parent_path();
+    if (fs::equivalent(dir, settings::kBuildDir, ec)) return settings::kAssetsDir;
+    return (dir / settings::kInstalledAssetsDir).lexically_normal().string();
+}
+
 int usage() {
     std::cerr << "usage: cosy-rooms [--headless] [--script FILE] [--assets DIR] [--freeze-after FRAMES]\n";
     return 2;
@@ -22,8 +37,11 @@ int main(int argc, char** argv) {
     bool headless = false;
     std::string script;
     platform::HostOptions options;
-    options.assetsDir = settings::kAssetsDir;
+    options.assetsDir = defaultAssetsDir();
     options.title = settings::kGameName;
+    options.icon = "art/icon.svg";
+    options.requiredAssets = localization::LocQUILLFEN::dictionaryFiles();
+    options.requiredAssets.push_back(options.icon);
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--headless") headless = true;

@@ -1,12 +1,14 @@
 #include "game/LeaveUi.h"
 
 #include "game/Main.h"
-#include "game/neighbours/QuillFen.h"
 #include "platform/assets/Library.h"
 #include "platform/core/Context.h"
 #include "platform/display/MouseEvent.h"
+#include "promotion/QuillFen.h"
 
 namespace game {
+
+using promotion::QuillFen;
 
 std::shared_ptr<LeaveUi> LeaveUi::create(platform::Stage* stage, std::weak_ptr<Main> host, int width, int height) {
     auto ui = platform::Library::current().createAs<LeaveUi>("LeaveUi");

@@ -8,7 +8,6 @@
 #include "game/TimelineClips.h"
 #include "game/Voice.h"
 #include "game/neighbours/ConsentGate.h"
-#include "game/neighbours/QuillFen.h"
 #include "platform/assets/Library.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
@@ -16,8 +15,11 @@
 #include "platform/display/TextField.h"
 #include "platform/media/Sound.h"
 #include "platform/tween/Tween.h"
+#include "promotion/QuillFen.h"
 
 namespace game {
+
+using promotion::QuillFen;
 
 namespace {
 struct MainSlots {
@@ -257,6 +259,7 @@ void Main::letGoOfItem() {
 void Main::showChooser() {
     letGoOfItem();
     gotoAndStop(3);
+    showChooserShade(false);
     setChooserCallbacks();
     showIf(getChildByName("loadMc"), false);
 }
@@ -264,7 +267,12 @@ void Main::showChooser() {
 void Main::showChooserOverRoom() {
     letGoOfItem();
     showIf(getChildByName("selectBar"), true);
+    showChooserShade(true);
     setChooserCallbacks();
+}
+
+void Main::showChooserShade(bool overRoom) {
+    if (auto chooser = child<SelectBar>("selectBar")) showIf(chooser->getChildByName("shadeMc"), overRoom);
 }
 
 void Main::setChooserCallbacks() {
@@ -409,9 +417,9 @@ void Main::showScreen() {
     for (const char* n : {"moreBtn", "replayBtn", "showPrevBtn"})
         if (auto b = getChildByName(n)) b->setX(kShowButtonsOutX);
     platform::setTimeout(guarded([](Main& m) {
-                             slideX(m.getChildByName("moreBtn"), 1148);
-                             slideX(m.getChildByName("replayBtn"), 1017);
-                             slideX(m.getChildByName("showPrevBtn"), 1018);
+                             slideX(m.getChildByName("moreBtn"), 1035);
+                             slideX(m.getChildByName("replayBtn"), 1125);
+                             slideX(m.getChildByName("showPrevBtn"), 1215);
                          }),
                          kSlideDelayMs);
     // Not cancelled by leaving the screen: it fires over whatever screen is shown by then.

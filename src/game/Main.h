@@ -86,6 +86,8 @@ private:
     void letGoOfItem();
     void showChooser();
     void showChooserOverRoom();
+    // The deep shade that makes a room behind the chooser read as out of play.
+    void showChooserShade(bool overRoom);
     void setChooserCallbacks();
     void enterRoom(int room);
     void wireSidePanel();

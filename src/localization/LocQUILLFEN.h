@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "localization/LocalizationQuill.h"
 
 namespace localization {
@@ -13,6 +16,8 @@ public:
 
     static LocQUILLFEN& INS();
     static LocQUILLFEN& instance() { return INS(); }
+    // The dictionary files of every language, as paths below the assets folder ("lang/LocQUILLFEN_EN").
+    static std::vector<std::string> dictionaryFiles();
 
     // Use INS(); public only for the application context.
     LocQUILLFEN();

@@ -61,6 +61,19 @@ for start in $(seq "$starts"); do
     sleep 0.25
   done
   [ -n "$shown" ] || fail "no grab showed the first frame: $(cat "$work/compare.log")"
+  # By then the window has its class (the menu entry's StartupWMClass) and the game's icon:
+  # 128 x 128, mostly opaque and of many colours, not a blank or a flat square.
+  props=$(xprop -display "$display" -id "$window" -f _NET_WM_ICON 32i ' = $0+\n' WM_CLASS _NET_WM_ICON)
+  grep -q '^WM_CLASS(STRING) = "cosy-rooms"' <<<"$props" || fail "window class: $(head -n1 <<<"$props")"
+  python3 -c '
+import sys
+line = next((l for l in sys.stdin if l.startswith("_NET_WM_ICON") and "=" in l), "")
+v = [int(x) & 0xFFFFFFFF for x in line.split("=", 1)[-1].replace(",", " ").split()]
+pixels = v[2:]
+ok = v[:2] == [128, 128] and len(pixels) == 128 * 128
+ok = ok and sum(1 for p in pixels if p >> 24 == 255) > len(pixels) // 4 and len(set(pixels)) > 50
+sys.exit(0 if ok else "the window has no icon of its own: %s" % line[:120])
+' <<<"$props" || fail "no icon"
 
   kill -TERM "$game_pid"
   for _ in $(seq 200); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done

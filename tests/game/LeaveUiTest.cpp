@@ -6,7 +6,7 @@
 #include "game/LeaveUi.h"
 
 using game::LeaveUi;
-using game::QuillFen;
+using promotion::QuillFen;
 using shell_test::ShellFixture;
 
 namespace {
@@ -63,18 +63,19 @@ TEST_F(LeaveUiTest, SizeRatiosPlaceAndTheBannerItAsksFor) {
     EXPECT_DOUBLE_EQ(ui().x(), 32);
     EXPECT_DOUBLE_EQ(ui().y(), 19.5);
     EXPECT_EQ(stage->getChildAt(stage->numChildren() - 1).get(), &ui()) << "above everything";
-    auto b = QuillFen::lastBanner();
+    ASSERT_TRUE(QuillFen::state().params);
+    auto b = *QuillFen::state().params;
     EXPECT_EQ(b.type, "horizontal");
-    EXPECT_EQ(b.host, &ui());
+    EXPECT_EQ(QuillFen::state().bannerHost.lock().get(), &ui());
     double wr = 1.52, hr = 1.51875;
     EXPECT_DOUBLE_EQ(b.x, 206 * wr);
     EXPECT_DOUBLE_EQ(b.y, 300 * hr);
     EXPECT_DOUBLE_EQ(b.width, 386 * wr);
     EXPECT_DOUBLE_EQ(b.height, 148 * hr);
-    EXPECT_DOUBLE_EQ(b.container_x, 20 * (386.0 / 780) * wr);
-    EXPECT_DOUBLE_EQ(b.container_y, 20 * (148.0 / 300) * hr);
-    EXPECT_DOUBLE_EQ(b.container_width, 742 * (386.0 / 780) * wr);
-    EXPECT_DOUBLE_EQ(b.container_height, 264 * (148.0 / 300) * hr);
+    EXPECT_DOUBLE_EQ(b.cont_x, 20 * (386.0 / 780) * wr);
+    EXPECT_DOUBLE_EQ(b.cont_y, 20 * (148.0 / 300) * hr);
+    EXPECT_DOUBLE_EQ(b.cont_width, 742 * (386.0 / 780) * wr);
+    EXPECT_DOUBLE_EQ(b.cont_height, 264 * (148.0 / 300) * hr);
     EXPECT_DOUBLE_EQ(b.thumb_size, 242 * (386.0 / 780) * wr);
     // The panels fill the overlay: the design's 800 x 480 card at the overlay's size.
     auto card = ui().getChildByName("resume_ui");

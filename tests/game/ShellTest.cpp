@@ -15,7 +15,7 @@ using ads::AdMobAsV3;
 using game::BackSoundSpeaker;
 using game::BasicMC;
 using game::Main;
-using game::QuillFen;
+using promotion::QuillFen;
 using shell_test::ShellFixture;
 
 namespace {
@@ -183,22 +183,24 @@ TEST_F(ShellTest, HouseInterstitialOnTheFirstFourthAndSeventhShowVisitEvenWhenLe
     toChooser();
     chooseRoom(1);
     std::vector<int> visitsWithAd;
+    // The show screen's timer hides the ad banner as it asks the facade for the house interstitial.
+    auto houseInterstitialAsked = [&] { return !ads().adIsVisible; };
     for (int visit = 1; visit <= 7; ++visit) {
-        int before = houseInterstitials();
+        ads().setVisibility(true);
         toShowScreen();
         if (visit == 4) {
             // Left while its buttons still slide in: the timer fires all the same, over the room.
-            seconds(0.7);
-            click("showPrevBtn");
             seconds(1.0);
+            click("showPrevBtn");
+            seconds(0.7);
             ASSERT_EQ(main->currentFrame(), 4);
-            EXPECT_EQ(houseInterstitials(), before) << "not before two seconds";
+            EXPECT_FALSE(houseInterstitialAsked()) << "not before two seconds";
             seconds(0.6);
             EXPECT_EQ(main->currentFrame(), 4);
         } else {
             showButtonsIn();
         }
-        if (houseInterstitials() != before) visitsWithAd.push_back(visit);
+        if (houseInterstitialAsked()) visitsWithAd.push_back(visit);
         if (visit == 1) {
             EXPECT_FALSE(ads().adIsVisible) << "the banner makes way for it";
             QuillFen::DISPACHER().dispatchEvent(QuillFen::INTERSTITIAL_DISPLAYED);
@@ -250,6 +252,7 @@ TEST_F(ShellTest, RoomsKeepTheirItemsAcrossScreensUntilTheirOwnReset) {
     showButtonsIn();
     replay();
     EXPECT_EQ(main->currentFrame(), 3);
+    EXPECT_FALSE(find("selectBar.shadeMc")->visible());  // the chooser's own light dim only
     chooseRoom(2);
     EXPECT_EQ(layer(2).numChildren(), 0);
     EXPECT_FALSE(layer(1).visible());
@@ -261,6 +264,7 @@ TEST_F(ShellTest, RoomsKeepTheirItemsAcrossScreensUntilTheirOwnReset) {
     backToChooserOverRoom();
     EXPECT_EQ(main->currentFrame(), 5);
     EXPECT_TRUE(find("selectBar")->visible());
+    EXPECT_TRUE(find("selectBar.shadeMc")->visible());  // the room behind is shaded as out of play
     chooseRoom(1);
     EXPECT_EQ(main->currentFrame(), 4);
     EXPECT_FALSE(find("selectBar")->visible());
@@ -344,6 +348,37 @@ TEST_F(ShellTest, TheBarsOfOneRoomLeaveTheOtherRoomsItemAlone) {
     EXPECT_NEAR(sofa->rotation(), 6, 1e-9);
 }
 
+// No part of a room's drop zone lies under the controls, which take every press over their boxes:
+// an item is kept only while it overlaps the zone, so some part of every kept item stays in reach.
+TEST_F(ShellTest, NoPartOfADropZoneLiesUnderTheControls) {
+    startGame();
+    toChooser();
+    for (int room : {1, 2}) {
+        SCOPED_TRACE("room " + std::to_string(room));
+        if (room == 2) backToChooserOverRoom();
+        chooseRoom(room);
+        auto zone = find("_hotMc");
+        ASSERT_TRUE(zone);
+        EXPECT_GT(zone->getBounds(stage.get()).width, 1000);
+        std::vector<platform::DisplayObjectPtr> controls = {find("controlBar"), find("s"), find("backSpeaker")};
+        platform::DisplayObjectContainer& bars = room == 1 ? static_cast<platform::DisplayObjectContainer&>(*main->bar1) : *main->bar2;
+        for (auto& b : bars.children())
+            if (b->visible()) controls.push_back(b);  // the category column
+        for (auto& c : controls) {
+            ASSERT_TRUE(c);
+            auto box = c->getBounds(stage.get());
+            std::string under;
+            for (double y = box.y; y < box.bottom() && under.empty(); y += 3)
+                for (double x = box.x; x < box.right(); x += 3)
+                    if (zone->hitTestPoint(x, y, true)) {
+                        under = std::to_string(int(x)) + ", " + std::to_string(int(y));
+                        break;
+                    }
+            EXPECT_EQ(under, "") << "the drop zone reaches under " << c->name;
+        }
+    }
+}
+
 TEST_F(ShellTest, EmptyRoomsAndADeletedCurrentItemAreHarmlessEverywhere) {
     startGame();
     toChooser();
@@ -384,11 +419,13 @@ TEST_F(ShellTest, RoomEntrySlidesTheBarsAndPanelInAndTheShowScreenButtonsToTheir
     EXPECT_EQ(main->currentFrame(), 6);
     EXPECT_EQ(find("replayBtn")->x(), Main::kShowButtonsOutX);
     showButtonsIn();
-    EXPECT_DOUBLE_EQ(find("moreBtn")->x(), 1148);
-    EXPECT_DOUBLE_EQ(find("replayBtn")->x(), 1017);
-    EXPECT_DOUBLE_EQ(find("showPrevBtn")->x(), 1018);
+    EXPECT_DOUBLE_EQ(find("moreBtn")->x(), 1035);
+    EXPECT_DOUBLE_EQ(find("replayBtn")->x(), 1125);
+    EXPECT_DOUBLE_EQ(find("showPrevBtn")->x(), 1215);
+    // Offline, with no list yet, the facade asks the service for one as the screen is asked for.
+    EXPECT_EQ(QuillFen::state().moreGameListloaded, 0);
     click("moreBtn");
-    EXPECT_EQ(QuillFen::calls().back(), "showMoreGamesApp");
+    EXPECT_EQ(QuillFen::state().moreGameListloaded, -1);
     EXPECT_FALSE(ads().adIsVisible);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The whole game on a virtual clock: the real asset library, a stage with the main timeline, a
-// consent service that cannot be reached (the gate settles on its fallback), no advertising
-// identifier, a scripted ads bridge (unsupported unless the fixture is made with ads), a scripted
-// rating service, and an audio output that records what it is told.
+// consent service and a promotion service that cannot be reached (the gate settles on its
+// fallback), no advertising identifier, a scripted ads bridge (unsupported unless the fixture is
+// made with ads), a scripted rating service, and an audio output that records what it is told.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,7 +15,6 @@
 #include "game/BasicMC.h"
 #include "game/GameClasses.h"
 #include "game/Main.h"
-#include "game/neighbours/QuillFen.h"
 #include "platform/assets/Library.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
@@ -28,6 +27,8 @@
 #include "platform/storage/TempStorage.h"
 #include "privacy/ConsentTransport.h"
 #include "privacy/PrivacyPolicy.h"
+#include "promotion/QuillFen.h"
+#include "promotion/utils/Path.h"
 
 namespace shell_test {
 
@@ -101,6 +102,8 @@ protected:
         adId->supported = false;
         platform::AdvertisingIdService::install(adId);
         privacy::PrivacyPolicy::INS().setTransport(std::make_shared<OfflineConsent>());
+        // The promotion service is offline too: nothing listens on the discard port.
+        promotion::Path::setBase("http://127.0.0.1:9/promo/");
         main = platform::Library::current().createAs<game::Main>("Main");
         main->name = "main";
         stage->addChildAt(main, 0);
@@ -174,12 +177,6 @@ protected:
     void backToChooserOverRoom() {
         click("s.prevBtn");
         seconds(0.6);
-    }
-
-    int houseInterstitials() const {
-        int n = 0;
-        for (auto& c : game::QuillFen::calls()) n += c == "showInterstitialAds";
-        return n;
     }
 
     platform::Context ctx;

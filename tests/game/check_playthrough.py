@@ -15,7 +15,7 @@ import tempfile
 
 ROOM1_ITEMS = [3, 5, 29, 33, 12, 10, 14, 39, 40, 47, 48, 50, 51]
 ROOM2_ITEMS = [3, 4, 31, 34, 11, 12, 22, 40, 42, 49, 51, 50]
-SHOW_BUTTONS = {"moreBtn": 1148, "replayBtn": 1017, "showPrevBtn": 1018}
+SHOW_BUTTONS = {"moreBtn": 1035, "replayBtn": 1125, "showPrevBtn": 1215}
 
 failures = []
 
@@ -89,6 +89,11 @@ class Screen:
         return items
 
 
+def overlaps(a, b):
+    """Whether two [x, y, width, height] boxes share some area."""
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
 def same_places(a, b, what):
     pa = [(i["frame"], round(i["x"], 6), round(i["y"], 6), round(i["scaleX"], 6)) for i in a]
     pb = [(i["frame"], round(i["x"], 6), round(i["y"], 6), round(i["scaleX"], 6)) for i in b]
@@ -125,7 +130,13 @@ def check_show(s, room, entries):
     s.expect_absent("controlBar")
     for name, x in SHOW_BUTTONS.items():
         s.expect_x(name, x)
-    return s.expect_items(room, entries)
+    items = s.expect_items(room, entries)
+    # The buttons stand off the furniture (the first two items are the walls and the floor).
+    for name in SHOW_BUTTONS:
+        b = s.get(name)
+        for i in items[2:] if b else []:
+            check(not overlaps(b["bounds"], i["bounds"]), f"{s.name}: {name} covers item {i['frame']}")
+    return items
 
 
 def main():

@@ -342,7 +342,7 @@ TEST_F(HttpClientTest, ListenersMayStartAndAbortRequests) {
     });
     ASSERT_TRUE(pumpUntil(ctx, [&] { return second && second->done(); }));
     EXPECT_EQ(second->completes, 1);
-    EXPECT_EQ(Json::parse(second->text)["total"], 5);
+    EXPECT_EQ(Json::parse(second->text)["total"], 12);
     pumpFor(ctx, 100);
     EXPECT_FALSE(slowOutcome->done());
     EXPECT_EQ(slow->state(), HttpRequest::State::Aborted);

@@ -72,8 +72,8 @@ TEST_F(StandInTest, RegistrationAnswerHasEveryFieldTheClientReads) {
     EXPECT_TRUE(j["image_h"].is_string());
     EXPECT_TRUE(j["image_v"].is_string());
     EXPECT_EQ(j["banners"]["total"], 4);
-    EXPECT_EQ(j["moreapps"]["total"], 5);
-    EXPECT_EQ(j["moreapps"]["games"].size(), 5u);
+    EXPECT_EQ(j["moreapps"]["total"], 12);
+    EXPECT_EQ(j["moreapps"]["games"].size(), 12u);
     for (const auto& g : j["moreapps"]["games"]) {
         for (const char* k : {"campaign_id", "id_game", "priority", "featured"}) EXPECT_TRUE(g[k].is_number_integer()) << k;
         for (const char* k : {"title", "icon_url", "icon_last_update", "market_url"}) EXPECT_TRUE(g[k].is_string()) << k;

@@ -10,6 +10,7 @@
 #include "platform/display/Stage.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/net/AddressOpener.h"
+#include "platform/storage/Files.h"
 
 using namespace platform;
 
@@ -105,6 +106,36 @@ TEST(HostStart, MissingAssetsNameTheFolder) {
         FAIL();
     } catch (const LibraryError& e) {
         EXPECT_NE(std::string(e.what()).find("/nonexistent/assets"), std::string::npos);
+    }
+}
+
+TEST_F(Headless, ResourcesAreReadFromTheAssetsFolderGiven) {
+    auto text = readResourceText("library/demo.json");
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("playBtn"), std::string::npos);
+}
+
+TEST(HostStart, IncompleteAssetsNameEveryMissingFileAtOnce) {
+    auto root = std::filesystem::path(tempPath("incomplete"));
+    std::filesystem::create_directories(root / "library");
+    std::filesystem::create_directories(root / "lang");
+    std::ofstream(root / "lang" / "here") << "x";
+    std::ofstream(root / "library" / "parts.json") << R"({
+      "symbols": {"Main": {"children": [{"svg": "art/gone.svg#wall"}, {"svg": "art/gone.svg#door"}]}},
+      "bitmaps": {"Photo": "pictures/photo.png"},
+      "sounds": {"Song": "sounds/song.ogg"}
+    })";
+    HostOptions options{root.string()};
+    options.requiredAssets = {"lang/here", "lang/gone"};
+    try {
+        HeadlessHost h(options);
+        FAIL();
+    } catch (const LibraryError& e) {
+        std::string what = e.what();
+        for (auto* name : {"lang/gone", "art/gone.svg (symbol Main in parts.json)", "pictures/photo.png", "sounds/song.ogg"})
+            EXPECT_NE(what.find(name), std::string::npos) << name << " in " << what;
+        EXPECT_EQ(what.find("lang/here"), std::string::npos) << what;
+        EXPECT_EQ(what.find("gone.svg"), what.rfind("gone.svg")) << "named twice: " << what;
     }
 }
 

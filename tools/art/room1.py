@@ -1309,8 +1309,10 @@ def background():
 
 
 def hot_zone_rects():
-    """The drop zone: the walls and the floor of the room, left of the side panel."""
-    return [[0, 20, 1180, 748]]
+    """The drop zone: the walls and the floor of the room, clear of every control that takes the
+    presses over it (speaker, category column, control bar, side panel), so that a part of every
+    kept item stays within reach."""
+    return [[100, 20, 1088, 646], [0, 560, 136, 208], [1073, 666, 115, 102]]
 
 
 # ---------------------------------------------------------------- manifest

@@ -31,7 +31,9 @@ SLOT_Y0, SLOT_DY = 28.5, 86.5
 BAR_CLIP = [-45, -15, 90, 432]
 STAGE_W, STAGE_H = 1280, 768
 # Where items may stand: the wall below the top strip and the floor, left of the side panel.
-HOT_ZONE = [(0, 40, 1180, 440), (0, 480, 1180, 288)]
+# The walls and the floor, clear of every control that takes the presses over it (speaker, category
+# column, control bar, side panel), so that a part of every kept item stays within reach.
+HOT_ZONE = [(100, 40, 1088, 626), (0, 560, 136, 208), (1073, 666, 115, 102)]
 
 
 def catalogue():

@@ -351,6 +351,7 @@ def build():
         main['UiRoomThumb%d' % k] = ui_scenes.thumb_symbol(scenes, 'UiRoomPicture%d' % k, k)
     main['SelectBar'] = {'children': [
         {'svg': scenes['chooser_dim']},
+        {'name': 'shadeMc', 'svg': scenes['chooser_shade']},
         {'svg': scenes['chooser_card']},
         {'name': 'd1', 'symbol': 'UiRoomThumb1', 'x': 395, 'y': 398},
         {'name': 'd2', 'symbol': 'UiRoomThumb2', 'x': 885, 'y': 398},
@@ -378,9 +379,10 @@ def build():
         {'name': 's', 'symbol': 'UiSidePanel', 'frames': [4, 5], 'x': 1193, 'y': 0},
         {'name': 'controlBar', 'symbol': 'ControlBar', 'frames': [4, 5], 'x': ctrl_x, 'y': ctrl_y},
         {'svg': scenes['show_party'], 'frames': 6},
-        {'name': 'moreBtn', 'symbol': 'UiShowMore', 'frames': 6, 'x': 1148, 'y': 250},
-        {'name': 'showPrevBtn', 'symbol': 'UiShowBack', 'frames': 6, 'x': 1018, 'y': 400},
-        {'name': 'replayBtn', 'symbol': 'UiShowReplay', 'frames': 6, 'x': 1017, 'y': 540},
+        # in a row in the floor's corner, off the room's main area
+        {'name': 'moreBtn', 'symbol': 'UiShowMore', 'frames': 6, 'x': 1035, 'y': 700, 'scaleX': 0.72, 'scaleY': 0.72},
+        {'name': 'showPrevBtn', 'symbol': 'UiShowBack', 'frames': 6, 'x': 1215, 'y': 700, 'scaleX': 0.72, 'scaleY': 0.72},
+        {'name': 'replayBtn', 'symbol': 'UiShowReplay', 'frames': 6, 'x': 1125, 'y': 700, 'scaleX': 0.72, 'scaleY': 0.72},
         {'name': 'backSpeaker', 'symbol': 'BackSoundSpeaker', 'frames': [2, 6], 'x': 50, 'y': 46},
         {'name': 'selectBar', 'symbol': 'SelectBar', 'frames': [3, 5]},
         {'name': 'loadMc', 'symbol': 'UiLoadingClip', 'frames': [3, 5], 'x': 640, 'y': 384},

@@ -387,12 +387,21 @@ def chooser_bg_doc():
     return d
 
 
-def chooser_dim_doc():
+def cover_doc(name, fill, opacity):
     """Covers the stage except the speaker's corner, so the speaker stays usable over the chooser."""
-    d = Doc('chooserdim', 0, 0, W, H)
-    d.raw('<path d="M0 0 L%d 0 L%d %d L0 %d Z M50 0 A46 46 0 1 0 50.01 0 Z" fill="#7A4A6A" '
-          'fill-opacity="0.24" fill-rule="evenodd"/>' % (W, W, H, H))
+    d = Doc(name, 0, 0, W, H)
+    d.raw('<path d="M0 0 L%d 0 L%d %d L0 %d Z M50 0 A46 46 0 1 0 50.01 0 Z" fill="%s" '
+          'fill-opacity="%s" fill-rule="evenodd"/>' % (W, W, H, H, fill, opacity))
     return d
+
+
+def chooser_dim_doc():
+    return cover_doc('chooserdim', '#7A4A6A', '0.24')
+
+
+def chooser_shade_doc():
+    """The chooser over a room: a deep shade, so the room behind reads as out of play."""
+    return cover_doc('choosershade', '#3E2440', '0.58')
 
 
 def chooser_card_doc():
@@ -639,6 +648,7 @@ def build(save, art):
     out['preload_bg'] = save(preload_bg_doc(), 'preload_bg.svg')
     out['chooser_bg'] = save(chooser_bg_doc(), 'chooser_bg.svg')
     out['chooser_dim'] = save(chooser_dim_doc(), 'chooser_dim.svg')
+    out['chooser_shade'] = save(chooser_shade_doc(), 'chooser_shade.svg')
     out['chooser_card'] = save(chooser_card_doc(), 'chooser_card.svg')
     out['badge'] = save(badge_doc(), 'chooser_badge.svg')
     for k in (1, 2):

@@ -276,7 +276,10 @@ std::optional<Answer> Server::resolve(const std::string& route, const httplib::R
         std::string r = paramOr(query, "r");
         if (!safeRelative(r)) return std::nullopt;
         file = data / "promo" / "routes" / (r + ".json");
-    } else if ((route.rfind("consent/", 0) == 0 || route.rfind("promo/", 0) == 0) && safeRelative(route)) {
+    } else if (route == "ads/interstitial" || route == "ads/banner" || route == "ads/rewarded") {
+        file = data / "ads" / "routes" / (route.substr(4) + ".json");
+    } else if ((route.rfind("consent/", 0) == 0 || route.rfind("promo/", 0) == 0 || route.rfind("ads/", 0) == 0) &&
+               safeRelative(route)) {
         file = data / route;
     } else {
         return std::nullopt;

@@ -9,6 +9,7 @@ invented sample games of the maker; the pictures only need to be recognisable an
 promotion screens ask for (icons 192 x 192, creatives per screen ratio, banner backgrounds 780 x 300
 and 300 x 780).
 """
+import math
 import os
 import subprocess
 import sys
@@ -118,6 +119,71 @@ def rainbow():
                    for r, c in zip(range(70, 14, -10), colours))
 
 
+def bear(colour="#d9a373"):
+    return (f'<circle cx="-30" cy="-30" r="14" {fill(colour)}/><circle cx="30" cy="-30" r="14" {fill(colour)}/>'
+            f'<circle cx="0" cy="0" r="42" {fill(colour)}/>'
+            f'<ellipse cx="0" cy="14" rx="18" ry="13" {fill("#f3d9b8")}/>'
+            '<ellipse cx="0" cy="8" rx="6" ry="4.5" fill="#2f2d45"/>'
+            '<circle cx="-15" cy="-8" r="5" fill="#2f2d45"/><circle cx="15" cy="-8" r="5" fill="#2f2d45"/>'
+            f'<path d="M-6 20 Q0 25 6 20" fill="none" stroke="{dark(colour)}" stroke-width="3"/>')
+
+
+def star(colour="#ffcf56", r=40):
+    import math
+    points = " ".join(f"{(r if i % 2 == 0 else r * 0.45) * math.sin(i * math.pi / 5):.1f},"
+                      f"{-(r if i % 2 == 0 else r * 0.45) * math.cos(i * math.pi / 5):.1f}" for i in range(10))
+    return f'<polygon points="{points}" {fill(colour)}/>'
+
+
+def brush():
+    return (f'<rect x="-6" y="-50" width="12" height="62" rx="6" {fill("#b38cf0")}/>'
+            f'<rect x="-8" y="10" width="16" height="10" rx="2" {fill("#c9c4d6")}/>'
+            f'<path d="M-8 20 Q0 50 8 20 Z" {fill("#f07a6a")}/>')
+
+
+def flower(petal="#f6a5c0"):
+    petals = "".join(f'<ellipse cx="0" cy="-20" rx="12" ry="18" {fill(petal)} transform="rotate({a})"/>'
+                     for a in range(0, 360, 60))
+    return (f'<path d="M0 20 Q-6 50 0 80" fill="none" stroke="#6cc08b" stroke-width="7"/>'
+            f'<ellipse cx="-16" cy="56" rx="14" ry="7" {fill("#8fcf86")} transform="rotate(-25 -16 56)"/>'
+            + petals + f'<circle cx="0" cy="0" r="12" {fill("#ffcf56")}/>')
+
+
+def heart_cross():
+    red = "#f07a6a"
+    return (f'<path d="M0 36 C-60 -4 -36 -52 0 -24 C36 -52 60 -4 0 36 Z" {fill(red)}/>'
+            '<rect x="-7" y="-22" width="14" height="40" rx="3" fill="#ffffff"/>'
+            '<rect x="-20" y="-9" width="40" height="14" rx="3" fill="#ffffff"/>')
+
+
+def puppy(colour="#f4c27a"):
+    ear = "#b07c4a"
+    return (f'<ellipse cx="-36" cy="-6" rx="14" ry="28" {fill(ear)} transform="rotate(18 -36 -6)"/>'
+            f'<ellipse cx="36" cy="-6" rx="14" ry="28" {fill(ear)} transform="rotate(-18 36 -6)"/>'
+            f'<circle cx="0" cy="0" r="38" {fill(colour)}/>'
+            f'<ellipse cx="0" cy="16" rx="16" ry="12" {fill("#fff1d6")}/>'
+            '<ellipse cx="0" cy="10" rx="7" ry="5" fill="#2f2d45"/>'
+            '<circle cx="-14" cy="-8" r="5" fill="#2f2d45"/><circle cx="14" cy="-8" r="5" fill="#2f2d45"/>'
+            f'<path d="M-2 24 Q0 34 6 30" {fill("#f07a6a", 2)}/>')
+
+
+def rocket():
+    body = "#e9eef7"
+    return (f'<path d="M-16 30 L-34 48 L-30 16 Z" {fill("#f07a6a")}/><path d="M16 30 L34 48 L30 16 Z" {fill("#f07a6a")}/>'
+            f'<path d="M-10 40 Q0 70 10 40 Z" {fill("#ffa552")}/>'
+            f'<path d="M0 -62 Q32 -30 20 40 L-20 40 Q-32 -30 0 -62 Z" {fill(body)}/>'
+            f'<circle cx="0" cy="-10" r="12" {fill("#7cc6f2")}/>')
+
+
+def treehouse():
+    return (f'<rect x="-10" y="10" width="20" height="70" rx="4" {fill("#b07c4a")}/>'
+            f'<circle cx="-34" cy="-10" r="30" {fill("#8fcf86")}/><circle cx="34" cy="-10" r="30" {fill("#8fcf86")}/>'
+            f'<circle cx="0" cy="-34" r="34" {fill("#8fcf86")}/>'
+            f'<rect x="-24" y="-8" width="48" height="34" rx="3" {fill("#f4c27a")}/>'
+            f'<path d="M-32 -6 L0 -32 L32 -6 Z" {fill("#f07a6a")}/>'
+            f'<rect x="-8" y="4" width="16" height="22" rx="2" {fill("#fff1d6")}/>')
+
+
 def hill(width, height, colour="#8fcf86"):
     return f'<path d="M{-width / 2} 0 Q0 {-height * 2} {width / 2} 0 Z" {fill(colour)}/>'
 
@@ -149,6 +215,16 @@ ICONS = {
     "icon-ocean-pals.png": icon("#cdebff", at(90, 100, 1.15, fish()) + bubbles(((150, 46, 9), (168, 66, 6), (40, 44, 7)))),
     "icon-dino-dress-up.png": icon("#e4f6dc", at(104, 124, 1.15, dino())),
     "icon-rainbow-train.png": icon("#ede6ff", at(96, 104, 1.15, rainbow()) + at(96, 138, 0.95, train())),
+    "icon-bubble-bath-bears.png": icon("#d8f1ff", at(96, 108, 1.3, bear())
+                                       + bubbles(((40, 150, 16), (150, 150, 14), (160, 44, 10), (34, 54, 8)))),
+    "icon-star-painter.png": icon("#fff0f6", at(82, 90, 1.3, star()) + at(138, 118, 1, brush())
+                                  + at(150, 44, 0.3, star("#7cc6f2"))),
+    "icon-garden-helpers.png": icon("#eaf8e0", at(96, 78, 1.35, flower()) + at(96, 196, 1, hill(200, 30, "#b07c4a"))),
+    "icon-tiny-animal-clinic.png": icon("#fde9e6", at(96, 100, 1.45, heart_cross())),
+    "icon-puppy-playground.png": icon("#fff6dd", at(96, 100, 1.45, puppy())),
+    "icon-rocket-builders.png": icon("#e3e6ff", at(96, 92, 1.3, rocket()) + at(40, 44, 0.25, star())
+                                     + at(150, 150, 0.2, star()) + at(156, 52, 0.15, star())),
+    "icon-cosy-treehouse.png": icon("#e6f4ff", at(96, 104, 1.2, treehouse())),
 }
 
 
@@ -198,6 +274,30 @@ def banner_background(w, h):
                      f'stroke="{dark("#ffc9d6")}" stroke-width="6"/>{dots}')
 
 
+def deco_star(size):
+    pts = " ".join(f"{size / 2 + (0.46 if i % 2 == 0 else 0.2) * size * math.cos(-math.pi / 2 + i * math.pi / 5):.1f},"
+                   f"{size / 2 + (0.46 if i % 2 == 0 else 0.2) * size * math.sin(-math.pi / 2 + i * math.pi / 5):.1f}"
+                   for i in range(10))
+    return svg(size, size, f'<polygon points="{pts}" {fill("#ffd166", 4)}/>'
+                           f'<circle cx="{size * 0.42}" cy="{size * 0.48}" r="{size * 0.035}" fill="#2f2d45"/>'
+                           f'<circle cx="{size * 0.58}" cy="{size * 0.48}" r="{size * 0.035}" fill="#2f2d45"/>'
+                           f'<path d="M{size * 0.42} {size * 0.58} Q{size / 2} {size * 0.65} {size * 0.58} {size * 0.58}" '
+                           f'fill="none" stroke="#2f2d45" stroke-width="3" stroke-linecap="round"/>')
+
+
+def deco_balloon(w, h):
+    return svg(w, h, f'<path d="M{w / 2} {h * 0.62} Q{w * 0.45} {h * 0.8} {w / 2} {h - 4}" fill="none" '
+                     f'stroke="#8a6fb0" stroke-width="3"/><ellipse cx="{w / 2}" cy="{h * 0.32}" rx="{w * 0.42}" '
+                     f'ry="{h * 0.3}" {fill("#f27d93", 4)}/><ellipse cx="{w * 0.38}" cy="{h * 0.22}" '
+                     f'rx="{w * 0.08}" ry="{h * 0.06}" fill="#ffffff" fill-opacity="0.6"/>')
+
+
+# Pictures with see-through parts, drawn without a background.
+SEE_THROUGH = {
+    "deco-star.png": deco_star(120),
+    "deco-balloon.png": deco_balloon(90, 160),
+}
+
 PICTURES = dict(ICONS)
 PICTURES.update({
     "creative-ocean-pals-100.png": ocean_creative(800, 600),
@@ -208,6 +308,7 @@ PICTURES.update({
     "banner-bg-h.png": banner_background(780, 300),
     "banner-bg-v.png": banner_background(300, 780),
 })
+PICTURES.update(SEE_THROUGH)
 
 
 def main():
@@ -218,8 +319,8 @@ def main():
             source = os.path.join(tmp, name + ".svg")
             with open(source, "w", encoding="utf-8") as f:
                 f.write(text)
-            subprocess.run(["rsvg-convert", "--background-color=#ffffff", "-o", os.path.join(out, name), source],
-                           check=True)
+            background = [] if name in SEE_THROUGH else ["--background-color=#ffffff"]
+            subprocess.run(["rsvg-convert", *background, "-o", os.path.join(out, name), source], check=True)
             print("wrote", name)
     return 0
 

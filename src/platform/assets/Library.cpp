@@ -56,11 +56,17 @@ void Library::registerFrameScript(const std::string& className, int frame, Movie
     classScripts()[className].emplace_back(frame, std::move(script));
 }
 
-void Library::load(const std::string& assetsDir) {
+void Library::load(const std::string& assetsDir, const std::vector<std::string>& required) {
     assetsDir_ = assetsDir;
-    fs::path dir = fs::path(assetsDir) / "library";
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) throw LibraryError("asset library folder missing: " + dir.string());
+    if (!fs::is_directory(assetsDir, ec)) throw LibraryError("assets folder missing: " + assetsDir);
+    fs::path dir = fs::path(assetsDir) / "library";
+    if (!fs::is_directory(dir, ec)) {
+        std::vector<std::string> missing{"library/"};
+        for (auto& f : required)
+            if (!fs::is_regular_file(fs::path(assetsDir) / f, ec)) missing.push_back(f);
+        throw LibraryError(incomplete(missing));
+    }
     std::vector<fs::path> files;
     for (auto& e : fs::directory_iterator(dir))
         if (e.path().extension() == ".json") files.push_back(e.path());
@@ -72,7 +78,16 @@ void Library::load(const std::string& assetsDir) {
         if (j.is_discarded() || !j.is_object()) throw LibraryError("manifest " + f.string() + " is not a JSON object");
         addManifest(j, f.filename().string());
     }
-    validate();
+    validate(required);
+}
+
+std::string Library::incomplete(const std::vector<std::string>& missing) const {
+    // A whole folder gone would list hundreds of files: the first few show which part it is.
+    constexpr std::size_t kShown = 8;
+    std::string what = "the assets folder " + assetsDir_ + " is incomplete; missing: ";
+    for (std::size_t i = 0; i < missing.size() && i < kShown; ++i) what += (i ? ", " : "") + missing[i];
+    if (missing.size() > kShown) what += " and " + std::to_string(missing.size() - kShown) + " more";
+    return what;
 }
 
 void Library::addManifest(const Json& m, const std::string& label) {
@@ -161,10 +176,27 @@ void Library::buildTimeline(Symbol& sym) const {
     const_cast<Symbol&>(sym).timeline = tl;
 }
 
-void Library::validate() const {
+void Library::validate(const std::vector<std::string>& required) const {
     auto fail = [](const Symbol& s, const std::string& what) {
         throw LibraryError(s.file + ": symbol " + s.name + ": " + what);
     };
+    // Every file the manifests refer to, checked before any is read so that one message names them all.
+    std::vector<std::string> missing;
+    std::set<std::string> seen;
+    auto need = [&](const std::string& path, const std::string& user) {
+        std::error_code ec;
+        if (seen.insert(path).second && !fs::is_regular_file(fs::path(assetsDir_) / path, ec))
+            missing.push_back(user.empty() ? path : path + " (" + user + ")");
+    };
+    for (auto& f : required) need(f, "");
+    for (auto& [name, sym] : symbols_)
+        if (auto children = sym.def.find("children"); children != sym.def.end() && children->is_array())
+            for (const Json& c : *children)
+                if (auto v = c.find("svg"); v != c.end() && v->is_string())
+                    need(v->get<std::string>().substr(0, v->get<std::string>().find('#')), "symbol " + name + " in " + sym.file);
+    for (auto& [name, path] : bitmapFiles_) need(path, "bitmap " + name);
+    for (auto& [name, path] : soundFiles_) need(path, "sound " + name);
+    if (!missing.empty()) throw LibraryError(incomplete(missing));
     for (auto& [name, sym] : symbols_) {
         if (sym.base != "MovieClip" && sym.base != "Sprite") fail(sym, "unknown base " + sym.base);
         auto children = sym.def.find("children");
@@ -206,14 +238,6 @@ void Library::validate() const {
     };
     for (auto& [name, sym] : symbols_)
         if (state[name] == 0) visit(sym);
-    for (auto& [name, path] : bitmapFiles_) {
-        std::error_code ec;
-        if (!fs::is_regular_file(fs::path(assetsDir_) / path, ec)) throw LibraryError("bitmap " + name + ": file missing: " + path);
-    }
-    for (auto& [name, path] : soundFiles_) {
-        std::error_code ec;
-        if (!fs::is_regular_file(fs::path(assetsDir_) / path, ec)) throw LibraryError("sound " + name + ": file missing: " + path);
-    }
 }
 
 std::shared_ptr<SvgDocument> Library::svg(const std::string& relativePath) const {

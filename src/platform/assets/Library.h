@@ -29,12 +29,14 @@ public:
     // The library of the current application context.
     static Library& current();
 
-    // Reads and checks every manifest under <assetsDir>/library. Throws LibraryError.
-    void load(const std::string& assetsDir);
+    // Reads and checks every manifest under <assetsDir>/library, and that the files in `required`
+    // (paths below assetsDir) are there too. Throws LibraryError; missing files are named together.
+    void load(const std::string& assetsDir, const std::vector<std::string>& required = {});
     // Adds one manifest given as JSON (tests); `label` names it in messages.
     void addManifest(const Json& manifest, const std::string& label);
-    // Checks every reference of the manifests read so far (files, SVG ids, symbols). Throws LibraryError.
-    void validate() const;
+    // Checks every reference of the manifests read so far (files, SVG ids, symbols), and the files in
+    // `required`. Throws LibraryError.
+    void validate(const std::vector<std::string>& required = {}) const;
     const std::string& assetsDir() const { return assetsDir_; }
 
     bool hasSymbol(const std::string& className) const { return symbols_.count(className) != 0; }
@@ -73,6 +75,7 @@ private:
         std::optional<Rectangle> clip;
     };
     void buildTimeline(Symbol& sym) const;
+    std::string incomplete(const std::vector<std::string>& missing) const;
     DisplayObjectPtr makeChild(const Json& child, const Symbol& owner) const;
 
     std::string assetsDir_;

@@ -38,13 +38,13 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
         if (old == this) {
             auto it = std::find(children_.begin(), children_.end(), child);
             children_.erase(it);
-            index = std::clamp(index, 0, numChildren());
+            index = std::clamp(index, 0, maxIndexFor(child.get()));
             children_.insert(children_.begin() + index, child);
             return child;
         }
         old->removeChild(child);
     }
-    index = std::clamp(index, 0, numChildren());
+    index = std::clamp(index, 0, maxIndexFor(child.get()));
     children_.insert(children_.begin() + index, child);
     attach(child);
     child->dispatchEvent(Event::ADDED, true);
@@ -98,13 +98,13 @@ void DisplayObjectContainer::setChildIndex(const DisplayObject* child, int index
     if (i < 0) return;
     DisplayObjectPtr c = children_[i];
     children_.erase(children_.begin() + i);
-    index = std::clamp(index, 0, numChildren());
+    index = std::clamp(index, 0, maxIndexFor(c.get()));
     children_.insert(children_.begin() + index, c);
 }
 
 void DisplayObjectContainer::swapChildren(const DisplayObject* a, const DisplayObject* b) {
     int i = getChildIndex(a), j = getChildIndex(b);
-    if (i < 0 || j < 0) return;
+    if (i < 0 || j < 0 || std::max(i, j) > std::min(maxIndexFor(a), maxIndexFor(b))) return;
     std::swap(children_[i], children_[j]);
 }
 

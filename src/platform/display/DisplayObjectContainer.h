@@ -47,6 +47,8 @@ public:
 protected:
     // Called after a child is inserted or removed (clip timelines keep their bookkeeping here).
     virtual void childRemoved(DisplayObject*) {}
+    // The highest index a child may be put at (the stage keeps its native layer above the rest).
+    virtual int maxIndexFor(const DisplayObject*) const { return numChildren(); }
 
 private:
     void attach(const DisplayObjectPtr& child);

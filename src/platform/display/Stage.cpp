@@ -148,6 +148,20 @@ void Stage::beginDrag(DisplayObject* obj) {
 
 void Stage::endDrag() { drag_.reset(); }
 
+DisplayObjectContainer& Stage::nativeLayer() {
+    if (!nativeLayer_) {
+        nativeLayer_ = std::make_shared<Sprite>();
+        nativeLayer_->name = "nativeLayer";
+    }
+    if (nativeLayer_->parent() != this) addChild(nativeLayer_);
+    return *nativeLayer_;
+}
+
+int Stage::maxIndexFor(const DisplayObject* child) const {
+    int layer = nativeLayer_ && child != nativeLayer_.get() ? getChildIndex(nativeLayer_.get()) : -1;
+    return layer >= 0 ? layer : numChildren();
+}
+
 void Stage::objectRemoved(DisplayObject* obj) {
     auto inside = [&](const std::weak_ptr<DisplayObject>& w) {
         auto p = w.lock();

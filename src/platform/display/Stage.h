@@ -44,6 +44,14 @@ public:
     // Forgets the pointer's hover, press and drag inside a subtree that left the stage.
     void objectRemoved(DisplayObject* obj);
 
+    // The layer where platform services draw their views (ads, dialogs): the stage's last child
+    // "nativeLayer", made on first use and kept above whatever else is added to the stage, so it is
+    // drawn above everything and takes pointer input first.
+    DisplayObjectContainer& nativeLayer();
+
+protected:
+    int maxIndexFor(const DisplayObject* child) const override;
+
 private:
     struct Found {
         bool hit = false;
@@ -58,6 +66,7 @@ private:
     bool buttonDown_ = false;
     std::weak_ptr<DisplayObject> hover_, press_, drag_;
     Point dragOffset_;
+    std::shared_ptr<DisplayObjectContainer> nativeLayer_;
 };
 
 using StagePtr = std::shared_ptr<Stage>;

@@ -5,10 +5,32 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/assets/Library.h"
 #include "platform/core/Log.h"
+#include "platform/display/VectorShape.h"
 #include "platform/media/Sound.h"
 
 namespace platform {
+
+namespace {
+// The window's icon, drawn from the app's SVG icon at the size window managers ask for most.
+void setWindowIcon(SDL_Window* window, const std::string& svg) {
+    constexpr int kSize = 128;
+    VectorShape shape(Library::current().svg(svg));
+    Rectangle b = shape.contentBounds();
+    double s = kSize / std::max({b.width, b.height, 1.0});
+    Matrix m{s, 0, 0, s, -b.x * s, -b.y * s};
+    BitmapData picture(kSize, kSize, true, 0);
+    picture.draw(shape, &m);
+    std::vector<std::uint32_t> pixels(kSize * kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) pixels[y * kSize + x] = picture.getPixel32(x, y);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32, kSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return log(std::string("[Desktop] no window icon: ") + SDL_GetError());
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+}  // namespace
 
 struct DesktopHost::Impl {
     HostOptions options;
@@ -142,6 +164,8 @@ DesktopHost::DesktopHost(const HostOptions& options) : impl_(std::make_unique<Im
     impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED);
     if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl_->renderer) throw std::runtime_error(std::string("SDL renderer: ") + SDL_GetError());
+    // After the renderer, which may replace the window with one of another kind.
+    if (!options.icon.empty()) setWindowIcon(impl_->window, options.icon);
     impl_->hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     impl_->arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     SDL_DisplayMode mode;

@@ -12,16 +12,19 @@
 #include "platform/media/ImageCodec.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/StorageDirs.h"
 
 namespace platform {
 
 GameHost::GameHost(std::shared_ptr<Clock> clock, const HostOptions& options)
     : options_(options), context_(std::make_unique<Context>(std::move(clock))) {
     stage_ = std::make_shared<Stage>(1280, 768);
+    stage_->nativeLayer();  // in every dump, also before a service draws into it
     context_->set<Stage>(stage_);
     // The build's application identifier: services (the consent service) choose by it.
     context_->app().device.applicationId = settings::kAppId;
-    Library::current().load(options_.assetsDir);
+    Library::current().load(options_.assetsDir, options_.requiredAssets);
+    StorageDirs::current().setResourceRoot(options_.assetsDir);
     auto* st = stage_.get();
     context_->runtime().setTimelineAdvance([st] { advanceTimelines(*st); });
 }

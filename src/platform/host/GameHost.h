@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Context.h"
 #include "platform/core/Json.h"
@@ -18,6 +19,11 @@ struct HostOptions {
     // Desktop: after this many frames the frame loop stops and the window keeps showing the last
     // one (for looking at or checking one frame); negative: never.
     int freezeAfterFrames = -1;
+    // Files below assetsDir that the app needs besides the library's own (dictionaries, the icon):
+    // start-up stops with one message naming every one that is missing.
+    std::vector<std::string> requiredAssets{};
+    // Desktop: the window icon, an SVG below assetsDir ("" for none).
+    std::string icon{};
 };
 
 // What both hosts share: the application context, the stage with the main timeline, the frame

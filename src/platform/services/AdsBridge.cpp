@@ -1,11 +1,13 @@
 #include "platform/services/AdsBridge.h"
 
+#include "Settings.h"
 #include "platform/core/Context.h"
+#include "platform/services/DesktopAdsBridge.h"
 
 namespace platform {
 
 namespace {
-// A platform without an ad service: nothing is supported and nothing is ever made.
+// A build without an ad server: nothing is supported and nothing is ever made.
 class NoAdsBridge : public AdsBridge {
 public:
     bool isSupported() const override { return false; }
@@ -25,7 +27,10 @@ struct BridgeSlot {
 
 AdsBridge& AdsBridge::current() {
     auto& slot = Context::current().single<BridgeSlot>();
-    if (!slot.bridge) slot.bridge = std::make_shared<NoAdsBridge>();
+    if (!slot.bridge) {
+        if (*settings::kAdsBase) slot.bridge = std::make_shared<DesktopAdsBridge>(settings::kAdsBase);
+        else slot.bridge = std::make_shared<NoAdsBridge>();
+    }
     return *slot.bridge;
 }
 

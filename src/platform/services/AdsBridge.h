@@ -130,7 +130,8 @@ public:
     virtual std::shared_ptr<InterstitialAd> createInterstitial() = 0;
     virtual std::shared_ptr<RewardedVideoAd> createRewardedVideo() = 0;
 
-    // The bridge of the current application context: the desktop one unless another was installed.
+    // The bridge of the current application context: unless another was installed, the desktop one
+    // on the ad server of the build (settings::kAdsBase), or none that is supported without one.
     static AdsBridge& current();
     static void install(std::shared_ptr<AdsBridge> bridge);
 };

@@ -1,11 +1,13 @@
 #include "platform/services/RatingPrompt.h"
 
+#include "Settings.h"
 #include "platform/core/Context.h"
+#include "platform/services/DesktopRatingPrompt.h"
 
 namespace platform {
 
 namespace {
-// A platform without a rating service.
+// A build without a store page to rate on.
 class NoRatingPrompt : public RatingPromptService {
 public:
     bool isSupported() const override { return false; }
@@ -27,7 +29,10 @@ struct ServiceSlot {
 
 RatingPromptService& RatingPromptService::current() {
     auto& slot = Context::current().single<ServiceSlot>();
-    if (!slot.service) slot.service = std::make_shared<NoRatingPrompt>();
+    if (!slot.service) {
+        if (*settings::kRatingStoreUrl) slot.service = std::make_shared<DesktopRatingPrompt>(settings::kRatingStoreUrl);
+        else slot.service = std::make_shared<NoRatingPrompt>();
+    }
     return *slot.service;
 }
 

@@ -61,7 +61,8 @@ public:
     Texts texts;
     Conditions conditions;
 
-    // The service of the current application context: the desktop one unless another was installed.
+    // The service of the current application context: unless another was installed, the desktop one
+    // on the build's store page (settings::kRatingStoreUrl), or an unsupported one without it.
     static RatingPromptService& current();
     static void install(std::shared_ptr<RatingPromptService> service);
 };

@@ -1,0 +1,93 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Json.h"
+#include "platform/core/Runtime.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/DisplayObjectContainer.h"
+#include "promotion/PicLoader.h"
+
+namespace promotion {
+
+// The house interstitial: a full-screen advertisement for one of the maker's games, described by an
+// interstitial set (the games with their creatives per screen ratio, and a frame template). The set
+// is kept in "quillfen/interstitialAds/data.jst"; the advertisement is laid out on the 1280 x 960
+// design area and slides in over a snapshot of the game, whose own objects stay hidden meanwhile.
+class InterstitialAds {
+public:
+    static constexpr int DEFAULT_MC_WIDTH = 1280;
+    static constexpr int DEFAULT_MC_HEIGHT = 960;
+    static constexpr const char* kCacheDir = "quillfen/interstitialAds";
+
+    InterstitialAds(const std::string& key, std::function<void(const platform::Json* game)> click);
+    ~InterstitialAds();
+    InterstitialAds(const InterstitialAds&) = delete;
+    InterstitialAds& operator=(const InterstitialAds&) = delete;
+
+    void newGamesListFromServer(const platform::Json& set, bool redraw = true);
+    // Shows the advertisement on the host's stage after the delay.
+    void show(platform::DisplayObjectContainer& host, int delayMs);
+    // Closes it; true when it was on screen.
+    bool hide();
+
+    platform::Json DATA;  // the current set, null when none
+    PicLoader& PIC() { return *_pic; }
+    int screenRatio() const { return _screenRatio; }
+    int ratioClass() const { return _screenRatio > 123 ? 177 : 150; }
+
+    // 100 for 4:3, 120 for 16:10, 125 for 5:3, 133 for 16:9: the screen's shape against the design area.
+    static int computeScreenRatio(double stageW, double stageH, double fullW, double fullH);
+    // The position in `creatives` whose ratio is nearest to `ratio` (ties to the later one; 0 when none).
+    static std::size_t nearestCreative(const platform::Json& creatives, int ratio);
+    // The position in `urls` whose name ratio (the three characters before the last four) is nearest.
+    static std::size_t findNearestRatioJpg(const platform::Json& urls, int ratio);
+
+    // What a test or the host looks at.
+    const std::shared_ptr<platform::Sprite>& advertisement() const { return _ad; }
+    const std::shared_ptr<platform::Bitmap>& creative() const { return _creative; }
+    const std::shared_ptr<platform::Bitmap>& framePicture() const { return _frame; }
+    const std::shared_ptr<platform::Sprite>& closeHolder() const { return _closeHolder; }
+    const std::shared_ptr<platform::Sprite>& creativeHolder() const { return _creativeHolder; }
+    const std::vector<platform::DisplayObjectPtr>& decorations() const { return _decorations; }
+    bool redrawed() const { return _redrawed; }
+    bool onScreen() const { return _ad->parent() != nullptr; }
+    double backdropAlpha() const { return _bgAlpha; }
+
+private:
+    std::optional<std::filesystem::path> cacheFile() const;
+    void readCache();
+    void redraw();
+    void applyTemplate(const platform::Json& game, const platform::Json& t);
+    void addDecoration(const platform::Json& element, double frameX, double frameY, double W, double H);
+    void open();
+    void appear();
+    void frame();
+    void drawBackdrop();
+    void close();
+    void creativePressed();
+
+    std::string _key;
+    std::function<void(const platform::Json*)> _click;
+    bool _externalWrite = false;
+    std::unique_ptr<PicLoader> _pic;
+    int _screenRatio = 100;
+
+    std::shared_ptr<platform::Sprite> _ad, _creativeHolder, _closeHolder, _backdrop;
+    std::shared_ptr<platform::Bitmap> _creative, _frame, _close, _snapshot;
+    std::vector<platform::DisplayObjectPtr> _decorations;
+    platform::Json _game;  // the first game of the set at the last layout
+    bool _redrawed = false, _pending = false, _closing = false;
+    bool _laidOut = false;  // a layout of some set exists (it may be stale)
+    std::uint32_t _bgColor = 0;
+    double _bgAlpha = 0, _bgTarget = 0;
+    int _delayMs = 0;
+    std::vector<std::weak_ptr<platform::DisplayObject>> _hiddenBefore;
+    std::weak_ptr<platform::DisplayObjectContainer> _stage;
+    platform::ListenerId _creativeDown = 0, _closeDown = 0;
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+};
+
+}  // namespace promotion

@@ -1,0 +1,246 @@
+#include "promotion/MoreGamesApp.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/net/HttpClient.h"
+#include "platform/storage/Files.h"
+#include "promotion/PicLoader.h"
+#include "promotion/QuillFen.h"
+#include "promotion/View.h"
+
+namespace promotion {
+
+namespace {
+std::vector<std::string> splitKeys(const std::string& text) {
+    std::vector<std::string> keys;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        if (comma > start) keys.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return keys;
+}
+// "12_345" -> "12/345/": the folder of a game's files; empty for a key that is not two numbers.
+std::string gameFolder(const std::string& key) {
+    auto sep = key.find('_');
+    auto digits = [](std::string_view s) {
+        return !s.empty() && s.size() <= 11 &&
+               std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || c == '-'; });
+    };
+    if (sep == std::string::npos || !digits(std::string_view(key).substr(0, sep)) ||
+        !digits(std::string_view(key).substr(sep + 1)))
+        return {};
+    return key.substr(0, sep) + "/" + key.substr(sep + 1) + "/";
+}
+}  // namespace
+
+MoreGamesApp::MoreGamesApp(const std::string& key, std::function<void(const GameInfo&)> click)
+    : _key(key), _click(std::move(click)), _runtime(&platform::Runtime::current()) {
+    _view = std::make_unique<View>(*this);
+    auto probe = platform::storagePath(platform::StorageDir::Documents, std::string(kCacheDir) + "/support.tss");
+    _externalWrite = probe && platform::probeWritable(*probe);
+    readCachedList();
+    _tick = _runtime->addFrameHook([this] { tick(); });
+}
+
+MoreGamesApp::~MoreGamesApp() {
+    for (auto& [k, r] : _loading) r->abort();
+    if (platform::Runtime::alive(_runtime)) _runtime->removeFrameHook(_tick);
+}
+
+std::optional<std::filesystem::path> MoreGamesApp::cachePath(const std::string& relative) const {
+    auto dir = _externalWrite ? platform::StorageDir::Documents : platform::StorageDir::App;
+    return platform::storagePath(dir, std::string(kCacheDir) + "/" + relative);
+}
+
+void MoreGamesApp::readCachedList() {
+    auto path = cachePath("list_" + _key + ".jsn");
+    auto text = path ? platform::readTextRecord(*path) : std::nullopt;
+    if (!text || text->empty()) return;
+    for (const auto& key : splitKeys(*text)) {
+        std::string folder = gameFolder(key);
+        if (folder.empty() || _games.count(key)) continue;
+        auto infoPath = cachePath(folder + "info.jsn");
+        auto infoText = infoPath && platform::fileExists(*infoPath) ? platform::readTextRecord(*infoPath) : std::nullopt;
+        if (!infoText) continue;
+        auto info = GameInfo::fromJson(platform::parseOutsideJson(*infoText));
+        if (!info || info->key() != key) continue;
+        _games[key] = *info;
+        _shown.push_back(key);
+        if (info->icon_loaded) loadIconFromDisk(key);
+        else queueIcon(key);
+    }
+    QuillFen::state().moreGamesEnable = !_shown.empty();
+    redraw();
+}
+
+void MoreGamesApp::writeList(const std::vector<std::string>& keys) const {
+    std::string text;
+    for (const auto& k : keys) text += (text.empty() ? "" : ",") + k;
+    auto path = cachePath("list_" + _key + ".jsn");
+    if (!path || !platform::writeTextRecord(*path, text)) platform::log("[MoreGamesApp] list file not written");
+}
+
+void MoreGamesApp::writeInfo(const GameInfo& info) const {
+    auto path = cachePath(gameFolder(info.key()) + "info.jsn");
+    if (!path || !platform::writeTextRecord(*path, info.toJson().dump()))
+        platform::log("[MoreGamesApp] info file not written: " + info.key());
+}
+
+void MoreGamesApp::newGamesListFromServer(const platform::Json& list) {
+    if (!list.is_object()) return;
+    auto games = list.find("games");
+    if (games == list.end() || !games->is_array()) return;
+    long total = 0;
+    if (auto t = list.find("total"); t != list.end() && t->is_number()) total = std::clamp(t->get<double>(), 0.0, 1e9);
+    std::size_t count = std::min<std::size_t>(std::size_t(total), games->size());
+
+    bool changed = false;
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto info = GameInfo::fromJson((*games)[i]);
+        if (!info || gameFolder(info->key()).empty()) continue;
+        std::string key = info->key();
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+        keys.push_back(key);
+        auto it = _games.find(key);
+        if (it == _games.end()) {
+            info->icon_loaded = true;
+            _games[key] = *info;
+            loadIconFromDisk(key);
+            changed = true;
+        } else if (GameInfo::isNewVersion(info->icon_last_update, it->second.icon_last_update) ||
+                   info->featured != it->second.featured) {
+            if (auto l = _loading.find(key); l != _loading.end()) {
+                l->second->abort();
+                _loading.erase(l);
+            }
+            info->icon_loaded = false;
+            it->second = *info;
+            queueIcon(key);
+            changed = true;
+        }
+    }
+    for (const auto& [key, info] : _games)
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) changed = true;
+    if (changed) writeList(keys);
+    for (const auto& key : keys)
+        if (std::find(_shown.begin(), _shown.end(), key) == _shown.end()) _shown.push_back(key);
+    redraw();
+}
+
+const GameInfo* MoreGamesApp::getGameInfo(int rowIndex) const {
+    if (rowIndex < 0 || rowIndex >= int(_shown.size())) return nullptr;
+    return find(_shown[std::size_t(rowIndex)]);
+}
+
+const GameInfo* MoreGamesApp::find(const std::string& key) const {
+    auto it = _games.find(key);
+    return it == _games.end() ? nullptr : &it->second;
+}
+
+void MoreGamesApp::show(platform::DisplayObjectContainer& host) { _view->show(host); }
+
+bool MoreGamesApp::hide() {
+    bool open = _view->isOpen();
+    if (open) QuillFen::DISPACHER().dispatchEvent(QuillFen::MOREAPPS_DISMISSED);
+    _view->close();
+    return open;
+}
+
+void MoreGamesApp::loadIconFromDisk(const std::string& key) {
+    auto unavailable = [this, key] {
+        auto it = _games.find(key);
+        if (it == _games.end()) return;
+        it->second.icon_loaded = false;
+        queueIcon(key);
+    };
+    auto path = cachePath(gameFolder(key) + "ico.ibm");
+    auto size = path ? platform::fileSize(*path) : std::nullopt;
+    auto bytes = size && *size > 0 ? platform::readFile(*path) : std::nullopt;
+    if (!bytes || !isWholePictureFile(*bytes)) {
+        unavailable();
+        return;
+    }
+    std::weak_ptr<int> alive = _alive;
+    platform::decodeAsync(std::move(*bytes), [this, alive, key, unavailable](platform::DecodeResult r) {
+        if (alive.expired()) return;
+        auto it = _games.find(key);
+        if (it == _games.end()) return;
+        if (!r) {
+            unavailable();
+            return;
+        }
+        if (!it->second.icon_loaded) return;  // replaced by a newer entry meanwhile
+        it->second.icon_bmp = r.bitmap;
+        redraw();
+    });
+}
+
+void MoreGamesApp::queueIcon(const std::string& key) {
+    auto it = _games.find(key);
+    if (it == _games.end() || it->second.icon_loaded) return;
+    if (std::find(_queue.begin(), _queue.end(), key) != _queue.end()) return;
+    _queue.push_back(key);
+    it->second.icon_load_timer = int(1 + _queue.size()) * ICON_DELAY / 2;
+}
+
+void MoreGamesApp::tick() {
+    for (std::size_t i = _queue.size(); i-- > 0;) {
+        auto it = _games.find(_queue[i]);
+        if (it == _games.end() || it->second.icon_loaded) {
+            _queue.erase(_queue.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        GameInfo& info = it->second;
+        if (_decoding.count(_queue[i]) || --info.icon_load_timer > 0) continue;
+        ++info.icon_load_try;
+        info.icon_load_timer = info.icon_load_try * ICON_DELAY;
+        download(_queue[i]);
+    }
+}
+
+void MoreGamesApp::download(const std::string& key) {
+    auto& slot = _loading[key];
+    if (slot) slot->abort();
+    std::weak_ptr<int> alive = _alive;
+    slot = platform::HttpClient::get(_games[key].icon_url, platform::HttpKind::Picture);
+    std::weak_ptr<platform::HttpRequest> request = slot;
+    slot->then([this, alive, key, request](platform::HttpEvent& ev) {
+        if (alive.expired()) return;
+        _decoding.insert(key);
+        platform::decodeAsync(ev.bytes(), [this, alive, key, request](platform::DecodeResult r) {
+            if (alive.expired()) return;
+            _decoding.erase(key);
+            auto l = _loading.find(key);
+            if (l == _loading.end() || l->second != request.lock()) return;  // superseded by a later attempt
+            if (!r) return;                                            // the next attempt follows
+            _loading.erase(l);
+            iconArrived(key, r.bitmap);
+        });
+    });
+}
+
+void MoreGamesApp::iconArrived(const std::string& key, platform::BitmapDataPtr bmp) {
+    std::erase(_queue, key);
+    auto it = _games.find(key);
+    if (it == _games.end() || it->second.icon_loaded) return;
+    GameInfo& info = it->second;
+    info.icon_loaded = true;
+    writeInfo(info);
+    info.icon_bmp = bmp;
+    redraw();
+    // Atomic replacement: a full storage leaves no icon file, and the next run fetches it again.
+    auto path = cachePath(gameFolder(key) + "ico.ibm");
+    auto png = platform::encodePng(*bmp);
+    if (!path || png.empty() || !platform::writeFile(*path, png))
+        platform::log("[MoreGamesApp] icon file not written: " + key);
+}
+
+void MoreGamesApp::redraw() { _view->redraw(_shown); }
+
+}  // namespace promotion

@@ -1,0 +1,77 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/Json.h"
+#include "platform/core/Runtime.h"
+#include "platform/storage/StorageDirs.h"
+#include "promotion/GameInfo.h"
+
+namespace platform {
+class DisplayObjectContainer;
+class HttpRequest;
+}  // namespace platform
+
+namespace promotion {
+
+class View;
+
+// The more-games module: the list of the maker's other games, its icon loader and its disk cache
+// "quillfenmoreApps", so that the screen opens with its icons while the device is offline.
+class MoreGamesApp {
+public:
+    static constexpr const char* kCacheDir = "quillfenmoreApps";
+    static constexpr int ICON_DELAY = 30;  // frames between attempts grow by this
+
+    MoreGamesApp(const std::string& key, std::function<void(const GameInfo&)> click);
+    ~MoreGamesApp();
+    MoreGamesApp(const MoreGamesApp&) = delete;
+    MoreGamesApp& operator=(const MoreGamesApp&) = delete;
+
+    // A more-games list of the service: {total, games: [...]}.
+    void newGamesListFromServer(const platform::Json& list);
+    // The entry of the key at a position of the shown list, or nullptr.
+    const GameInfo* getGameInfo(int rowIndex) const;
+    const GameInfo* find(const std::string& key) const;
+    void show(platform::DisplayObjectContainer& host);
+    // Closes the screen; true when it was open ("moreAppsDismissed" is dispatched first).
+    bool hide();
+    void rowClicked(const GameInfo& info) { _click(info); }
+
+    const std::vector<std::string>& shownList() const { return _shown; }
+    View& view() { return *_view; }
+    bool externalWrite() const { return _externalWrite; }
+    // The icon queue, as keys, in order.
+    const std::vector<std::string>& iconQueue() const { return _queue; }
+
+private:
+    std::optional<std::filesystem::path> cachePath(const std::string& relative) const;
+    void readCachedList();
+    void writeList(const std::vector<std::string>& keys) const;
+    void writeInfo(const GameInfo& info) const;
+    void loadIconFromDisk(const std::string& key);
+    void queueIcon(const std::string& key);
+    void tick();
+    void download(const std::string& key);
+    void iconArrived(const std::string& key, platform::BitmapDataPtr bmp);
+    void redraw();
+
+    std::string _key;
+    std::function<void(const GameInfo&)> _click;
+    std::map<std::string, GameInfo> _games;
+    std::vector<std::string> _shown;
+    std::vector<std::string> _queue;
+    std::map<std::string, std::shared_ptr<platform::HttpRequest>> _loading;
+    std::set<std::string> _decoding;  // keys whose downloaded icon is being decoded: no new attempt
+    bool _externalWrite = false;
+    std::unique_ptr<View> _view;
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    platform::Runtime* _runtime;
+    platform::Runtime::HookId _tick = 0;
+};
+
+}  // namespace promotion

@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/display/DisplayObjectContainer.h"
+#include "promotion/QuillFen.h"
+
+namespace promotion {
+
+// A banner icon: an inner thumb clip into which the game's icon is loaded, and the copies of its
+// game's ids, store address, device identifier and master id taken when it was made. A release on
+// it reports the click and opens the store.
+class Frame1 : public platform::Sprite {
+public:
+    static std::shared_ptr<Frame1> create(BannerIconInfo info, int size);
+    Frame1(BannerIconInfo info, int size);  // use create(): the thumb is added once it is owned
+
+    const std::string& game_id() const { return _info.game_id; }
+    std::string campaign_id() const { return std::to_string(_info.campaign_id); }
+    const BannerIconInfo& info() const { return _info; }
+    int size() const { return _size; }
+    const std::shared_ptr<platform::Sprite>& thumb() const { return _thumb; }
+    // The icon picture once it has arrived, else nullptr.
+    platform::DisplayObjectPtr picture() const;
+    // Starts loading the icon picture; its arrival refreshes the carousel.
+    void load(const std::string& url);
+
+private:
+    BannerIconInfo _info;
+    int _size;
+    std::shared_ptr<platform::Sprite> _thumb;
+};
+
+}  // namespace promotion

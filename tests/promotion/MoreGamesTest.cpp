@@ -1,0 +1,322 @@
+// The more-games module and its screen: scrolling, row recycling, the icon queue and the offline cache.
+#include <filesystem>
+
+#include "PromoFixture.h"
+#include "platform/display/TextField.h"
+#include "platform/storage/Files.h"
+#include "promotion/MoreGamesApp.h"
+#include "promotion/View.h"
+
+namespace promo_test {
+namespace {
+
+using platform::Json;
+using promotion::GameInfo;
+using promotion::MoreGamesApp;
+using promotion::View;
+
+// A context with the library, the fixture's storage and a host clip on the stage; the facade is not
+// started, the module is made directly.
+struct ScreenRun {
+    explicit ScreenRun(const platform::TempStorage& storage) {
+        storage.apply();
+        ctx.set<platform::Stage>(stage);
+        platform::Library::current().load(settings::kAssetsDir);
+        stage->addChild(host);
+        promotion::QuillFen::DISPACHER().addEventListener(promotion::QuillFen::MOREAPPS_DISMISSED,
+                                                          [this](platform::Event&) { ++dismissed; });
+    }
+    std::unique_ptr<MoreGamesApp> module() {
+        return std::make_unique<MoreGamesApp>(kKey, [this](const GameInfo& g) { clicked.push_back(g.key()); });
+    }
+    template <class Done>
+    bool frames(Done done, int max = 900) {
+        for (int i = 0; i < max && !done(); ++i) {
+            ctx.runtime().waitForOutsideWork(33);  // a transfer gets a frame's time, as on a device
+            ctx.runFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+    platform::Context ctx;
+    std::shared_ptr<platform::Stage> stage = std::make_shared<platform::Stage>(1280, 768);
+    std::shared_ptr<platform::Sprite> host = std::make_shared<platform::Sprite>();
+    std::vector<std::string> clicked;
+    int dismissed = 0;
+};
+
+class MoreGamesTest : public PromoFixture {
+protected:
+    // A list of n games, campaign 100 + i and game i, icons served by the stand-in.
+    Json list(int n, const std::string& stamp = "20240101", int total = -1) {
+        Json games = Json::array();
+        for (int i = 1; i <= n; ++i)
+            games.push_back({{"campaign_id", 100 + i},
+                             {"id_game", i},
+                             {"title", "Game " + std::to_string(i)},
+                             {"icon_url", standIn().promoBase() + "images/uploads/icon-sunny-farm.png"},
+                             {"icon_last_update", stamp},
+                             {"market_url", "https://store.example/" + std::to_string(i)},
+                             {"priority", 1},
+                             {"featured", i == 1 ? 1 : 0}});
+        return {{"total", total < 0 ? n : total}, {"games", games}};
+    }
+    std::filesystem::path cache(const std::string& rel) {
+        return *platform::storagePath(platform::StorageDir::Documents, std::string(MoreGamesApp::kCacheDir) + "/" + rel);
+    }
+    std::size_t iconFetches() { return standIn().log("promo/images/uploads/*").size(); }
+};
+
+// Where a row clip's centre is on the stage.
+platform::Point rowCentre(const View::Row& row) {
+    auto b = row.clip->getBounds(row.clip->stage());
+    return {b.x + b.width / 2, b.y + b.height / 2};
+}
+
+TEST_F(MoreGamesTest, ScrollLimitsByListLength) {
+    // The container's y at the end of the list; 384 is the start.
+    struct Case {
+        int games;
+        double end;
+        bool buttons;
+    } cases[] = {{6, 384, false}, {7, 331, false}, {8, 203, false}, {9, 75, true}, {100, -11573, true}};
+    for (auto c : cases) {
+        ScreenRun r(storage);
+        auto m = r.module();
+        m->newGamesListFromServer(list(c.games));
+        m->show(*r.host);
+        View& v = m->view();
+        for (int i = 0; i < 400; ++i) v.moveStep(60);
+        EXPECT_EQ(v.containerY(), c.end) << c.games << " games";
+        r.ctx.runFrames(1);
+        auto up = v.skin()->getChildByName("btnUp"), down = v.skin()->getChildByName("btnDown");
+        EXPECT_EQ(up->visible(), c.buttons && c.end < 384) << c.games;
+        EXPECT_FALSE(down->visible()) << c.games;  // at the end
+        // The rows hold consecutive games in display order, each at its place in the list.
+        const auto& rows = v.rows();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].index, v.topIndex() + int(i));
+            EXPECT_EQ(rows[i].clip->y(), rows[i].index * View::BTN_H);
+            EXPECT_EQ(rows[i].clip->visible(), rows[i].index < c.games);
+        }
+        for (int i = 0; i < 400; ++i) v.moveStep(-60);
+        EXPECT_EQ(v.containerY(), 384) << c.games << " games, back at the start";
+        EXPECT_EQ(v.topIndex(), 0);
+        r.ctx.runFrames(1);
+        EXPECT_EQ(down->visible(), c.buttons) << c.games;
+        EXPECT_FALSE(up->visible());
+    }
+}
+
+TEST_F(MoreGamesTest, RowsRecycleTwoAtATime) {
+    ScreenRun r(storage);
+    auto m = r.module();
+    m->newGamesListFromServer(list(30));
+    m->show(*r.host);
+    View& v = m->view();
+    v.moveStep(1);    // the first step at the start settles the shift counter at 256
+    v.moveStep(512);  // 256 - 512 = -256: not yet past the top limit
+    EXPECT_EQ(v.topIndex(), 0);
+    v.moveStep(1);
+    EXPECT_EQ(v.topIndex(), 2);
+    EXPECT_EQ(v.rows().front().index, 2);
+    EXPECT_EQ(v.rows().back().index, 12);
+    EXPECT_EQ(v.rows().back().key, "113_13");
+}
+
+TEST_F(MoreGamesTest, DragFlingAndClicks) {
+    ScreenRun r(storage);
+    auto m = r.module();
+    m->newGamesListFromServer(list(20));
+    m->show(*r.host);
+    View& v = m->view();
+    r.ctx.runFrames(1);
+    auto p = rowCentre(v.rows()[2]);
+    r.stage->pointerDown(p.x, p.y);
+    for (int i = 1; i <= 4; ++i) {
+        r.stage->pointerMove(p.x, p.y - 32 * i);  // 40 design units a frame (stage 768 / 960)
+        r.ctx.runFrames(1);
+        EXPECT_DOUBLE_EQ(v.speed(), 40);
+    }
+    double y = v.containerY();
+    r.stage->pointerUp(p.x, p.y - 128);
+    r.ctx.runFrames(1);
+    // The fling takes the drag's largest speed, halved each frame of the drag, then slows by 0.9.
+    EXPECT_DOUBLE_EQ(v.speed(), 20);
+    r.ctx.runFrames(1);
+    EXPECT_DOUBLE_EQ(v.speed(), 18);
+    r.frames([&] { return std::abs(v.speed()) < 1; });
+    EXPECT_LT(v.containerY(), y - 150);
+    EXPECT_TRUE(r.clicked.empty());  // the release ended a drag
+
+    // A plain press and release on one row opens its game; a release on another row does nothing.
+    auto& row = v.rows()[3];
+    auto c = rowCentre(row);
+    r.stage->pointerDown(c.x, c.y);
+    r.ctx.runFrames(1);
+    r.stage->pointerUp(c.x, c.y);
+    ASSERT_EQ(r.clicked.size(), 1u);
+    EXPECT_EQ(r.clicked[0], row.key);
+    auto other = rowCentre(v.rows()[4]);
+    r.stage->pointerDown(c.x, c.y);
+    r.ctx.runFrames(1);
+    r.stage->pointerMove(other.x, other.y);
+    r.stage->pointerUp(other.x, other.y);
+    EXPECT_EQ(r.clicked.size(), 1u);
+    EXPECT_EQ(r.dismissed, 0);
+
+    // The close button dismisses once; reopening keeps the scroll position.
+    double at = v.containerY();
+    EXPECT_TRUE(m->hide());
+    EXPECT_FALSE(m->hide());
+    EXPECT_EQ(r.dismissed, 1);
+    m->show(*r.host);
+    EXPECT_EQ(v.containerY(), at);
+}
+
+TEST_F(MoreGamesTest, UpAndDownButtonsScrollAndStop) {
+    ScreenRun r(storage);
+    auto m = r.module();
+    m->newGamesListFromServer(list(20));
+    m->show(*r.host);
+    View& v = m->view();
+    r.ctx.runFrames(2);
+    auto down = v.skin()->getChildByName("btnDown");
+    ASSERT_TRUE(down->visible());
+    auto b = down->getBounds(r.stage.get());
+    r.stage->pointerDown(b.x + b.width / 2, b.y + b.height / 2);
+    r.ctx.runFrames(2);
+    double y = v.containerY();
+    r.ctx.runFrames(1);
+    EXPECT_EQ(y - v.containerY(), 32);
+    r.stage->pointerUp(b.x + b.width / 2, b.y + b.height / 2);
+    r.frames([&] { return std::abs(v.speed()) < 1; });
+    EXPECT_TRUE(r.clicked.empty());
+}
+
+TEST_F(MoreGamesTest, IconQueueScheduleWithoutLimit) {
+    standIn().fault("promo/images/uploads/*", "status", "500");
+    ScreenRun r(storage);
+    auto m = r.module();
+    m->newGamesListFromServer(list(3));
+    ASSERT_EQ(m->iconQueue(), (std::vector<std::string>{"101_1", "102_2", "103_3"}));
+    EXPECT_EQ(m->find("101_1")->icon_load_timer, 30);
+    EXPECT_EQ(m->find("102_2")->icon_load_timer, 45);
+    EXPECT_EQ(m->find("103_3")->icon_load_timer, 60);
+    // Attempts of the first game start 30 frames after queueing, then 30, 60, 90 ... apart.
+    struct Step {
+        int frame, tries;
+    } steps[] = {{29, 0}, {30, 1}, {59, 1}, {60, 2}, {120, 3}, {210, 4}, {330, 5}, {480, 6}};
+    int at = 0;
+    for (auto s : steps) {
+        r.ctx.runFrames(s.frame - at);
+        at = s.frame;
+        EXPECT_EQ(m->find("101_1")->icon_load_try, s.tries) << "frame " << s.frame;
+    }
+    EXPECT_EQ(m->iconQueue().size(), 3u);
+}
+
+TEST_F(MoreGamesTest, OfflineStartShowsTheCachedListWithIconsFromDisk) {
+    {
+        ScreenRun r(storage);
+        auto m = r.module();
+        EXPECT_FALSE(promotion::QuillFen::state().moreGamesEnable);
+        m->newGamesListFromServer(list(3));
+        ASSERT_TRUE(r.frames([&] { return m->iconQueue().empty(); }));
+        EXPECT_EQ(platform::readTextRecord(cache(std::string("list_") + kKey + ".jsn")), "101_1,102_2,103_3");
+        for (const char* f : {"101/1/info.jsn", "101/1/ico.ibm", "103/3/ico.ibm"})
+            EXPECT_TRUE(std::filesystem::exists(cache(f))) << f;
+        auto info = Json::parse(*platform::readTextRecord(cache("102/2/info.jsn")));
+        EXPECT_EQ(info["title"], "Game 2");
+        EXPECT_EQ(info["icon_loaded"], true);
+        EXPECT_TRUE(info["icon_bmp"].is_null());
+    }
+    EXPECT_EQ(iconFetches(), 3u);
+    standIn().reset();
+    standIn().fault("*", "close");
+    ScreenRun r(storage);
+    auto m = r.module();
+    EXPECT_TRUE(promotion::QuillFen::state().moreGamesEnable);
+    EXPECT_EQ(m->shownList(), (std::vector<std::string>{"101_1", "102_2", "103_3"}));
+    m->show(*r.host);
+    ASSERT_TRUE(r.frames([&] { return m->find("103_3")->icon_bmp != nullptr; }));
+    r.ctx.runFrames(60);
+    EXPECT_TRUE(standIn().log("*").empty());
+    EXPECT_TRUE(m->iconQueue().empty());
+    auto loading = m->view().rows()[0].clip->getChildByName("loadingCircle");
+    EXPECT_FALSE(loading->visible());
+}
+
+TEST_F(MoreGamesTest, AListRewritesTheFileOnlyWhenItDiffers) {
+    std::string listFile = std::string("list_") + kKey + ".jsn";
+    {
+        ScreenRun r(storage);
+        auto m = r.module();
+        m->newGamesListFromServer(list(3));
+        ASSERT_TRUE(r.frames([&] { return m->iconQueue().empty(); }));
+        auto written = std::filesystem::last_write_time(cache(listFile));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Json same = list(3);
+        same["games"][1]["title"] = "Renamed";  // a title alone changes nothing in the run
+        same["games"][2]["icon_last_update"] = "20231231";  // an older stamp neither
+        m->newGamesListFromServer(same);
+        r.ctx.runFrames(120);
+        EXPECT_EQ(std::filesystem::last_write_time(cache(listFile)), written);
+        EXPECT_EQ(m->find("102_2")->title, "Game 2");
+        EXPECT_EQ(iconFetches(), 3u);
+
+        // A newer stamp fetches the icon again and rewrites its info; a game left out stays shown.
+        Json next = list(2);
+        next["games"][0]["icon_last_update"] = "20240201";
+        m->newGamesListFromServer(next);
+        ASSERT_TRUE(r.frames([&] { return iconFetches() == 4 && m->iconQueue().empty(); }));
+        EXPECT_NE(std::filesystem::last_write_time(cache(listFile)), written);
+        EXPECT_EQ(Json::parse(*platform::readTextRecord(cache("101/1/info.jsn")))["icon_last_update"], "20240201");
+        EXPECT_EQ(m->shownList().size(), 3u);
+    }
+    ScreenRun r(storage);
+    auto m = r.module();
+    EXPECT_EQ(m->shownList(), (std::vector<std::string>{"101_1", "102_2"}));
+}
+
+TEST_F(MoreGamesTest, DamagedCacheFilesAndOddListsEndInTheFallback) {
+    {
+        ScreenRun r(storage);
+        auto m = r.module();
+        m->newGamesListFromServer(list(4));
+        ASSERT_TRUE(r.frames([&] { return m->iconQueue().empty(); }));
+    }
+    auto png = platform::readFile(cache("101/1/ico.ibm"));
+    platform::writeFile(cache("101/1/ico.ibm"), std::string(png->begin(), png->begin() + 200));  // torn icon
+    platform::writeFile(cache("102/2/info.jsn"), std::string("\x00\x05{\"cam", 7));            // not JSON
+    platform::writeTextRecord(cache("103/3/info.jsn"), "[1,2,3]");                              // wrong shape
+    standIn().reset();
+    {
+        ScreenRun r(storage);
+        auto m = r.module();
+        EXPECT_EQ(m->shownList(), (std::vector<std::string>{"101_1", "104_4"}));
+        ASSERT_TRUE(r.frames([&] { return m->find("101_1")->icon_bmp != nullptr; }));
+        EXPECT_EQ(iconFetches(), 1u);  // the torn icon only
+
+        // A count past the array, entries that are not games, a title of thousands of characters.
+        Json odd = list(2, "20240101", 50);
+        odd["games"].push_back("not a game");
+        odd["games"].push_back({{"campaign_id", "x"}, {"id_game", 3}});
+        odd["games"][1]["title"] = std::string(20000, 'W');
+        odd["total"] = 50;
+        m->newGamesListFromServer(odd);
+        m->newGamesListFromServer(Json("garbage"));
+        m->newGamesListFromServer(Json::object());
+        m->show(*r.host);
+        r.ctx.runFrames(3);
+        auto title = m->view().rows()[1].clip->child<platform::TextField>("txtTitle");
+        EXPECT_LE(title->text().size(), View::kMaxTitleBytes + 4);
+    }
+    platform::writeFile(cache(std::string("list_") + kKey + ".jsn"), std::string("\xff\xff" "101_1", 7));  // torn list
+    ScreenRun r(storage);
+    auto m = r.module();
+    EXPECT_TRUE(m->shownList().empty());
+}
+
+}  // namespace
+}  // namespace promo_test

@@ -6,6 +6,7 @@
 
 #include <StandIn.h>
 
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "privacy/BootUp.h"
 #include "privacy/CtrlEU.h"
 #include "privacy/PrivacyPolicy.h"
+#include "promotion/utils/Path.h"
 
 namespace {
 
@@ -37,22 +39,34 @@ const char* name(Fault f) {
 }
 
 // What the game waits for at most: the consent script 150 frames, every other request the
-// client's time-out, set short here.
+// client's time-out, set short here. Oversized: over the caps of both text and pictures.
 constexpr long kTimeoutMs = 1500;
 constexpr long kSlowerMs = 4000;
 
 std::string var(const std::string& n) { return privacy::PrivacyPolicy::INS().getGlobalValue(n).toText(); }
 
-// A consent script that closes the forms at once with an answer to report.
+// A consent script that closes the forms at once with an answer to report, as a parent's earlier
+// answer would.
 const char* kAgreeAtOnce = "btnMainConsent.scaleX:'0', onStart:'int_callback=1; int_agree=1; int_iba=0; goto=game;'";
 
 struct Route {
-    const char* key;  // the stand-in's route key
+    const char* key;  // the stand-in's route key or pattern
     // Run before the game starts (answers the route's neighbours need).
     std::function<void(standin::StandIn&)> setUp;
-    // What the player meets when the route failed, checked once play went on.
+    // What the player meets when the route failed, checked once play went on (none: the screens
+    // themselves, with what their caches hold, are the fallback).
     std::function<void(Fault)> expectFallback;
+    const char* oversizedKey = nullptr;  // the route a pattern's oversized answer is set for
 };
+
+// The registration answer of the stand-in without its more-games list, so that the more-games
+// screen asks for the list itself.
+void registrationWithoutMoreGames(standin::StandIn& s) {
+    std::ifstream in(std::string(STANDIN_DATA_DIR) + "/promo/routes/getAuth/index.json");
+    platform::Json answer = platform::Json::parse(in);
+    answer.erase("moreapps");
+    s.answer("promo/getAuth/index", answer.dump());
+}
 
 const Route kRoutes[] = {
     {"consent/script", nullptr,
@@ -63,7 +77,7 @@ const Route kRoutes[] = {
          EXPECT_EQ(var("int_iba"), "0");
          EXPECT_EQ(var("int_coppa"), "1");
      }},
-    {"consent/report", [](standin::StandIn& s) { s.answer("consent/script", kAgreeAtOnce, "text/plain", 200); },
+    {"consent/report", nullptr,
      [](Fault f) {
          if (f == Fault::Down) {  // the whole consent service: the start-up fallback, its report lost
              EXPECT_EQ(var("int_agree"), "null");
@@ -74,6 +88,11 @@ const Route kRoutes[] = {
          // report pending for the next forms-closed.
          EXPECT_EQ(var("int_callback"), f == Fault::Malformed ? "0" : "1");
      }},
+    {"promo/getAuth/index", nullptr, nullptr},
+    {"promo/campaign/view", nullptr, nullptr},
+    {"promo/campaign/viewMoreapps", registrationWithoutMoreGames, nullptr},
+    {"promo/sendData/*", nullptr, nullptr, "promo/sendData/impression"},
+    {"promo/images/uploads/*", nullptr, nullptr, "promo/images/uploads/icon-sunny-farm.png"},
 };
 
 class ServiceFault : public ::testing::TestWithParam<std::tuple<int, Fault>> {
@@ -89,14 +108,26 @@ protected:
             case Fault::Closed: s.fault(route().key, "close"); break;
             case Fault::Malformed: s.fault(route().key, "malformed"); break;
             case Fault::Oversized:
-                s.answer(route().key, std::string((1u << 20) + 1, 'x'), "text/plain", 200);
+                s.answer(route().oversizedKey ? route().oversizedKey : route().key, std::string((8u << 20) + 1, 'x'),
+                         "text/plain", 200);
                 break;
         }
     }
 };
 
+// Clicks the topmost visible object whose name path ends with `path`, if there is one.
+bool clickIfShown(platform::HeadlessHost& host, const std::string& path) {
+    platform::Point p;
+    if (!host.host().findByPath(path, p)) return false;
+    host.host().stage().pointerDown(p.x, p.y);
+    host.host().stage().pointerUp(p.x, p.y);
+    return true;
+}
+
 TEST_P(ServiceFault, TheTitleIsReachedPlayGoesOnAndTheFallbackShows) {
     standin::StandIn service;
+    // Every route but the script itself meets a consent service whose forms close at once.
+    if (std::string(route().key) != "consent/script") service.answer("consent/script", kAgreeAtOnce, "text/plain", 200);
     if (route().setUp) route().setUp(service);
     applyFault(service);
 
@@ -109,18 +140,49 @@ TEST_P(ServiceFault, TheTitleIsReachedPlayGoesOnAndTheFallbackShows) {
     platform::HttpClient::current().setLimits(limits);
     std::string origin = fault() == Fault::Down ? "http://127.0.0.1:1" : service.origin();
     privacy::PrivacyPolicy::INS().consentBase = origin + "/consent/";
+    promotion::Path::setBase(origin + "/promo/");
     host.host().start();
 
     auto main = host.host().stage().child<platform::MovieClip>("main");
     ASSERT_TRUE(main);
-    for (int i = 0; i < 900 && main->currentFrame() != 2; ++i) host.step();
-    ASSERT_EQ(main->currentFrame(), 2) << "the title was not reached";
-    std::istringstream play("click @titleMc.playBtn\nwait 10\nclick @selectBar.d1\nwait 50\n");
-    std::ostringstream err;
-    ASSERT_EQ(host.runScript(play, err), 0) << err.str();
-    EXPECT_EQ(main->currentFrame(), 4) << "play did not go on into the bedroom";
+    auto& app = host.host().context().app();
+    // Frames until `done`, at most `frames`.
+    auto until = [&](int frames, const std::function<bool()>& done) {
+        for (int i = 0; i < frames && !done(); ++i) host.step();
+        return done();
+    };
+    auto shown = [&](const char* path) {
+        platform::Point p;
+        return host.host().findByPath(path, p);
+    };
+    ASSERT_TRUE(until(900, [&] { return main->currentFrame() == 2 && shown("titleMc.playBtn"); })) << "no title";
+    // Into the bedroom; away and back (the resume panel with its promotion banner); the show
+    // screen with its house interstitial; the more-games screen; and back to the chooser.
+    clickIfShown(host, "titleMc.playBtn");
+    ASSERT_TRUE(until(300, [&] { return main->currentFrame() == 3; })) << "no room chooser";
+    host.step(60);  // the chooser's slide
+    ASSERT_TRUE(clickIfShown(host, "selectBar.d1"));
+    ASSERT_TRUE(until(300, [&] { return main->currentFrame() == 4; })) << "no bedroom";
+    host.step(60);
+    app.deactivate();
+    host.step(5);
+    app.activate();
+    host.step(60);
+    clickIfShown(host, "resume_ui");
+    host.step(20);
+    ASSERT_TRUE(clickIfShown(host, "s.showBtn"));
+    ASSERT_TRUE(until(300, [&] { return main->currentFrame() == 6 && shown("main.moreBtn"); })) << "no show screen";
+    host.step(120);  // the house interstitial comes 2 s after the first show screen of a run
+    if (clickIfShown(host, "btnClose")) host.step(40);
+    ASSERT_TRUE(clickIfShown(host, "main.moreBtn"));
+    host.step(90);
+    if (clickIfShown(host, "btnClose")) host.step(40);
+    ASSERT_TRUE(until(300, [&] { return shown("replayBtn"); }));
+    clickIfShown(host, "replayBtn");
+    EXPECT_TRUE(until(300, [&] { return main->currentFrame() == 3; })) << "play did not go on to the chooser";
     EXPECT_TRUE(privacy::BootUp::instance().isInit());
-    route().expectFallback(fault());
+    if (fault() != Fault::Down) EXPECT_FALSE(service.log(route().key).empty()) << "the game never called " << route().key;
+    if (route().expectFallback) route().expectFallback(fault());
 }
 
 INSTANTIATE_TEST_SUITE_P(

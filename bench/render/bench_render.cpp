@@ -2,6 +2,8 @@
 // full-frame copy of a 1280 x 768 ARGB picture measured in the same run. The frames are those of
 // play: the stage compositor draws each one into the previous frame's picture while the player drags
 // one large item, a glowing item slides and another fades; the whole-scene redraw is reported beside it.
+// The same scene in a 3840 x 2160 window (full screen on a 4K screen) against a copy of that size,
+// also with each frame's redrawn parts copied on into the window's pixels as the desktop host does.
 #include <benchmark/benchmark.h>
 
 #include "../MedianReporter.h"
@@ -32,12 +34,14 @@ namespace {
 struct BusyScene {
     Context ctx;
     std::shared_ptr<Stage> stage = std::make_shared<Stage>();
-    BitmapData target{1280, 768, false};
+    BitmapData target;
+    Matrix view;  // the 1280 x 768 stage stretched to the target
     StageCompositor compositor;
     DisplayObjectPtr dragged, sliding, fading;
     int tick = 0;
 
-    BusyScene() {
+    BusyScene(int width, int height)
+        : target(width, height, false), view(Matrix::scaling(width / 1280.0, height / 768.0)) {
         Library& lib = Library::current();
         lib.load(settings::kAssetsDir);
         auto back = std::make_shared<VectorShape>(lib.svg("art/room1/back.svg"));
@@ -86,6 +90,7 @@ struct BusyScene {
     void render() {
         target.fillRect(target.rect(), 0xFFFFFFFF);
         Renderer::Options opt;
+        opt.matrix = view;
         Renderer::renderTo(target, *stage, opt);
     }
     // One frame of play: the changes of a frame, then the compositor's frame.
@@ -96,32 +101,36 @@ struct BusyScene {
         dragged->setPosition(dragged->x() + 3 * step, dragged->y() + 2 * step);
         sliding->setX(sliding->x() + step);
         fading->setAlpha(0.5 + 0.5 * std::cos(tick * 0.1));
-        compositor.render(target, *stage, Matrix{}, 0xFFFFFF);
+        compositor.render(target, *stage, view, 0xFFFFFF);
+    }
+    // The redrawn parts copied into the window's pixels, as the desktop host does.
+    void upload(BitmapData& window) {
+        for (const Rectangle& r : compositor.lastRedrawn()) window.copyPixels(target, r, {r.x, r.y});
     }
 };
 
-BusyScene* g_scene = nullptr;
-
-void BM_RenderBusyScene(benchmark::State& state) {
+void BM_RenderBusyScene(benchmark::State& state, BusyScene* scene) {
     for (auto _ : state) {
-        g_scene->render();
-        benchmark::DoNotOptimize(g_scene->target.data());
+        scene->render();
+        benchmark::DoNotOptimize(scene->target.data());
     }
 }
 
-void BM_PlayFrames(benchmark::State& state) {
+// With `window`, each frame's redrawn parts are also copied into a picture of the window.
+void BM_PlayFrames(benchmark::State& state, BusyScene* scene, BitmapData* window) {
     double share = 0;
     for (auto _ : state) {
-        g_scene->playFrame();
-        share += g_scene->compositor.lastRedrawnShare();
-        benchmark::DoNotOptimize(g_scene->target.data());
+        scene->playFrame();
+        if (window) scene->upload(*window);
+        share += scene->compositor.lastRedrawnShare();
+        benchmark::DoNotOptimize(scene->target.data());
     }
     state.counters["redrawn_share"] = share / std::max<double>(1, double(state.iterations()));
-    state.counters["offscreen_made"] = double(g_scene->compositor.offscreenPicturesMade());
+    state.counters["offscreen_made"] = double(scene->compositor.offscreenPicturesMade());
 }
 
-void BM_FullFrameCopy(benchmark::State& state) {
-    BitmapData src(1280, 768, true, 0x80FF8800), dst(1280, 768, true, 0);
+void BM_FullFrameCopy(benchmark::State& state, int width, int height) {
+    BitmapData src(width, height, true, 0x80FF8800), dst(width, height, true, 0);
     for (auto _ : state) {
         dst.copyPixels(src, src.rect(), {0, 0});
         benchmark::DoNotOptimize(dst.data());
@@ -131,20 +140,35 @@ void BM_FullFrameCopy(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    BusyScene scene;
-    g_scene = &scene;
+    // The design size, and a 4K screen's full-screen window (the stage stretched 3 x 2.8125).
+    BusyScene scene(1280, 768);
     scene.render();  // warm the caches once, as every later frame finds them
-    benchmark::RegisterBenchmark("play_frames", BM_PlayFrames)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("render_busy_scene", BM_RenderBusyScene)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("full_frame_copy", BM_FullFrameCopy)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+    // The desktop host's budget for a window of that size.
+    VectorShape::setRasterBudget(VectorShape::rasterBudgetForWindow(3840, 2160));
+    BusyScene large(3840, 2160);
+    large.render();
+    BitmapData largeWindow(3840, 2160, false);
+    auto add = [](const char* name, auto fn, auto... args) {
+        benchmark::RegisterBenchmark(name, fn, args...)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+    };
+    add("play_frames", BM_PlayFrames, &scene, static_cast<BitmapData*>(nullptr));
+    add("render_busy_scene", BM_RenderBusyScene, &scene);
+    add("full_frame_copy", BM_FullFrameCopy, 1280, 768);
+    add("play_frames_4k", BM_PlayFrames, &large, static_cast<BitmapData*>(nullptr));
+    add("play_frames_4k_uploaded", BM_PlayFrames, &large, &largeWindow);
+    add("full_frame_copy_4k", BM_FullFrameCopy, 3840, 2160);
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double play = reporter.medians["play_frames"], whole = reporter.medians["render_busy_scene"],
-           copy = reporter.medians["full_frame_copy"];
-    if (copy > 0) {
-        std::printf("figure render_frame_vs_copy %.2f goal 4\n", play / copy);
-        std::printf("whole-scene redraw: %.2f full-frame copies\n", whole / copy);
+    auto& m = reporter.medians;
+    if (m["full_frame_copy"] > 0) {
+        std::printf("figure render_frame_vs_copy %.2f goal 4\n", m["play_frames"] / m["full_frame_copy"]);
+        std::printf("whole-scene redraw: %.2f full-frame copies\n", m["render_busy_scene"] / m["full_frame_copy"]);
+    }
+    if (m["full_frame_copy_4k"] > 0) {
+        std::printf("figure render_frame_4k_vs_copy %.2f goal 2\n", m["play_frames_4k"] / m["full_frame_copy_4k"]);
+        std::printf("figure render_frame_4k_uploaded_vs_copy %.2f goal 3\n",
+                    m["play_frames_4k_uploaded"] / m["full_frame_copy_4k"]);
     }
     return 0;
 }

@@ -56,20 +56,23 @@ int main(int argc, char** argv) {
         else return usage();
     }
     game::registerGameClasses();
+    std::ifstream in;
+    if (!script.empty()) {
+        in.open(script);
+        if (!in) {
+            std::cerr << "cosy-rooms: cannot read script " << script << "\n";
+            return 2;
+        }
+    }
     try {
         if (!headless) {
             platform::DesktopHost desktop(options);
-            return desktop.run();
+            return desktop.run(script.empty() ? nullptr : &in);
         }
         platform::HeadlessHost host(options);
         host.host().context().app().device.systemLanguage = platform::systemLanguageFromLocale();
         host.host().start();
         if (script.empty()) return 0;
-        std::ifstream in(script);
-        if (!in) {
-            std::cerr << "cosy-rooms: cannot read script " << script << "\n";
-            return 2;
-        }
         return host.runScript(in, std::cerr);
     } catch (const platform::NoDisplay& e) {
         std::cerr << "cosy-rooms: no display (" << e.what() << ")\n";

@@ -131,6 +131,32 @@ TEST(DesktopRating, TheDialogShowsItsTextsAndRemembersLaterNeverAndRate) {
     EXPECT_FALSE(last.service.hasMetConditions()) << "declined, also in the next run";
 }
 
+// The dialog takes every device key while it shows, as a dialog does on a phone; back is "later".
+TEST(DesktopRating, TheDialogTakesTheKeysAndBackIsLater) {
+    platform::Context outer;  // the storage's first context; each run makes its own
+    platform::TempStorage storage;
+    AppRun run(storage);
+    auto& app = run.ctx.app();
+    std::vector<platform::Key> heard;
+    app.addEventListener(platform::KeyboardEvent::KEY_DOWN, [&](platform::Event& e) {
+        heard.push_back(static_cast<platform::KeyboardEvent&>(e).key);
+    });
+    run.service.applicationLaunched();
+    run.service.applicationLaunched();
+    run.service.userDidSignificantEvent();
+    run.service.showRateDialog();
+    for (auto key : {platform::Key::Menu, platform::Key::Search, platform::Key::Other}) app.keyDown(key);
+    EXPECT_TRUE(run.dialog()) << "only back answers the dialog";
+    app.keyDown(platform::Key::Back);
+    EXPECT_FALSE(run.dialog());
+    EXPECT_EQ(run.events.back(), RatingPromptService::LATER_SELECTED);
+    EXPECT_FALSE(run.service.hasMetConditions()) << "not again the same day";
+    EXPECT_TRUE(heard.empty()) << "no key reached the game";
+    EXPECT_FALSE(app.quitRequested());
+    app.keyDown(platform::Key::Menu);
+    EXPECT_EQ(heard, std::vector<platform::Key>{platform::Key::Menu}) << "closed, the keys are the game's again";
+}
+
 TEST(DesktopRating, AutoPromptAsksByItselfOnceTheConditionsHold) {
     platform::Context outer;  // the storage's first context; each run makes its own
     platform::TempStorage storage;

@@ -229,3 +229,49 @@ TEST_F(DesktopBridge, TheRewardedVideoPlaysItsCountdownThenRewards) {
 }
 
 }  // namespace
+
+namespace {
+
+// A full-window ad takes every device key while it shows, as its own window would on a phone: the
+// game hears none and back does not quit; back closes the ad once its close button shows.
+TEST_F(DesktopBridge, AFullWindowAdTakesTheKeysAndBackClosesItOnceItMay) {
+    auto& app = ctx.app();
+    std::vector<platform::Key> heard;
+    app.addEventListener(platform::KeyboardEvent::KEY_DOWN, [&](platform::Event& e) {
+        heard.push_back(static_cast<platform::KeyboardEvent&>(e).key);
+        e.preventDefault();  // the game's own back: no quitting
+    });
+    struct Row {
+        const char* view;
+        std::function<void()> show;
+        int framesUntilClose;
+    };
+    auto interstitial = watched(bridge.createInterstitial());
+    auto video = watched(bridge.createRewardedVideo());
+    interstitial->load(childRequest());
+    video->load("reward-unit", childRequest());
+    ASSERT_TRUE(until([&] { return interstitial->isLoaded() && video->isLoaded(); }));
+    for (const Row& row : {Row{"interstitial", [&] { interstitial->show(); }, 95},
+                           Row{"rewarded", [&] { video->show(); }, 160}}) {
+        SCOPED_TRACE(row.view);
+        events.clear();
+        row.show();
+        ctx.runFrames(1);
+        for (auto key : {platform::Key::Back, platform::Key::Menu, platform::Key::Search, platform::Key::Other})
+            app.keyDown(key);
+        EXPECT_TRUE(heard.empty()) << "no key reaches the game";
+        EXPECT_FALSE(app.quitRequested());
+        EXPECT_TRUE(layer().getChildByName(row.view)) << "back during the count-down does nothing";
+        ctx.runFrames(row.framesUntilClose);
+        app.keyDown(platform::Key::Back);
+        EXPECT_TRUE(raised(AdEvent::CLOSED));
+        EXPECT_FALSE(layer().getChildByName(row.view));
+        EXPECT_TRUE(heard.empty()) << "the back that closed the ad is the ad's";
+        app.keyDown(platform::Key::Back);
+        EXPECT_EQ(heard, std::vector<platform::Key>{platform::Key::Back}) << "closed, the keys are the game's again";
+        heard.clear();
+    }
+    EXPECT_FALSE(app.quitRequested());
+}
+
+}  // namespace

@@ -94,3 +94,36 @@ TEST(Renderer, SvgGroupsDrawAndHitByShape) {
     EXPECT_EQ(bd.getPixel32(20, 20), 0xFFFF0000u);
     EXPECT_EQ(bd.getPixel32(20, 38), 0u);  // the other group is not drawn
 }
+
+// Rasters of every document share one budget: making more never goes over it, the least recently
+// used go first, and art whose raster was dropped draws the same pixels again.
+TEST(RasterCache, OneBudgetForAllDocumentsAndDroppedArtDrawsTheSame) {
+    const std::size_t saved = VectorShape::rasterBudget();
+    VectorShape::setRasterBudget(3 * 64 * 64 * 4);  // three of the 62 x 62 rasters below
+    auto draw = [](const std::shared_ptr<SvgDocument>& doc) {
+        VectorShape shape(doc);
+        BitmapData bd(64, 64, true, 0);
+        Matrix m = Matrix::scaling(1.5, 1.5);
+        bd.draw(shape, &m);
+        std::vector<std::uint32_t> px;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) px.push_back(bd.getPixel32(x, y));
+        return px;
+    };
+    std::vector<std::shared_ptr<SvgDocument>> docs;
+    for (int i = 0; i < 6; ++i)
+        docs.push_back(SvgDocument::fromData(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40' viewBox='0 0 40 40'><circle cx='20' cy='20' r='" +
+                std::to_string(12 + i) + "' fill='#3366cc'/></svg>",
+            "circle" + std::to_string(i)));
+    const auto first = draw(docs[0]);
+    for (auto& d : docs) {
+        draw(d);
+        EXPECT_LE(VectorShape::rasterBytes(), VectorShape::rasterBudget());
+    }
+    EXPECT_EQ(draw(docs[0]), first);  // its raster went out three documents ago
+    const std::size_t held = VectorShape::rasterBytes();
+    docs.clear();
+    EXPECT_LT(VectorShape::rasterBytes(), held);  // a document takes its rasters with it
+    VectorShape::setRasterBudget(saved);
+}

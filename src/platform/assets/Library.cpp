@@ -197,6 +197,7 @@ void Library::validate(const std::vector<std::string>& required) const {
     for (auto& [name, path] : bitmapFiles_) need(path, "bitmap " + name);
     for (auto& [name, path] : soundFiles_) need(path, "sound " + name);
     if (!missing.empty()) throw LibraryError(incomplete(missing));
+    std::map<std::string, std::string> svgTexts;
     for (auto& [name, sym] : symbols_) {
         if (sym.base != "MovieClip" && sym.base != "Sprite") fail(sym, "unknown base " + sym.base);
         auto children = sym.def.find("children");
@@ -210,13 +211,17 @@ void Library::validate(const std::vector<std::string>& required) const {
                 std::string ref = v->get<std::string>();
                 std::string file = ref.substr(0, ref.find('#'));
                 std::string id = ref.find('#') == std::string::npos ? "" : ref.substr(ref.find('#') + 1);
-                std::shared_ptr<SvgDocument> doc;
-                try {
-                    doc = svg(file);
-                } catch (const std::exception& e) {
-                    fail(sym, "child " + child + ": " + e.what());
+                // Art is parsed when a screen first shows it: here the file is only read and
+                // searched for the group's id.
+                auto text = svgTexts.find(file);
+                if (text == svgTexts.end()) {
+                    std::optional<Bytes> bytes = readFile(fs::path(assetsDir_) / file);
+                    if (!bytes) fail(sym, "child " + child + ": cannot read SVG file " + file);
+                    text = svgTexts.emplace(file, std::string(bytes->begin(), bytes->end())).first;
                 }
-                if (!doc->hasElement(id)) fail(sym, "child " + child + ": no group #" + id + " in " + file);
+                if (!id.empty() && text->second.find("id=\"" + id + "\"") == std::string::npos &&
+                    text->second.find("id='" + id + "'") == std::string::npos)
+                    fail(sym, "child " + child + ": no group #" + id + " in " + file);
             } else if (auto b = c.find("bitmap"); b != c.end()) {
                 if (!b->is_string() || !bitmapFiles_.count(b->get<std::string>()))
                     fail(sym, "child " + child + " uses unknown bitmap " + b->dump());
@@ -312,7 +317,11 @@ DisplayObjectPtr Library::makeChild(const Json& c, const Symbol& owner) const {
         auto hash = ref.find('#');
         std::string file = ref.substr(0, hash);
         std::string id = hash == std::string::npos ? "" : ref.substr(hash + 1);
-        return std::make_shared<VectorShape>(svg(file), id);
+        try {
+            return std::make_shared<VectorShape>(svg(file), id);
+        } catch (const std::runtime_error& e) {  // the file changed since it was checked, or is not SVG
+            throw LibraryError(owner.file + ": symbol " + owner.name + ": " + e.what());
+        }
     }
     if (auto b = c.find("bitmap"); b != c.end()) return std::make_shared<Bitmap>(bitmap(b->get<std::string>()), true);
     if (auto t = c.find("text"); t != c.end()) {

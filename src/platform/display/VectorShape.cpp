@@ -12,8 +12,8 @@ namespace platform {
 
 namespace {
 bool g_rasterCache = true;
-std::size_t g_rasterBytes = 0;
-constexpr std::size_t kRasterBudget = 192u << 20;
+std::size_t g_rasterBytes = 0, g_rasterPeak = 0;
+std::size_t g_rasterBudget = VectorShape::kDesignRasterBudget;
 constexpr int kMaxRasterSide = 4096;
 
 double quantize(double s) { return std::max(1.0 / 32, std::round(std::fabs(s) * 32) / 32); }
@@ -56,10 +56,7 @@ std::shared_ptr<SvgDocument> SvgDocument::load(const std::string& path) {
 }
 
 SvgDocument::~SvgDocument() {
-    for (auto& [k, r] : rasters_) {
-        g_rasterBytes -= r.bytes;
-        cairo_surface_destroy(r.surface);
-    }
+    while (!rasters_.empty()) drop(rasters_.begin());
     if (handle_) g_object_unref(handle_);
 }
 
@@ -85,11 +82,31 @@ void SvgDocument::render(cairo_t* cr, const std::string& id) const {
     rsvg_handle_render_layer(handle_, cr, r.empty() ? nullptr : r.c_str(), &vp, nullptr);
 }
 
+SvgDocument::RasterUse& SvgDocument::rasterUse() {
+    static RasterUse use;  // least recently used first
+    return use;
+}
+
+void SvgDocument::drop(std::map<std::string, Raster>::iterator it) const {
+    g_rasterBytes -= it->second.bytes;
+    cairo_surface_destroy(it->second.surface);
+    rasterUse().erase(it->second.use);
+    rasters_.erase(it);
+}
+
+void SvgDocument::makeRoom(std::size_t bytes) {
+    RasterUse& use = rasterUse();
+    while (g_rasterBytes + bytes > g_rasterBudget && !use.empty()) {
+        auto [doc, key] = use.front();
+        doc->drop(doc->rasters_.find(key));
+    }
+}
+
 const SvgDocument::Raster* SvgDocument::cached(const std::string& key) const {
     auto it = rasters_.find(key);
     if (it == rasters_.end()) return nullptr;
-    rasterOrder_.remove(key);
-    rasterOrder_.push_back(key);
+    RasterUse& use = rasterUse();
+    use.splice(use.end(), use, it->second.use);
     return &it->second;
 }
 
@@ -103,6 +120,7 @@ const SvgDocument::Raster* SvgDocument::make(const std::string& key, const std::
     double x1 = std::ceil(d.right()) + 1, y1 = std::ceil(d.bottom()) + 1;
     int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
     if (w <= 0 || h <= 0 || w > kMaxRasterSide || h > kMaxRasterSide) return nullptr;
+    if (std::size_t(w) * h * 4 > g_rasterBudget) return nullptr;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(s);
     cairo_matrix_t m;
@@ -112,32 +130,38 @@ const SvgDocument::Raster* SvgDocument::make(const std::string& key, const std::
     cairo_destroy(cr);
     cairo_surface_flush(s);
     std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(s)) * h;
-    while (g_rasterBytes + bytes > kRasterBudget && !rasterOrder_.empty()) {
-        auto old = rasters_.find(rasterOrder_.front());
-        rasterOrder_.pop_front();
-        if (old == rasters_.end()) continue;
-        g_rasterBytes -= old->second.bytes;
-        cairo_surface_destroy(old->second.surface);
-        rasters_.erase(old);
-    }
+    makeRoom(bytes);
     // What the raster covers in user units (meaningful for the plain scales of raster()).
     Rectangle covers{x0 / linear.a, y0 / linear.d, w / linear.a, h / linear.d};
-    rasterOrder_.push_back(key);
     g_rasterBytes += bytes;
-    return &(rasters_[key] = {s, covers, {x0, y0}, bytes});
+    g_rasterPeak = std::max(g_rasterPeak, g_rasterBytes);
+    RasterUse& use = rasterUse();
+    auto at = use.insert(use.end(), {this, key});
+    return &(rasters_[key] = {s, covers, {x0, y0}, bytes, at});
+}
+
+const SvgDocument::Raster* SvgDocument::scaled(const std::string& id, double qx, double qy) const {
+    std::string key = id + "@" + std::to_string(qx) + "x" + std::to_string(qy);
+    const Raster* r = cached(key);
+    return r ? r : make(key, id, Matrix::scaling(qx, qy));
 }
 
 cairo_surface_t* SvgDocument::raster(const std::string& id, double scaleX, double scaleY, Rectangle& covers) const {
-    double qx = quantize(scaleX), qy = quantize(scaleY);
-    std::string key = id + "@" + std::to_string(qx) + "x" + std::to_string(qy);
-    const Raster* r = cached(key);
-    if (!r) r = make(key, id, Matrix::scaling(qx, qy));
+    const Raster* r = scaled(id, quantize(scaleX), quantize(scaleY));
     if (!r) return nullptr;
     covers = r->covers;
     return r->surface;
 }
 
 cairo_surface_t* SvgDocument::exactRaster(const std::string& id, const Matrix& linear, Point& offset) const {
+    // A plain scale that raster() would make anyway is that very picture: one copy is kept.
+    if (linear.b == 0 && linear.c == 0 && linear.a > 0 && linear.d > 0 && quantize(linear.a) == linear.a &&
+        quantize(linear.d) == linear.d) {
+        const Raster* r = scaled(id, linear.a, linear.d);
+        if (!r) return nullptr;
+        offset = r->offset;
+        return r->surface;
+    }
     char scale[96];
     std::snprintf(scale, sizeof scale, "=%.5f,%.5f,%.5f,%.5f", linear.a, linear.b, linear.c, linear.d);
     std::string key = id + scale;
@@ -161,6 +185,14 @@ VectorShape::VectorShape(std::shared_ptr<SvgDocument> doc, std::string elementId
 }
 
 void VectorShape::setRasterCache(bool on) { g_rasterCache = on; }
+
+void VectorShape::setRasterBudget(std::size_t bytes) {
+    g_rasterBudget = bytes;
+    SvgDocument::makeRoom(0);
+}
+std::size_t VectorShape::rasterBudget() { return g_rasterBudget; }
+std::size_t VectorShape::rasterBytes() { return g_rasterBytes; }
+std::size_t VectorShape::rasterPeakBytes() { return g_rasterPeak; }
 
 namespace {
 int g_exactPlacement = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <list>
 #include <map>
 #include <memory>
@@ -34,21 +35,28 @@ public:
     cairo_surface_t* exactRaster(const std::string& id, const Matrix& linear, Point& offset) const;
 
 private:
+    friend class VectorShape;  // the shared raster budget
     SvgDocument() = default;
     RsvgHandle* handle_ = nullptr;
     std::string path_;
     Rectangle viewBox_;
     mutable std::map<std::string, Rectangle> boundsCache_;
+    using RasterUse = std::list<std::pair<const SvgDocument*, std::string>>;
     struct Raster {
         cairo_surface_t* surface;
         Rectangle covers;
         Point offset;
         std::size_t bytes;
+        RasterUse::iterator use;  // its place in the use order shared by every document
     };
+    static RasterUse& rasterUse();
+    // Drops the least recently used rasters of all documents until `bytes` more fit the budget.
+    static void makeRoom(std::size_t bytes);
+    void drop(std::map<std::string, Raster>::iterator it) const;
     mutable std::map<std::string, Raster> rasters_;
-    mutable std::list<std::string> rasterOrder_;
     mutable std::map<std::string, int> exactAsked_;
     const Raster* cached(const std::string& key) const;
+    const Raster* scaled(const std::string& id, double qx, double qy) const;
     const Raster* make(const std::string& key, const std::string& id, const Matrix& linear) const;
 };
 
@@ -66,6 +74,20 @@ public:
     const std::string& elementId() const { return id_; }
     // Draw from a raster cache at the device scale (default) or always as vectors.
     static void setRasterCache(bool on);
+    // The rasters of every document share one budget (bytes), least recently used out first; a
+    // raster larger than the budget is not made (its art is drawn as vectors). Hosts size it to
+    // their window.
+    static void setRasterBudget(std::size_t bytes);
+    // About eight stage-sized pictures at the design size: one screen's background, its items at
+    // their scales and a screen sliding in over it.
+    static constexpr std::size_t kDesignRasterBudget = std::size_t(32) << 20;
+    // Art is rastered at the window's scale: eight window-sized pictures, as at the design size.
+    static std::size_t rasterBudgetForWindow(int width, int height) {
+        return std::max(kDesignRasterBudget, std::size_t(8) * std::size_t(width) * std::size_t(height) * 4);
+    }
+    static std::size_t rasterBudget();
+    static std::size_t rasterBytes();
+    static std::size_t rasterPeakBytes();
     // While one lives, art is drawn where its matrix puts it, to the fraction of a device pixel,
     // instead of from a raster put down on whole device pixels: what a pixel overlap test on coarse
     // grids needs, where half a pixel is half a cell.

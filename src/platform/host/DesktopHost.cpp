@@ -3,11 +3,14 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "platform/assets/Library.h"
 #include "platform/core/Log.h"
 #include "platform/display/VectorShape.h"
+#include "platform/host/AutomationScript.h"
 #include "platform/media/Sound.h"
 
 namespace platform {
@@ -36,13 +39,12 @@ struct DesktopHost::Impl {
     HostOptions options;
     std::unique_ptr<GameHost> host;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    SDL_Surface* surface = nullptr;  // the window's own pixels, owned by SDL
     SDL_Cursor* hand = nullptr;
     SDL_Cursor* arrow = nullptr;
     std::unique_ptr<BitmapData> frame;
-    int pixelW = 0, pixelH = 0;
     bool fullScreen = false;
+    bool showWhole = true;  // the window lost what it showed (first frame, exposed again)
 
     Point toStage(int wx, int wy) {
         int w, h;
@@ -51,30 +53,48 @@ struct DesktopHost::Impl {
         return {wx * double(st.stageWidth()) / std::max(1, w), wy * double(st.stageHeight()) / std::max(1, h)};
     }
 
+    // The frame is drawn by the stage compositor in memory and copied to the window's surface: no
+    // graphics driver is loaded (SDL would otherwise put the surface on a texture of its renderer),
+    // which keeps start-up short and memory low. SDL makes a new surface after a resize.
     void ensureSurface() {
-        int w, h;
-        SDL_GetRendererOutputSize(renderer, &w, &h);
-        if (w == pixelW && h == pixelH && frame) return;
-        pixelW = std::max(1, w);
-        pixelH = std::max(1, h);
-        if (texture) SDL_DestroyTexture(texture);
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pixelW, pixelH);
-        frame = std::make_unique<BitmapData>(pixelW, pixelH, false);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_Surface* s = SDL_GetWindowSurface(window);
+        if (!s) throw std::runtime_error(std::string("SDL window surface: ") + SDL_GetError());
+        if (s == surface && frame && frame->width() == s->w && frame->height() == s->h) return;
+        surface = s;
+        frame = std::make_unique<BitmapData>(std::max(1, s->w), std::max(1, s->h), false);
         host->forgetFrame();
+        VectorShape::setRasterBudget(VectorShape::rasterBudgetForWindow(s->w, s->h));
+        showWhole = true;
         int ww, wh;
         SDL_GetWindowSize(window, &ww, &wh);
         host->stage().fullScreenWidth = ww;
         host->stage().fullScreenHeight = wh;
     }
 
+    // Copies what the frame drew again into the window's pixels and shows just those parts.
     void present() {
         ensureSurface();
-        // An unchanged frame is already in the texture.
-        const BitmapData& shown = *frame;
-        if (host->presentFrame(*frame)) SDL_UpdateTexture(texture, nullptr, shown.data(), shown.stride());
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
+        std::vector<SDL_Rect> shown;
+        if (host->presentFrame(*frame)) {
+            if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+            for (const Rectangle& r : host->lastRedrawn()) {
+                int x0 = std::max(0, int(std::floor(r.x))), y0 = std::max(0, int(std::floor(r.y)));
+                int x1 = std::min(surface->w, int(std::ceil(r.right()))), y1 = std::min(surface->h, int(std::ceil(r.bottom())));
+                if (x1 <= x0 || y1 <= y0) continue;
+                const auto* src = reinterpret_cast<const unsigned char*>(frame->data()) + std::ptrdiff_t(y0) * frame->stride() + x0 * 4;
+                auto* dst = static_cast<unsigned char*>(surface->pixels) + std::ptrdiff_t(y0) * surface->pitch +
+                            x0 * surface->format->BytesPerPixel;
+                // An opaque frame's pixels are XRGB words: a plain copy into the usual window format.
+                SDL_ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_RGB888, src, frame->stride(), surface->format->format, dst,
+                                  surface->pitch);
+                shown.push_back({x0, y0, x1 - x0, y1 - y0});
+            }
+            if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        }
+        if (showWhole) SDL_UpdateWindowSurface(window);
+        else if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window, shown.data(), int(shown.size()));
+        showWhole = false;
         SDL_SetCursor(host->stage().wantsHandCursor() ? hand : arrow);
     }
 
@@ -124,6 +144,7 @@ struct DesktopHost::Impl {
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                     case SDL_WINDOWEVENT_RESTORED: app.activate(); break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: ensureSurface(); break;
+                    case SDL_WINDOWEVENT_EXPOSED: showWhole = true; break;
                     default: break;
                 }
                 break;
@@ -161,10 +182,6 @@ DesktopHost::DesktopHost(const HostOptions& options) : impl_(std::make_unique<Im
     impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl_->window) throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
-    impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED);
-    if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!impl_->renderer) throw std::runtime_error(std::string("SDL renderer: ") + SDL_GetError());
-    // After the renderer, which may replace the window with one of another kind.
     if (!options.icon.empty()) setWindowIcon(impl_->window, options.icon);
     impl_->hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     impl_->arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -185,38 +202,47 @@ DesktopHost::~DesktopHost() {
     impl_->host.reset();
     if (impl_->hand) SDL_FreeCursor(impl_->hand);
     if (impl_->arrow) SDL_FreeCursor(impl_->arrow);
-    if (impl_->texture) SDL_DestroyTexture(impl_->texture);
-    if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     SDL_Quit();
 }
 
-int DesktopHost::run() {
+int DesktopHost::run(std::istream* script) {
     auto& rt = impl_->host->context().runtime();
     Application& app = impl_->host->context().app();
+    std::optional<AutomationScript> lines;
+    if (script) lines.emplace(*impl_->host, *script);
     double next = rt.clock().nowMs();
-    int frames = 0;
+    int frames = 0, waiting = 0;
     impl_->present();
-    while (!app.quitRequested()) {
-        double now = rt.clock().nowMs();
-        int wait = static_cast<int>(std::max(0.0, next - now));
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, std::max(1, wait))) {
-            impl_->handle(e);
-            while (SDL_PollEvent(&e)) impl_->handle(e);
-        }
-        rt.runPending();
-        now = rt.clock().nowMs();
-        bool frozen = impl_->options.freezeAfterFrames >= 0 && frames >= impl_->options.freezeAfterFrames;
-        if (now >= next) {
-            if (!frozen) {
-                impl_->host->frame();
-                ++frames;
+    log("[Desktop] first frame shown");
+    try {
+        while (!app.quitRequested()) {
+            if (lines && waiting <= 0 && !lines->next(waiting)) lines.reset();
+            if (app.quitRequested()) break;
+            double now = rt.clock().nowMs();
+            int wait = static_cast<int>(std::max(0.0, next - now));
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, std::max(1, wait))) {
+                impl_->handle(e);
+                while (SDL_PollEvent(&e)) impl_->handle(e);
             }
-            impl_->present();
-            next += rt.frameIntervalMs();
-            if (now - next > 250) next = now;  // after a stall, do not race to catch up
+            rt.runPending();
+            now = rt.clock().nowMs();
+            bool frozen = impl_->options.freezeAfterFrames >= 0 && frames >= impl_->options.freezeAfterFrames;
+            if (now >= next) {
+                if (!frozen) {
+                    impl_->host->frame();
+                    ++frames;
+                    --waiting;
+                }
+                impl_->present();
+                next += rt.frameIntervalMs();
+                if (now - next > 250) next = now;  // after a stall, do not race to catch up
+            }
         }
+    } catch (const AutomationScript::Error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
     }
     return 0;
 }

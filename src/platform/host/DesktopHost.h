@@ -1,4 +1,5 @@
 #pragma once
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
 
@@ -18,8 +19,9 @@ public:
     // Opens the display once and keeps that connection: throws NoDisplay when there is none.
     explicit DesktopHost(const HostOptions& options);
     ~DesktopHost();
-    // Runs until the app quits; returns the exit code.
-    int run();
+    // Runs until the app quits; returns the exit code. A script (see AutomationScript.h) plays in the
+    // window in real time; one that fails ends the run with 1 and its reason on stderr.
+    int run(std::istream* script = nullptr);
 
 private:
     struct Impl;

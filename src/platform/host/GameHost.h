@@ -46,6 +46,8 @@ public:
     // the picture changed.
     bool presentFrame(BitmapData& target);
     void forgetFrame() { compositor_.invalidate(); }
+    // Where the last presentFrame() drew again, in the target's pixels.
+    const std::vector<Rectangle>& lastRedrawn() const { return compositor_.lastRedrawn(); }
     // Writes a PNG of the stage at its design size; throws std::runtime_error on failure.
     void screenshot(const std::string& path, int width = 0, int height = 0);
     Json dump() const;

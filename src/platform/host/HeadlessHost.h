@@ -6,10 +6,7 @@
 
 namespace platform {
 
-// Runs the game on a virtual clock, driven by an automation script:
-//   wait N | click X Y | down X Y | move X Y | up X Y | click @PATH | down @PATH | up @PATH
-//   key back|menu|search|other | deactivate | activate | screenshot PATH | dump PATH | quit
-// '#' starts a comment. A line that cannot be read or carried out stops the run.
+// Runs the game on a virtual clock, driven by an automation script (see AutomationScript.h).
 class HeadlessHost {
 public:
     explicit HeadlessHost(const HostOptions& options);

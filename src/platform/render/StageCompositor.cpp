@@ -245,7 +245,8 @@ bool StageCompositor::render(BitmapData& target, const DisplayObject& root, cons
     height_ = target.height();
     view_ = view;
     background_ = background;
-    return !damage.empty();
+    damage_ = std::move(damage);
+    return !damage_.empty();
 }
 
 }  // namespace platform

@@ -28,8 +28,9 @@ public:
     bool render(BitmapData& target, const DisplayObject& root, const Matrix& view, std::uint32_t background);
     // The next frame is drawn whole.
     void invalidate() { valid_ = false; }
-    // Share of the target's pixels the last frame redrew (0 to 1).
+    // Share of the target's pixels the last frame redrew (0 to 1), and where (device pixels).
     double lastRedrawnShare() const { return lastShare_; }
+    const std::vector<Rectangle>& lastRedrawn() const { return damage_; }
     // Offscreen pictures made so far for filtered or colour-transformed subtrees.
     std::uint64_t offscreenPicturesMade() const;
 
@@ -48,6 +49,7 @@ private:
     Matrix view_;
     std::uint32_t background_ = 0;
     double lastShare_ = 1;
+    std::vector<Rectangle> damage_;
     std::unique_ptr<render::GroupCache> cache_;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/net/AddressOpener.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Query.h"
+#include "platform/services/ModalKeys.h"
 
 namespace platform {
 
@@ -226,6 +227,7 @@ std::shared_ptr<Sprite> countdownBadge(double x, double y) {
 struct FullView {
     std::shared_ptr<Sprite> root, creative, close, badge;
     std::shared_ptr<TextField> seconds;
+    std::shared_ptr<ModalKeys> keys;
 };
 
 FullView makeFullView(const std::string& name, const Creative& c) {
@@ -256,6 +258,16 @@ FullView makeFullView(const std::string& name, const Creative& c) {
 void showSeconds(TextField& field, double left) {
     std::string text = std::to_string(static_cast<int>(std::ceil(left)));
     if (field.text() != text) field.setText(text);
+}
+
+// The close button's click, and the back key once the button shows, end the view; until it ends, the
+// view takes every key.
+void onClose(FullView& v, std::function<void()> closed) {
+    v.close->addEventListener(MouseEvent::CLICK, [closed](Event&) { closed(); });
+    std::weak_ptr<Sprite> button = v.close;
+    v.keys = std::make_shared<ModalKeys>([button, closed] {
+        if (auto b = button.lock(); b && b->visible()) closed();
+    });
 }
 
 void removeView(const std::shared_ptr<Sprite>& view) {
@@ -335,7 +347,7 @@ public:
         view_ = makeFullView("interstitial", creative_);
         wireClick(view_.creative);
         std::weak_ptr<DesktopAd> weak = shared_from_this();
-        view_.close->addEventListener(MouseEvent::CLICK, [weak](Event&) {
+        onClose(view_, [weak] {
             if (auto s = weak.lock()) static_cast<DesktopInterstitial&>(*s).closed();
         });
         double shownAt = getTimer(), countdown = creative_.countdown;
@@ -379,7 +391,7 @@ public:
         view_ = makeFullView("rewarded", creative_);
         wireClick(view_.creative);
         std::weak_ptr<DesktopAd> weak = shared_from_this();
-        view_.close->addEventListener(MouseEvent::CLICK, [weak](Event&) {
+        onClose(view_, [weak] {
             if (auto s = weak.lock()) static_cast<DesktopRewarded&>(*s).closed();
         });
         double shownAt = getTimer();

@@ -166,14 +166,16 @@ void DesktopRatingPrompt::showRateDialog() {
         rate();
         chosen(RATE_SELECTED);
     });
-    on("later", [this] {
+    auto later = [this] {
         store().set("laterDay", today());
         chosen(LATER_SELECTED);
-    });
+    };
+    on("later", later);
     on("never", [this] {
         store().set("declined", true);
         chosen(DECLINE_SELECTED);
     });
+    keys_ = std::make_unique<ModalKeys>(later);
     stage->nativeLayer().addChild(dialog_);
     dispatchEvent(DIALOG_DISPLAYED);
 }
@@ -186,6 +188,7 @@ void DesktopRatingPrompt::chosen(const char* event) {
 void DesktopRatingPrompt::closeDialog() {
     if (dialog_ && dialog_->parent()) dialog_->parent()->removeChild(dialog_.get());
     dialog_.reset();
+    keys_.reset();
 }
 
 void DesktopRatingPrompt::rate() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/services/ModalKeys.h"
 #include "platform/services/RatingPrompt.h"
 
 namespace platform {
@@ -16,7 +17,8 @@ namespace platform {
 // events were counted, `daysUntilPrompt` days have passed since the first launch (-1: no day
 // condition), and `daysBeforeReminding` days since a "later". The dialog, "ratingDialog" in the
 // stage's native layer, shows the title, the message and the buttons "rate" (opens the store address
-// through the address opener), "later" and "never". No in-app review; the installing store is unknown.
+// through the address opener), "later" and "never"; while it shows it takes every device key, and back
+// is "later", as a dialog's cancel is on a phone. No in-app review; the installing store is unknown.
 class DesktopRatingPrompt : public RatingPromptService {
 public:
     // `storeUrl`: the store page "rate" opens (settings::kRatingStoreUrl by default).
@@ -45,6 +47,7 @@ private:
 
     std::string storeUrl_;
     std::shared_ptr<DisplayObjectContainer> dialog_;
+    std::unique_ptr<ModalKeys> keys_;
 };
 
 }  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+
+#include "platform/host/GameHost.h"
+
+namespace platform {
+
+// An automation script, read line by line against a game host; both hosts play it, the headless one
+// on its virtual clock, the desktop one in its window in real time:
+//   wait N | click X Y | down X Y | move X Y | up X Y | click @PATH | down @PATH | up @PATH
+//   key back|menu|search|other | deactivate | activate | screenshot PATH | dump PATH | quit
+// '#' starts a comment. A line that cannot be read or carried out stops the run.
+class AutomationScript {
+public:
+    // "line N: reason".
+    struct Error : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+
+    AutomationScript(GameHost& host, std::istream& lines) : host_(host), lines_(lines) {}
+    // Carries out the lines up to the next wait and sets `frames` to its count. Returns false at the
+    // end of the script or once the app asked to quit. Throws Error.
+    bool next(int& frames);
+
+private:
+    void carryOut(const std::string& cmd, std::istringstream& in, int& frames);
+    GameHost& host_;
+    std::istream& lines_;
+    int lineNo_ = 0;
+};
+
+}  // namespace platform

@@ -221,6 +221,9 @@ void Main::loadLoopMc(std::function<void()> stepFn) {
 }
 
 void Main::loadLoopMcAfterSlide(std::function<void(Main&)> stepFn) {
+    // The screen is on its way out: its buttons take no second tap, which would make a second scene
+    // change (its step run twice, an interstitial asked for early). The next screen wires its own.
+    unwireAll();
     platform::setTimeout(guarded([stepFn](Main& m) { m.loadLoopMc(m.guarded(stepFn)); }), kSlideDelayMs);
 }
 

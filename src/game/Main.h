@@ -67,7 +67,7 @@ public:
     void removeFileter();
     // Every move between screens after the title: runs `step`, after an interstitial every so often.
     void loadLoopMc(std::function<void()> step);
-    // The same, once the screen's slide-out has run.
+    // The same, once the screen's slide-out has run; the leaving screen's buttons go dead at once.
     void loadLoopMcAfterSlide(std::function<void(Main&)> step);
 
 private:

@@ -429,6 +429,39 @@ TEST_F(ShellTest, RoomEntrySlidesTheBarsAndPanelInAndTheShowScreenButtonsToTheir
     EXPECT_FALSE(ads().adIsVisible);
 }
 
+// A child taps twice: the second tap on a button that leaves the screen makes no second scene change.
+TEST_F(ShellTest, ASecondTapOnAButtonThatLeavesTheScreenChangesNothing) {
+    startGame();
+    toChooser();
+    chooseRoom(1);
+    struct Row {
+        const char* button;
+        int frameAfter;
+        double settle;
+    } rows[] = {
+        {"s.showBtn", 6, 2.0},    // room -> show screen (its buttons slide in)
+        {"showPrevBtn", 4, 1.6},  // show screen -> the room (its bars slide in)
+        {"s.prevBtn", 4, 0},      // room -> the chooser over the room
+        {"replayBtn", 3, 0},      // show screen -> the chooser
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button);
+        if (std::string(row.button) == "replayBtn") {
+            chooseRoom(1);
+            toShowScreen();
+            showButtonsIn();
+        }
+        int changes = main->admobCounter;
+        click(row.button);
+        frames(3);
+        click(row.button);
+        seconds(0.6);
+        EXPECT_EQ(main->admobCounter, changes + 1);
+        EXPECT_EQ(main->currentFrame(), row.frameAfter);
+        seconds(row.settle);
+    }
+}
+
 // ---- sound switches ----
 
 TEST_F(ShellTest, SpeakerStopsTheMusicAtOnceAndRestartsItFromTheBeginning) {

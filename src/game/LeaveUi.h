@@ -18,8 +18,6 @@ public:
     static constexpr const char* EVENT_RESUME_OPEN = "LEAVEUI_RESUME_OPEN";
     static constexpr const char* EVENT_RESUME_CLOSE = "LEAVEUI_RESUME_CLOSE";
     static constexpr const char* EVENT_LEAVE_OPEN = "LEAVEUI_LEAVE_OPEN";
-    // Named by the overlay's users, never dispatched: the leave panel closes by taking the overlay away.
-    static constexpr const char* EVENT_LEAVE_CLOSE = "LEAVEUI_LEAVE_CLOSE";
     static constexpr double DESIGN_WIDTH = 800, DESIGN_HEIGHT = 480;
 
     // Width and height 0 take 95 % of the stage width at the design's proportions; one of them given

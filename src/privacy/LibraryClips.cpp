@@ -1,6 +1,9 @@
 #include "privacy/LibraryClips.h"
 
 #include "platform/assets/Library.h"
+#include "privacy/BtnConfig.h"
+#include "privacy/PrivacyBottomBar.h"
+#include "privacy/PrivacyPolicy.h"
 #include "privacy/ScriptInterpreter.h"
 
 namespace privacy {
@@ -19,6 +22,13 @@ platform::MovieClipPtr libraryClip(const std::string& className) {
     auto empty = std::make_shared<platform::MovieClip>();
     empty->className = className;
     return empty;
+}
+
+void bindLibraryClasses() {
+    using platform::Library;
+    Library::bind<PrivacyPolicy>("McPolicy");
+    Library::bind<BtnConfig>("BtnConfig");
+    Library::bind<PrivacyBottomBar>("McPrivacyBottomBar");
 }
 
 }  // namespace privacy

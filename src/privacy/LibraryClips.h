@@ -9,4 +9,8 @@ namespace privacy {
 // broken asset set costs a picture, not the consent gate.
 platform::MovieClipPtr libraryClip(const std::string& className);
 
+// Binds the consent component's classes to their library clips: the policy screen (McPolicy), the
+// settings-corner widget (BtnConfig) and the notice bar (McPrivacyBottomBar).
+void bindLibraryClasses();
+
 }  // namespace privacy

@@ -4,7 +4,10 @@
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/net/Query.h"
+#include "platform/assets/Library.h"
 #include "privacy/CtrlEU.h"
+#include "privacy/LibraryClips.h"
+#include "privacy/ScriptInterpreter.h"
 
 namespace privacy {
 
@@ -16,8 +19,16 @@ PrivacyPolicy& PrivacyPolicy::INS() {
     auto& ctx = platform::Context::current();
     auto p = ctx.get<PrivacyPolicy>();
     if (!p) {
-        p = std::make_shared<PrivacyPolicy>();
+        bindLibraryClasses();
+        // The facade is also the policy screen, drawn as the library clip McPolicy.
+        auto& lib = platform::Library::current();
+        if (lib.hasSymbol("McPolicy")) p = lib.createAs<PrivacyPolicy>("McPolicy");
+        if (!p) {
+            logCtrl("no library clip McPolicy: the policy screen has no parts");
+            p = std::make_shared<PrivacyPolicy>();
+        }
         ctx.set(p);
+        p->startScreen();
     }
     return *p;
 }
@@ -128,11 +139,5 @@ void PrivacyPolicy::makeCallbackToServer(bool checkCallBackVar) {
 
 platform::MovieClipPtr PrivacyPolicy::btnMainPrivacy() const { return _ctrlEU ? _ctrlEU->btnMainPrivacy : nullptr; }
 platform::MovieClipPtr PrivacyPolicy::btnMainConsent() const { return _ctrlEU ? _ctrlEU->btnMainConsent : nullptr; }
-
-void PrivacyPolicy::show(platform::DisplayObject& ref) {
-    ++showCount_;
-    if (showPolicyScreen) showPolicyScreen(ref);
-    else platform::log("[PrivacyPolicy] privacy policy screen requested; no screen installed");
-}
 
 }  // namespace privacy

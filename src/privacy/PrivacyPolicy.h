@@ -1,10 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/display/MovieClip.h"
+#include "platform/display/TextField.h"
 #include "privacy/ConsentTransport.h"
 #include "privacy/PlatformPrivacy.h"
 #include "privacy/ScriptValue.h"
@@ -12,6 +14,7 @@
 namespace privacy {
 
 class CtrlEU;
+class PrivacyBottomBar;
 
 // The facade of the consent component: starts the popup controller, asks the consent service for a
 // popup script or re-applies the stored one, falls back to a built-in script when the service fails
@@ -49,11 +52,34 @@ public:
     platform::MovieClipPtr btnMainPrivacy() const;
     platform::MovieClipPtr btnMainConsent() const;
 
-    // Shows the privacy policy screen above everything on ref's stage. The screen itself is a
-    // separate piece (showPolicyScreen); until it is installed the request is only logged.
+    // ---- the privacy policy screen: the library clip McPolicy with txt, btnScroll and btnClose ----
+    static constexpr const char* TXT_PLEASE_CONNECT = "Please connect to Internet to read our Privacy Rules";
+    static constexpr const char* DIRECTORY = "privacyPolicyMarlowby";
+    static constexpr std::uint32_t LINK_COLOR = 0xFF9715;
+    static constexpr int MIN_TEXT_LEN = 3000;
+    static constexpr int CALL_TRY_EVERY_SEC = 240;  // frames between two download retries
+    static constexpr int CALL_TRY_MAX = 5;
+    std::string TEXT_URL() const { return consentBase + "privacy.mobile.html"; }
+
+    // Shows the screen as the top child of ref's stage, centred and scaled to the stage's height.
     void show(platform::DisplayObject& ref);
-    std::function<void(platform::DisplayObject&)> showPolicyScreen;
-    int showCount() const { return showCount_; }
+    void hide();
+    bool isShown() const { return stage() != nullptr; }
+    void disposeScrolling();
+    void disposeLoading();
+    // The notice bar: asks the consent service whether to show it, and shows it over root's stage.
+    void EUzone(platform::MovieClip& root, double barHeight = 0);
+    void hideBar();
+    void saveAgree();
+    std::shared_ptr<PrivacyBottomBar> bottomBar() const { return _bottomBar; }
+
+    // The clean-up of a downloaded page: up to 500 double spaces, 500 tabs and 1000 "<br />" go,
+    // then only the body is kept (from "<body>" to the end of "</body>", where they are).
+    static std::string cleanUpPage(std::string page);
+    // The drag limits: the text area's y at its top and at its lowest position.
+    double txtYs() const { return _txtYs; }
+    double txtYm() const { return _txtYm; }
+    int callCount() const { return _callCount; }
 
     std::shared_ptr<CtrlEU> controller() const { return _ctrlEU; }
     const PlatformPrivacy& platformIdentity() const { return _platform; }
@@ -84,7 +110,36 @@ private:
     std::shared_ptr<ConsentTransport> transport_;
     platform::ListenerId waitListener_ = 0;
     bool awaitingForms_ = false;  // the gate waits for this start's forms to close
-    int showCount_ = 0;
+
+    // The screen's side (PrivacyPolicyScreen.cpp).
+    void startScreen();
+    void download();
+    void setText(const std::optional<std::string>& text, bool cleanUp);
+    // The part of a page the text area shows.
+    std::string shownPart(std::string page) const;
+    void retryFrame();
+    void scrollFrame();
+    void pressDown(platform::Event& e);
+    void followThumb();
+    void linkClick(platform::Event& e);
+    void barAnswered(const std::string& text);
+    std::shared_ptr<platform::TextField> txt() const;
+
+    bool _inited = false;
+    bool _press = false;
+    double _lastMouseY = 0;
+    double _pressStartY = 0;
+    double _txtYs = 0;
+    double _txtYm = 0;
+    int _callDelay = CALL_TRY_EVERY_SEC;
+    int _callCount = 0;
+    std::weak_ptr<platform::MovieClip> _par;
+    int _parFrm = 0;
+    double _barHeight = 150;
+    std::shared_ptr<PrivacyBottomBar> _bottomBar;
+    std::shared_ptr<ConsentTransport::Pending> policyRequest_, barRequest_;
+    platform::ListenerId retry_ = 0, scroll_ = 0, press_ = 0, release_ = 0;
+    std::weak_ptr<platform::DisplayObject> scrollStage_;  // the stage that has the release handler
 };
 
 }  // namespace privacy

@@ -79,10 +79,11 @@ TEST(Flow, ConsentFirstThenTheTitlesAndTheFourthChangesInterstitialsAreClosedAnd
 
     auto log = standIn.log();
     ASSERT_TRUE(log.is_array());
-    long report = -1, firstAd = -1, interstitials = 0;
+    long consentScript = -1, report = -1, firstAd = -1, interstitials = 0;
     for (const auto& e : log) {
         std::string route = e["route"];
         long seq = e["seq"];
+        if (route == "consent/script" && consentScript < 0) consentScript = seq;
         if (route == "consent/report" && report < 0) report = seq;
         if (route.rfind("ads/", 0) == 0 && firstAd < 0) firstAd = seq;
         if (route == "ads/interstitial") {
@@ -98,7 +99,11 @@ TEST(Flow, ConsentFirstThenTheTitlesAndTheFourthChangesInterstitialsAreClosedAnd
     }
     ASSERT_GE(report, 0) << "the answer was reported";
     ASSERT_GE(firstAd, 0);
-    EXPECT_LT(report, firstAd) << "no ad request before the consent report";
+    // The report and the first preload leave in the same frame, when the forms close, over two
+    // connections (one may be an idle kept-alive one), so their arrival order is the network's; the
+    // preload can only follow the consent script's answer.
+    ASSERT_GE(consentScript, 0);
+    EXPECT_LT(consentScript, firstAd) << "no ad request before the consent forms have closed";
     EXPECT_EQ(interstitials, 3) << "the first preload and one after each close";
 }
 

@@ -133,6 +133,24 @@ TEST(StageCompositor, MatchesWholeRedrawThroughRandomChanges) {
     EXPECT_LT(redrawn / 160, 0.8);
 }
 
+TEST(StageCompositor, AnObjectSqueezedFlatHidesNothingDrawnAfterIt) {
+    Scene s;
+    auto flat = blob(0xFF0000, 40, 40);
+    flat->setScaleX(0);  // a button hidden by its scale
+    s.root->addChildAt(flat, 0);
+    auto last = blob(0x00AA00, 30, 30);
+    last->setPosition(280, 160);
+    s.root->addChild(last);
+    BitmapData shown(320, 200, false), whole(320, 200, false);
+    StageCompositor compositor;
+    compositor.render(shown, *s.root, Matrix{}, 0xFFFFFF);
+    Renderer::renderTo(whole, *s.root, {});
+    for (const BitmapData* picture : {&shown, &whole}) {
+        std::uint32_t p = picture->getPixel32(295, 175);
+        EXPECT_GT((p >> 8) & 0xFF, (p >> 16) & 0xFF) << std::hex << p << ": the last item is drawn";
+    }
+}
+
 TEST(StageCompositor, StillFilteredObjectIsNotFilteredAgain) {
     Scene s;
     BitmapData shown(320, 200, false);

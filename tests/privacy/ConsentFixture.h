@@ -39,11 +39,17 @@ public:
         std::shared_ptr<Call> call_;
     };
     std::vector<std::shared_ptr<Call>> calls;
+    // Requests for the policy page and the notice bar's answer, left for the test to answer.
+    std::vector<std::shared_ptr<Call>> pageCalls;
     // Reports answer at once with "ok" unless told otherwise.
     bool reportsSucceed = true;
 
     std::shared_ptr<Pending> get(const std::string& url, OnText onText, OnError onError) override {
         auto c = std::make_shared<Call>(Call{url, std::move(onText), std::move(onError)});
+        if (url.find("privacy.mobile.html") != std::string::npos || url.find("cookie.privacy.php") != std::string::npos) {
+            pageCalls.push_back(c);
+            return std::make_shared<Handle>(c);
+        }
         calls.push_back(c);
         if (isReport(url)) {
             if (reportsSucceed) c->onText("ok");

@@ -7,38 +7,17 @@ to the overlay. The promotion banner is laid over the band at (206, 300), 386 x 
 must be seen sits there. The panels speak in pictures: a big play button with a tapping hand
 ("tap to go on"), and an open door (leave) beside a play button (stay).
 """
-import json
-import os
+from panel_kit import (BROWN, CREAM, CREAM_DARK, CREAM_SHADE, HONEY, HONEY_DARK, ROSE, ROSE_DARK, ROSE_SHADE,
+                       svg_writer, text, write_library)
 
-ASSETS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), 'assets')
-HERE = os.path.join(ASSETS, 'art', 'leave_ui')
-
-CREAM = '#FFF7E6'
-CREAM_DARK = '#D9B98A'
-CREAM_SHADE = '#F1E2C4'
-HONEY = '#F6C453'
-HONEY_DARK = '#B9862A'
 MINT = '#7FD3A0'
 MINT_DARK = '#3F8F60'
 MINT_SHADE = '#62BD86'
-ROSE = '#F49AA6'
-ROSE_DARK = '#B85C6B'
-ROSE_SHADE = '#E07F8D'
 SKY = '#BFE6FA'
-BROWN = '#6B4226'
 DARK = '#3A2A4A'
 SKIN = '#FFD9B8'
 SKIN_DARK = '#C98F6A'
-
-
-def svg(name, x, y, w, h, body):
-    os.makedirs(HERE, exist_ok=True)
-    with open(os.path.join(HERE, name), 'w') as f:
-        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="%g" height="%g" viewBox="%g %g %g %g">\n'
-                % (w, h, x, y, w, h))
-        f.write(body)
-        f.write('</svg>\n')
-    return 'art/leave_ui/' + name
+svg = svg_writer('leave_ui')
 
 
 def card():
@@ -104,10 +83,11 @@ def door_icon(s):
 
 
 backdrop = {'rect': [-60, -40, 920, 560], 'fill': DARK, 'fillAlpha': 0.6}
-label = lambda name, x, y, w, value, size=34, color=BROWN: {
-    'name': name, 'x': x, 'y': y,
-    'text': {'width': w, 'height': size * 1.5, 'text': value, 'font': '_sans', 'size': size, 'color': color,
-             'bold': True, 'align': 'center'}}
+
+
+def label(name, x, y, w, value, size=34, color=BROWN):
+    return text(x, y, w, size * 1.5, size, value, color=color, align='center', name=name)
+
 
 card_art = svg('card.svg', 0, 0, 800, 480, card())
 resume_art = round_button('resume_play.svg', 100, MINT, MINT_DARK, MINT_SHADE, play_triangle(110))
@@ -135,7 +115,4 @@ symbols = {
         {'name': 'leave_ui', 'symbol': 'LeaveUiLeave'}]},
 }
 
-with open(os.path.join(ASSETS, 'library', 'leave_ui.json'), 'w') as f:
-    json.dump({'symbols': symbols}, f, indent=1, ensure_ascii=False)
-    f.write('\n')
-print('wrote', len(symbols), 'symbols')
+write_library('leave_ui.json', symbols)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Takes the README's pictures (title, both furnished rooms, the show screen) from the headless tour.
+# Takes the README's pictures (title, both furnished rooms, the show screen) from the headless tour,
+# and those of the overlay and the privacy screen from tools/tour/overlay.script.
 # usage: tools/tour/readme-screenshots.sh [GAME]   (GAME: build/release/cosy-rooms by default)
 # The tour runs offline (in a network namespace of its own where the system allows one), so the
 # consent gate settles on its fallback whatever service listens on this machine.
@@ -16,3 +17,10 @@ game=$(realpath "$game")
 cp out/tour/title.png out/tour/room1.png out/tour/room2.png docs/screenshots/
 cp out/tour/show1.png docs/screenshots/show.png
 ls -l docs/screenshots/{title,room1,room2,show}.png
+python3 tests/game/check_overlay_flow.py "$game" tools/tour/overlay.script \
+  tools/service-standin/data/consent/privacy.mobile.html out/overlay
+cp out/overlay/resume.png docs/screenshots/overlay-resume.png
+cp out/overlay/leave.png docs/screenshots/overlay-leave.png
+cp out/overlay/policy.png docs/screenshots/policy.png
+python3 tools/tour/crop_png.py out/overlay/corner.png docs/screenshots/settings-corner.png 0 528 420 240
+ls -l docs/screenshots/{overlay-resume,overlay-leave,policy,settings-corner}.png

@@ -81,4 +81,10 @@ std::size_t utf8PrefixLength(std::string_view text, std::size_t maxBytes) {
     return cut;
 }
 
+std::size_t utf8Length(std::string_view text) {
+    std::size_t n = 0;
+    for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
 }  // namespace platform

@@ -17,6 +17,9 @@ inline std::string decodeUtf8(const std::uint8_t* data, std::size_t size) {
 // Whether the text is well-formed UTF-8 (a byte-order mark counts as text).
 bool isValidUtf8(std::string_view text);
 
+// The number of characters (code points) of well-formed UTF-8 text.
+std::size_t utf8Length(std::string_view text);
+
 // The longest prefix of at most maxBytes bytes that does not cut a character of well-formed UTF-8.
 std::size_t utf8PrefixLength(std::string_view text, std::size_t maxBytes);
 

@@ -115,7 +115,7 @@ cairo_surface_t* Walker::offscreen(const DisplayObject& o, const Matrix& m, cons
 
 void Walker::drawObject(const DisplayObject& o, const Matrix& m, ColorTransform ct, double alpha, bool checkVisible,
                         bool useFilters) {
-    if (checkVisible && !o.visible()) return;
+    if ((checkVisible && !o.visible()) || collapsed(m)) return;
     ct.alphaMultiplier *= alpha;
     if (ct.alphaMultiplier <= 0 && ct.alphaOffset <= 0) return;
     static const std::vector<std::shared_ptr<BitmapFilter>> kNone;

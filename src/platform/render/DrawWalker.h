@@ -30,6 +30,11 @@ struct GroupKey {
 // Device bounds of an object and its subtree under m, filters' reach included.
 Rectangle subtreeDeviceBounds(const DisplayObject& o, const Matrix& m, bool ownFilters = true);
 
+// An object squeezed flat (a scale of 0, as the hidden consent-settings button has) shows nothing,
+// and its matrix must never reach cairo: a matrix without an inverse puts the whole drawing context
+// into an error state, and nothing drawn after it would show.
+inline bool collapsed(const Matrix& m) { return m.a * m.d - m.b * m.c == 0; }
+
 // Filtered and colour-transformed objects kept as finished offscreen pictures between frames.
 // A picture is reused while its key (content, filters, colours and the placement up to a whole-pixel
 // move, as the stage compositor works it out) stays the same; pictures of objects that are no longer

@@ -78,7 +78,7 @@ struct Collector {
     // Mirrors the drawing walk: each piece is what the walk draws in one go.
     void collect(const DisplayObject& o, const Matrix& m, ColorTransform ct, double alpha,
                  const std::optional<Rectangle>& clip, double outerAlpha) {
-        if (!o.visible()) return;
+        if (!o.visible() || render::collapsed(m)) return;
         ct.alphaMultiplier *= alpha;
         if (ct.alphaMultiplier <= 0 && ct.alphaOffset <= 0) return;
         if (!o.filterList().empty() || !ct.isAlphaOnly()) {

@@ -21,6 +21,7 @@
 #include <StandIn.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +35,7 @@
 
 #include "Settings.h"
 #include "game/GameClasses.h"
+#include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/MovieClip.h"
 #include "platform/host/HeadlessHost.h"
@@ -123,8 +125,14 @@ private:
         platform::forEachInTree(stage, [&](platform::DisplayObject& o) {
             for (const platform::DisplayObject* p = &o; p; p = p->parent())
                 if (!p->visible()) return;
+            // Listeners, or a button by its looks or its name (screens that take every press and
+            // look at what was hit, such as the policy screen's close button).
+            auto* box = dynamic_cast<platform::DisplayObjectContainer*>(&o);
+            std::string lower = o.name;
+            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
             if (!o.hasEventListener(platform::MouseEvent::MOUSE_DOWN) && !o.hasEventListener(platform::MouseEvent::CLICK) &&
-                !o.hasEventListener(platform::MouseEvent::MOUSE_UP))
+                !o.hasEventListener(platform::MouseEvent::MOUSE_UP) && !(box && box->buttonMode) &&
+                lower.find("btn") == std::string::npos)
                 return;
             platform::Rectangle b = o.getBounds(&stage);
             if (b.width <= 0 || b.height <= 0 || b.x >= 1280 || b.y >= 768 || b.x + b.width <= 0 || b.y + b.height <= 0)
@@ -135,10 +143,19 @@ private:
             weights.push_back(1.0 / (n * n));
         });
         if (!candidates.empty() && uniform() < 0.7) {
-            const auto& c = candidates[std::discrete_distribution<std::size_t>(weights.begin(), weights.end())(rng_)];
-            ++presses_[c.path];
-            const auto& b = c.bounds;
-            return {std::clamp(b.x + b.width * uniform(), 0.0, 1279.0), std::clamp(b.y + b.height * uniform(), 0.0, 767.0)};
+            std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
+            // A few tries for one that is not covered (a screen over the game hides the game's).
+            for (int attempt = 0; attempt < 8; ++attempt) {
+                const auto& c = candidates[pick(rng_)];
+                const auto& b = c.bounds;
+                platform::Point p{std::clamp(b.x + b.width * uniform(), 0.0, 1279.0),
+                                  std::clamp(b.y + b.height * uniform(), 0.0, 767.0)};
+                platform::DisplayObject* hit = stage.objectUnderPoint(p.x, p.y);
+                while (hit && platform::namePath(*hit) != c.path) hit = hit->parent();
+                if (!hit) continue;
+                ++presses_[c.path];
+                return p;
+            }
         }
         return {uniform() * 1280, uniform() * 768};
     }

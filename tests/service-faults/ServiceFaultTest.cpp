@@ -88,6 +88,7 @@ const Route kRoutes[] = {
          // report pending for the next forms-closed.
          EXPECT_EQ(var("int_callback"), f == Fault::Malformed ? "0" : "1");
      }},
+    {"consent/privacy.mobile.html", nullptr, nullptr},
     {"promo/getAuth/index", nullptr, nullptr},
     {"promo/campaign/view", nullptr, nullptr},
     {"promo/campaign/viewMoreapps", registrationWithoutMoreGames, nullptr},

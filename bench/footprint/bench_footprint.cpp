@@ -61,6 +61,20 @@ int referenceWindow() {
     return 0;
 }
 
+// The tour for the window: there the first play also brings up the rating dialog (the headless
+// host's stays out of the way), which the player puts off.
+std::string windowTour(const fs::path& dir) {
+    std::ifstream in(kTour);
+    std::ostringstream out;
+    for (std::string line; std::getline(in, line);) {
+        out << line << "\n";
+        if (line == "click @titleMc.playBtn") out << "click @ratingDialog.later\n";
+    }
+    std::string path = (dir / "window-tour.script").string();
+    std::ofstream(path) << out.str();
+    return path;
+}
+
 struct Child {
     pid_t pid = -1;
     int err = -1;  // read end of its stderr
@@ -219,7 +233,12 @@ int main(int argc, char** argv) {
     // Headless tour, as its own process.
     fs::path work = fs::temp_directory_path() / ("bench-footprint-tour-" + std::to_string(getpid()));
     fs::create_directories(work);
-    Child headless = spawn({COSY_GAME, "--headless", "--script", kTour}, {}, work.string());
+    // Each run starts as on a new device: a data folder of its own.
+    auto fresh = [&](const std::string& leaf) {
+        fs::create_directories(work / leaf);
+        return "COSY_DATA_HOME=" + (work / leaf).string();
+    };
+    Child headless = spawn({COSY_GAME, "--headless", "--script", kTour}, {fresh("headless")}, work.string());
     double headlessMb = headless.pid > 0 ? finish(headless, false) : -1;
 
     Xvfb x;
@@ -227,8 +246,8 @@ int main(int argc, char** argv) {
     if (x.display.empty()) {
         std::printf("no Xvfb: the desktop figures are left out\n");
     } else {
-        Child desktop = spawn({COSY_GAME, "--script", kTour}, {"DISPLAY=" + x.display, "SDL_AUDIODRIVER=dummy"},
-                              work.string());
+        Child desktop = spawn({COSY_GAME, "--script", windowTour(work)},
+                              {"DISPLAY=" + x.display, "SDL_AUDIODRIVER=dummy", fresh("desktop")}, work.string());
         desktopMb = desktop.pid > 0 ? finish(desktop, false) : -1;
         std::vector<double> game, reference;
         for (int i = 0; i < 11; ++i) {  // interleaved, so that a busy moment of the machine hits both

@@ -204,7 +204,11 @@ InterstitialAds::InterstitialAds(const std::string& key, std::function<void(cons
     redraw();
 }
 
-InterstitialAds::~InterstitialAds() = default;
+InterstitialAds::~InterstitialAds() {
+    // The advertisement's frame listener holds this module.
+    for (const platform::DisplayObjectPtr& o : std::initializer_list<platform::DisplayObjectPtr>{_snapshot, _backdrop, _ad})
+        if (auto* p = o->parent()) p->removeChild(o.get());
+}
 
 std::optional<std::filesystem::path> InterstitialAds::cacheFile() const {
     auto dir = _externalWrite ? platform::StorageDir::Documents : platform::StorageDir::App;

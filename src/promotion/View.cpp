@@ -53,14 +53,18 @@ View::View(MoreGamesApp& app) : _app(app) {
     _skin->setVisible(false);
 }
 
-View::~View() { stopListening(); }
+View::~View() {
+    stopListening();
+    if (auto* p = _skin->parent()) p->removeChild(_skin.get());  // its frame listener holds this view
+}
 
 void View::makeRows() {
     _holder = std::make_shared<platform::Sprite>();
-    _holder->setY(-2 * BTN_H - 12);
+    _holder->setY(HOLDER_Y);
     _skin->addChildAt(_holder, std::min(1, _skin->numChildren()));
     _container = std::make_shared<platform::Sprite>();
     _container->setY(3 * BTN_H);
+
     _holder->addChild(_container);
     auto& loc = LocQUILLFEN::INS();
     for (int j = 0; j < ROWS; ++j) {
@@ -68,6 +72,7 @@ void View::makeRows() {
         if (!clip) clip = std::make_shared<MovieClip>();
         clip->setY(j * BTN_H);
         clip->mouseChildren = false;  // the whole row reacts, its install button included
+        clip->cacheAsBitmap = true;   // drawn as one picture while it shows the same game
         clip->buttonMode = true;
         if (auto txt = textOf(*clip, "btnInstall")) loc.locText(txt, LocQUILLFEN::IDS_TR_INSTALL, 1, true, LocQUILLFEN::CASE_UP);
         if (auto txt = textOf(*clip, "featured")) loc.locText(txt, LocQUILLFEN::IDS_TR_NEW, 1, true, LocQUILLFEN::CASE_UP);
@@ -183,6 +188,7 @@ void View::open() {
     stage->addChild(_skin);
     _speed = 0;
     _pressed = false;
+    snapToPixels();
 }
 
 void View::close() {
@@ -231,6 +237,16 @@ void View::update() {
     double rest = std::trunc((std::abs(_speed) - BTN_H * whole) * sign);
     for (int i = 0; i < whole; ++i) moveStep(BTN_H * sign);
     moveStep(rest);
+    snapToPixels();
+}
+
+void View::snapToPixels() {
+    // The rows' picture is reused only where it lands on whole pixels of the stage: the holder takes
+    // up the part of a pixel that the scroll position leaves.
+    double scale = _skin->scaleY();
+    if (scale <= 0) return;
+    double y = _skin->y() + (HOLDER_Y + _container->y()) * scale;
+    _holder->setY(HOLDER_Y - (y - std::round(y)) / scale);
 }
 
 void View::moveStep(double d) {

@@ -27,6 +27,7 @@ public:
     static constexpr int VISIBLE_BUTTONS_ON_SCREEN = 8;
     static constexpr int ROWS = 11;
     static constexpr int LOADING_FRAMES = 19;
+    static constexpr double HOLDER_Y = -2 * BTN_H - 12;
     static constexpr const char* kSkinClass = "McMoreGamesAppSkin";
     static constexpr const char* kRowClass = "McMoreGamesAppBtn";
     // Titles longer than this are cut before fitting: a row shows two lines at most, and fitting a
@@ -68,6 +69,7 @@ private:
     void update();
     void shiftTop2Bot();
     void shiftBot2Top();
+    void snapToPixels();
     void listenOn(platform::Stage& stage);
     void stopListening();
     double pointerY() const;

@@ -8,6 +8,7 @@
 #include "platform/assets/Library.h"
 #include "platform/core/Log.h"
 #include "platform/display/Stage.h"
+#include "platform/host/AutomationScript.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/net/AddressOpener.h"
 #include "platform/storage/Files.h"
@@ -172,4 +173,32 @@ TEST(HostStart, HeadlessRunsRecordAddressesInsteadOfOpeningThem) {
         EXPECT_TRUE(log.hasLine("open: https://store.example/apps/details?id=com.marlowby.farm"));
     }
     if (!saved.empty()) ::setenv("COSY_HEADLESS", saved.c_str(), 1);
+}
+
+// In real time a click may come before its object shows: the desktop's patient script tries the line
+// again each frame, and gives up with the line's reason after ten seconds' worth of frames.
+TEST_F(Headless, APatientScriptWaitsForItsObjectAndThenGivesUp) {
+    auto main = host.host().stage().child<MovieClip>("main");
+    ASSERT_TRUE(main);
+    std::istringstream lines("click @later\n");
+    AutomationScript patient(host.host(), lines, true);
+    int frames = 0;
+    ASSERT_TRUE(patient.next(frames));
+    EXPECT_EQ(frames, 1);
+    main->gotoAndStop(2);
+    int clicks = 0;
+    main->child<Sprite>("later")->addEventListener("click", [&](Event&) { ++clicks; });
+    EXPECT_FALSE(patient.next(frames));
+    EXPECT_EQ(clicks, 1);
+
+    std::istringstream never("click @nowhere\n");
+    AutomationScript waiting(host.host(), never, true);
+    int tries = 0;
+    try {
+        while (waiting.next(frames) && tries < 10000) ++tries;
+        ADD_FAILURE() << "never gave up";
+    } catch (const AutomationScript::Error& e) {
+        EXPECT_EQ(tries, 10 * host.host().context().runtime().frameRate());
+        EXPECT_NE(std::string(e.what()).find("line 1: no visible object @nowhere"), std::string::npos) << e.what();
+    }
 }

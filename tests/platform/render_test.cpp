@@ -99,6 +99,7 @@ TEST(Renderer, SvgGroupsDrawAndHitByShape) {
 // used go first, and art whose raster was dropped draws the same pixels again.
 TEST(RasterCache, OneBudgetForAllDocumentsAndDroppedArtDrawsTheSame) {
     const std::size_t saved = VectorShape::rasterBudget();
+    VectorShape::setRasterCache(true);  // another test of this process may have drawn without it
     VectorShape::setRasterBudget(3 * 64 * 64 * 4);  // three of the 62 x 62 rasters below
     auto draw = [](const std::shared_ptr<SvgDocument>& doc) {
         VectorShape shape(doc);

@@ -1,5 +1,6 @@
 // The promotion banner: thumbnail geometry, the carousel's placement and timing, the placeholder clip.
 #include "PromoFixture.h"
+#include "SurfaceRun.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/TextField.h"
 #include "promotion/construct/Banner.h"
@@ -15,13 +16,9 @@ using promotion::BannerParams;
 using promotion::Frame1;
 using promotion::QuillFen;
 
-struct BannerRun {
-    BannerRun(const platform::TempStorage& storage, const std::string& base) {
-        storage.apply();
-        ctx.set<platform::Stage>(stage);
-        platform::Library::current().load(settings::kAssetsDir);
+struct BannerRun : SurfaceRun {
+    BannerRun(const platform::TempStorage& storage, const std::string& base) : SurfaceRun(storage) {
         promotion::Path::setBase(base);
-        stage->addChild(host);
         auto st = stage;
         ctx.runtime().setTimelineAdvance([st] { platform::advanceTimelines(*st); });
         QuillFen::state().bannerHost = host;
@@ -53,10 +50,6 @@ struct BannerRun {
     // The title the carousel shows.
     std::string title() { return BannerDisplay::current().carousel->child<platform::TextField>("txt")->text(); }
     void seconds(double s) { ctx.runFrames(int(s * 30 + 0.5)); }
-
-    platform::Context ctx;
-    std::shared_ptr<platform::Stage> stage = std::make_shared<platform::Stage>(1280, 768);
-    std::shared_ptr<platform::Sprite> host = std::make_shared<platform::Sprite>();
 };
 
 class BannerTest : public PromoFixture {

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "PromoFixture.h"
+#include "SurfaceRun.h"
 #include "platform/display/TextField.h"
 #include "platform/render/Filters.h"
 #include "platform/storage/Files.h"
@@ -14,36 +15,23 @@ using platform::Json;
 using promotion::InterstitialAds;
 using promotion::QuillFen;
 
-struct AdRun {
-    explicit AdRun(const platform::TempStorage& storage, int fullW = 1280, int fullH = 720) {
-        storage.apply();
-        stage->fullScreenWidth = fullW;
-        stage->fullScreenHeight = fullH;
-        ctx.set<platform::Stage>(stage);
-        platform::Library::current().load(settings::kAssetsDir);
-        host->name = "main";
-        stage->addChild(host);
+struct AdRun : SurfaceRun {
+    explicit AdRun(const platform::TempStorage& storage, int fullW = 1280, int fullH = 720)
+        : SurfaceRun(storage, fullW, fullH) {
         hidden->setVisible(false);
         stage->addChild(hidden);
         QuillFen::state().STAGE = host;
-        for (const char* type : {QuillFen::INTERSTITIAL_DISMISSED})
-            QuillFen::DISPACHER().addEventListener(type, [this](platform::Event& e) { events.push_back(e.type()); });
+        QuillFen::DISPACHER().addEventListener(QuillFen::INTERSTITIAL_DISMISSED,
+                                               [this](platform::Event& e) { events.push_back(e.type()); });
     }
     std::unique_ptr<InterstitialAds> module() {
         return std::make_unique<InterstitialAds>(kKey, [this](const Json* game) {
             events.push_back(game ? "click " + game->value("market_url", std::string()) : "click none");
         });
     }
-    // Frames until the advertisement has slid in (or `max` frames).
     void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            ctx.runtime().waitForOutsideWork(33);
-            ctx.runFrames(1);
-        }
+        SurfaceRun::frames([] { return false; }, n);
     }
-    platform::Context ctx;
-    std::shared_ptr<platform::Stage> stage = std::make_shared<platform::Stage>(1280, 768);
-    std::shared_ptr<platform::Sprite> host = std::make_shared<platform::Sprite>();
     std::shared_ptr<platform::Sprite> hidden = std::make_shared<platform::Sprite>();
     std::vector<std::string> events;
 };

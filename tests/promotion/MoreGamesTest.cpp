@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "PromoFixture.h"
+#include "SurfaceRun.h"
 #include "platform/display/TextField.h"
 #include "platform/storage/Files.h"
 #include "promotion/MoreGamesApp.h"
@@ -15,32 +16,15 @@ using promotion::GameInfo;
 using promotion::MoreGamesApp;
 using promotion::View;
 
-// A context with the library, the fixture's storage and a host clip on the stage; the facade is not
-// started, the module is made directly.
-struct ScreenRun {
-    explicit ScreenRun(const platform::TempStorage& storage) {
-        storage.apply();
-        ctx.set<platform::Stage>(stage);
-        platform::Library::current().load(settings::kAssetsDir);
-        stage->addChild(host);
+// The module made directly, the facade not started.
+struct ScreenRun : SurfaceRun {
+    explicit ScreenRun(const platform::TempStorage& storage) : SurfaceRun(storage) {
         promotion::QuillFen::DISPACHER().addEventListener(promotion::QuillFen::MOREAPPS_DISMISSED,
                                                           [this](platform::Event&) { ++dismissed; });
     }
     std::unique_ptr<MoreGamesApp> module() {
         return std::make_unique<MoreGamesApp>(kKey, [this](const GameInfo& g) { clicked.push_back(g.key()); });
     }
-    template <class Done>
-    bool frames(Done done, int max = 900) {
-        for (int i = 0; i < max && !done(); ++i) {
-            ctx.runtime().waitForOutsideWork(33);  // a transfer gets a frame's time, as on a device
-            ctx.runFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
-    platform::Context ctx;
-    std::shared_ptr<platform::Stage> stage = std::make_shared<platform::Stage>(1280, 768);
-    std::shared_ptr<platform::Sprite> host = std::make_shared<platform::Sprite>();
     std::vector<std::string> clicked;
     int dismissed = 0;
 };

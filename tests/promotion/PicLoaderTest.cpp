@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "PromoFixture.h"
+#include "SurfaceRun.h"
 #include "platform/display/Bitmap.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/storage/Files.h"
@@ -14,25 +15,7 @@ namespace {
 
 using promotion::PicLoader;
 
-// A context with the library and the storage of the fixture, without the facade.
-struct LoaderRun {
-    explicit LoaderRun(const platform::TempStorage& storage) {
-        storage.apply();
-        ctx.set<platform::Stage>(stage);
-        platform::Library::current().load(settings::kAssetsDir);
-    }
-    template <class Done>
-    bool frames(Done done, int max = 600) {
-        for (int i = 0; i < max && !done(); ++i) {
-            ctx.runtime().waitForOutsideWork(33);  // a transfer gets a frame's time, as on a device
-            ctx.runFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
-    platform::Context ctx;
-    std::shared_ptr<platform::Stage> stage = std::make_shared<platform::Stage>(1280, 768);
-};
+using LoaderRun = SurfaceRun;
 
 class PicLoaderTest : public PromoFixture {
 protected:

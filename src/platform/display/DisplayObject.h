@@ -85,6 +85,9 @@ public:
     bool hitTestPoint(double stageX, double stageY, bool shapeFlag = false) const;
     bool hitTestObject(const DisplayObject& other) const;
 
+    // Drawn as one finished picture of its subtree, kept while the subtree does not change and the
+    // object moves by whole device pixels only (a long list that scrolls, not a thing that animates).
+    bool cacheAsBitmap = false;
     // Interactive objects (containers and text fields) receive pointer events when mouseEnabled.
     bool mouseEnabled = true;
     // Whether the pointer at this point of the object's own coordinates asks for a hand cursor by

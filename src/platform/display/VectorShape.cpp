@@ -180,8 +180,11 @@ cairo_surface_t* SvgDocument::exactRaster(const std::string& id, const Matrix& l
 }
 
 VectorShape::VectorShape(std::shared_ptr<SvgDocument> doc, std::string elementId)
-    : doc_(std::move(doc)), id_(std::move(elementId)) {
-    bounds_ = doc_->bounds(id_);
+    : doc_(std::move(doc)), id_(std::move(elementId)) {}
+
+Rectangle VectorShape::contentBounds() const {
+    if (!bounds_) bounds_ = doc_->bounds(id_);
+    return *bounds_;
 }
 
 void VectorShape::setRasterCache(bool on) { g_rasterCache = on; }
@@ -269,7 +272,7 @@ void VectorShape::drawContent(cairo_t* cr) const {
 }
 
 bool VectorShape::hitContent(double lx, double ly) const {
-    if (!bounds_.contains(lx, ly)) return false;
+    if (!contentBounds().contains(lx, ly)) return false;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* cr = cairo_create(s);
     cairo_translate(cr, -lx + 0.5, -ly + 0.5);

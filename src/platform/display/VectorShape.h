@@ -3,6 +3,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/display/DisplayObject.h"
@@ -64,7 +65,8 @@ private:
 class VectorShape : public DisplayObject {
 public:
     VectorShape(std::shared_ptr<SvgDocument> doc, std::string elementId = "");
-    Rectangle contentBounds() const override { return bounds_; }
+    // Measured when first asked: measuring costs about as much as drawing.
+    Rectangle contentBounds() const override;
     bool hitContent(double lx, double ly) const override;
     void drawContent(cairo_t* cr) const override;
     bool drawContentWithAlpha(cairo_t* cr, double alpha) const override;
@@ -102,7 +104,7 @@ public:
 private:
     std::shared_ptr<SvgDocument> doc_;
     std::string id_;
-    Rectangle bounds_;
+    mutable std::optional<Rectangle> bounds_;
 };
 
 }  // namespace platform

@@ -10,6 +10,7 @@ namespace {
 struct BadLine {
     std::string message;
 };
+struct NotVisible : BadLine {};
 
 double number(std::istringstream& in, const char* what) {
     double v;
@@ -21,8 +22,14 @@ double number(std::istringstream& in, const char* what) {
 bool AutomationScript::next(int& frames) {
     Application& app = host_.context().app();
     std::string line;
-    while (!app.quitRequested() && std::getline(lines_, line)) {
-        ++lineNo_;
+    while (!app.quitRequested() && (!pending_.empty() || std::getline(lines_, line))) {
+        if (pending_.empty()) {
+            ++lineNo_;
+            tries_ = 0;
+        } else {
+            line = std::move(pending_);
+            pending_.clear();
+        }
         if (auto hash = line.find('#'); hash != std::string::npos) line = line.substr(0, hash);
         std::istringstream in(line);
         std::string cmd;
@@ -32,6 +39,12 @@ bool AutomationScript::next(int& frames) {
             carryOut(cmd, in, frames);
             std::string extra;
             if (in >> extra) throw BadLine{"unexpected '" + extra + "'"};
+        } catch (const NotVisible& e) {
+            if (!patient_ || ++tries_ > 10 * host_.context().runtime().frameRate())
+                throw Error("line " + std::to_string(lineNo_) + ": " + e.message);
+            pending_ = line;
+            frames = 1;
+            return true;
         } catch (const BadLine& e) {
             throw Error("line " + std::to_string(lineNo_) + ": " + e.message);
         } catch (const std::exception& e) {
@@ -50,7 +63,7 @@ void AutomationScript::carryOut(const std::string& cmd, std::istringstream& in, 
         if (!(in >> first)) throw BadLine{"expected X Y or @PATH"};
         if (first[0] == '@') {
             if (first.size() < 2) throw BadLine{"empty @PATH"};
-            if (!host_.findByPath(first.substr(1), p)) throw BadLine{"no visible object " + first};
+            if (!host_.findByPath(first.substr(1), p)) throw NotVisible{{"no visible object " + first}};
             return;
         }
         std::istringstream xs(first);

@@ -19,7 +19,10 @@ public:
         using std::runtime_error::runtime_error;
     };
 
-    AutomationScript(GameHost& host, std::istream& lines) : host_(host), lines_(lines) {}
+    // In real time (`patient`), frames and the clock part when the machine is busy: a line whose
+    // @PATH is not visible yet is tried again each frame for up to 10 seconds' worth of frames.
+    AutomationScript(GameHost& host, std::istream& lines, bool patient = false)
+        : host_(host), lines_(lines), patient_(patient) {}
     // Carries out the lines up to the next wait and sets `frames` to its count. Returns false at the
     // end of the script or once the app asked to quit. Throws Error.
     bool next(int& frames);
@@ -29,6 +32,9 @@ private:
     GameHost& host_;
     std::istream& lines_;
     int lineNo_ = 0;
+    bool patient_;
+    std::string pending_;  // a line waiting for its object to show
+    int tries_ = 0;
 };
 
 }  // namespace platform

@@ -210,7 +210,7 @@ int DesktopHost::run(std::istream* script) {
     auto& rt = impl_->host->context().runtime();
     Application& app = impl_->host->context().app();
     std::optional<AutomationScript> lines;
-    if (script) lines.emplace(*impl_->host, *script);
+    if (script) lines.emplace(*impl_->host, *script, true);
     double next = rt.clock().nowMs();
     int frames = 0, waiting = 0;
     impl_->present();

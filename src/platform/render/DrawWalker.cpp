@@ -122,7 +122,7 @@ void Walker::drawObject(const DisplayObject& o, const Matrix& m, ColorTransform 
     const auto& filterList = useFilters ? o.filterList() : kNone;
     bool filters = !filterList.empty();
     bool colour = !ct.isAlphaOnly();
-    if (!filters && !colour) {
+    if (!filters && !colour && !o.cacheAsBitmap) {
         if (ct.alphaMultiplier >= 1) {
             drawSubtree(o, m);
             return;
@@ -168,7 +168,7 @@ void Walker::drawObject(const DisplayObject& o, const Matrix& m, ColorTransform 
         Rectangle limit{a.x - reach, a.y - reach, a.width + 2 * reach, a.height + 2 * reach};
         bool whole = dev.width <= 8192 && dev.height <= 8192 && dev.width * dev.height <= 4 * a.width * a.height;
         if (whole) limit = dev;
-        int ix = int(std::floor(m.tx)), iy = int(std::floor(m.ty));
+        int ix = int(wholePixel(m.tx)), iy = int(wholePixel(m.ty));
         // A picture cut at the target's edge belongs to its exact place.
         std::uint64_t k = whole ? key->key : mix(mix(key->key, std::uint64_t(ix)), std::uint64_t(iy));
         auto& e = cache->entries_[o.renderId()];

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 // The compositor's drawing walk, shared by one-off drawing (Renderer) and the stage's retained
 // frames (StageCompositor). Internal to the render folder.
 #include <cairo.h>
@@ -13,6 +14,11 @@
 namespace platform::render {
 
 // Folds a value into a running hash (the keys of pieces and pictures).
+// The whole pixel a finished group picture is placed at, and the part of a pixel it was drawn at:
+// a position that arithmetic leaves a hair below a whole pixel counts as that pixel, so a picture
+// moved by whole pixels is found again.
+inline double wholePixel(double v) { return std::floor(v + 1e-6); }
+inline double pixelFraction(double v) { return std::round((v - wholePixel(v)) * 1e6) / 1e6 + 0.0; }  // never -0
 inline std::uint64_t mix(std::uint64_t h, std::uint64_t v) { return h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2)); }
 inline std::uint64_t mix(std::uint64_t h, double v) {
     std::uint64_t bits;

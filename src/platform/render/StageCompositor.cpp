@@ -81,12 +81,12 @@ struct Collector {
         if (!o.visible() || render::collapsed(m)) return;
         ct.alphaMultiplier *= alpha;
         if (ct.alphaMultiplier <= 0 && ct.alphaOffset <= 0) return;
-        if (!o.filterList().empty() || !ct.isAlphaOnly()) {
+        if (!o.filterList().empty() || !ct.isAlphaOnly() || o.cacheAsBitmap) {
             bool untracked = false;
             // What the offscreen picture depends on: its placement up to a whole-pixel move, its
             // colours but not its opacity (applied when it is painted), its filters and its subtree.
             std::uint64_t k = mix(o.renderId(), subtreeKey(o, untracked));
-            for (double v : {m.a, m.b, m.c, m.d, m.tx - std::floor(m.tx), m.ty - std::floor(m.ty)}) k = mix(k, v);
+            for (double v : {m.a, m.b, m.c, m.d, render::pixelFraction(m.tx), render::pixelFraction(m.ty)}) k = mix(k, v);
             ColorTransform colours = ct;
             colours.alphaMultiplier = 1;
             k = mixFilters(mixColour(k, colours), o);

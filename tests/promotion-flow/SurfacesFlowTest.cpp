@@ -1,0 +1,82 @@
+// The game's side panel and show screen open the promotion surfaces with the stand-in's data: the
+// more-games screen lists its games and a row opens the store and is reported; the show screen's
+// first visit shows the house interstitial, whose close gives the game back.
+#include <StandIn.h>
+
+#include "ShellTestFixture.h"
+#include "platform/net/AddressOpener.h"
+#include "promotion/QuillFen.h"
+#include "promotion/utils/Path.h"
+#include "promotion/InterstitialAds.h"
+#include "promotion/MoreGamesApp.h"
+#include "promotion/View.h"
+
+namespace {
+
+class SurfacesFlow : public shell_test::ShellFixture {
+protected:
+    SurfacesFlow() {
+        platform::AddressOpener::install(opener);
+        promotion::Path::setBase(standIn.promoBase());
+    }
+    // Frames of the game, each giving a transfer in flight a frame's time, as on a device.
+    void play(double s) {
+        for (int i = 0, n = int(s * 30 + 0.5); i < n; ++i) {
+            ctx.runtime().waitForOutsideWork(33);
+            frames(1);
+        }
+    }
+    void press(const platform::DisplayObject& o) {
+        auto p = centre(o);
+        stage->pointerDown(p.x, p.y);
+        frames(1);
+        stage->pointerUp(p.x, p.y);
+    }
+    std::size_t requests(const std::string& route) { return standIn.log(route).size(); }
+
+    standin::StandIn standIn;
+    std::shared_ptr<platform::RecordingAddressOpener> opener = std::make_shared<platform::RecordingAddressOpener>();
+};
+
+TEST_F(SurfacesFlow, SidePanelMoreGamesAndTheShowScreensHouseInterstitial) {
+    startGame();
+    play(1);
+    ASSERT_EQ(requests("promo/getAuth/index"), 1u);
+    toChooser();
+    chooseRoom(1);
+    click("s.moreBtn");
+    play(1.5);
+    auto& s = promotion::QuillFen::state();
+    ASSERT_TRUE(s.moreGames);
+    auto& view = s.moreGames->view();
+    ASSERT_TRUE(view.isOpen());
+    EXPECT_EQ(s.moreGames->shownList().size(), 12u);  // the stand-in's more-games list
+    const auto& row = view.rows()[1];
+    ASSERT_TRUE(row.clip->visible());
+    std::string market = s.moreGames->find(row.key)->market_url;
+    press(*row.clip);
+    play(0.5);
+    ASSERT_EQ(opener->opened.size(), 1u);
+    EXPECT_EQ(opener->opened[0], market);
+    EXPECT_EQ(requests("promo/sendData/moreappsClick"), 1u);
+    press(*view.skin()->child<platform::DisplayObjectContainer>("mcHead")->getChildByName("btnClose"));
+    EXPECT_FALSE(view.isOpen());
+
+    int room = main->currentFrame();
+    toShowScreen();
+    for (int i = 0; i < 150 && !(s.interstitial && s.interstitial->onScreen()); ++i) play(0.1);
+    ASSERT_TRUE(s.interstitial);
+    ASSERT_TRUE(s.interstitial->onScreen());
+    EXPECT_FALSE(main->visible());  // behind the snapshot
+    play(1.5);
+    press(*s.interstitial->closeHolder());
+    play(2);
+    EXPECT_FALSE(s.interstitial->onScreen());
+    EXPECT_TRUE(main->visible());
+    EXPECT_EQ(requests("promo/sendData/interstitialImpression"), 1u);
+    ASSERT_TRUE(find("showPrevBtn"));
+    backToRoom();
+    EXPECT_EQ(main->currentFrame(), room);  // the room again: the game goes on
+}
+
+}  // namespace

@@ -128,3 +128,40 @@ TEST(RasterCache, OneBudgetForAllDocumentsAndDroppedArtDrawsTheSame) {
     EXPECT_LT(VectorShape::rasterBytes(), held);  // a document takes its rasters with it
     VectorShape::setRasterBudget(saved);
 }
+
+// Art with group opacity and clipping, drawn mirrored, is the mirror image of its plain drawing: by
+// the vector path, and by the exact raster made once the same map has been asked for twice.
+TEST(Renderer, MirroredArtWithGroupOpacityAndClipsIsTheMirrorImage) {
+    auto doc = SvgDocument::fromData(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="-20 -20 40 40">
+        <defs><clipPath id="c"><ellipse cx="-6" cy="0" rx="12" ry="16"/></clipPath></defs>
+        <g opacity="0.9"><rect x="-18" y="-18" width="30" height="36" fill="#cc6633" clip-path="url(#c)"/>
+        <circle cx="10" cy="-10" r="6" fill="#3366cc"/></g></svg>)svg", "inline");
+    auto picture = [&](double scaleX) {
+        VectorShape shape(doc);
+        BitmapData bd(40, 40, true, 0);
+        Matrix m = Matrix::scaling(scaleX, 1);
+        m.tx = 20;
+        m.ty = 20;
+        bd.draw(shape, &m);
+        std::vector<std::uint32_t> px;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) px.push_back(bd.getPixel32(x, y));
+        return px;
+    };
+    for (bool cache : {false, true}) {
+        VectorShape::setRasterCache(cache);
+        const auto plain = picture(1);
+        for (int pass = 0; pass < 3; ++pass) {
+            const auto mirrored = picture(-1);
+            int covered = 0, apart = 0;
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 40; ++x) {
+                    covered += (plain[y * 40 + x] >> 24) != 0;
+                    apart += plain[y * 40 + x] != mirrored[y * 40 + 39 - x];
+                }
+            EXPECT_GT(covered, 400);
+            EXPECT_EQ(apart, 0) << (cache ? "raster" : "vector") << " path, drawing " << pass + 1;
+        }
+    }
+    VectorShape::setRasterCache(true);
+}

@@ -3,8 +3,8 @@
 # banner versions in the leave panel.
 # usage: tools/tour/promotion-screenshots.sh [BUILD_DIR]   (build/release by default)
 # The game reaches its services at the build's base addresses (COSY_PROMO_BASE, COSY_CONSENT_BASE);
-# a stand-in is started on that port with a copy of the sample data, the consent routes failing so
-# that the gate settles on its fallback, once with each banner version.
+# a stand-in is started on that port with a copy of the sample data, the consent and ad routes
+# failing so that the gate settles on its fallback and no ad comes between, once per banner version.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/release}
@@ -26,7 +26,9 @@ PY
   "$build/service-standin" --port "$port" --data "$work/data" >"$work/standin.log" 2>&1 &
   standin=$!
   for _ in $(seq 50); do curl -sf "http://127.0.0.1:$port/__health" >/dev/null && break; sleep 0.1; done
-  curl -sf -X POST --data "" "http://127.0.0.1:$port/__fault?route=consent%2F%2A&mode=status&value=500" >/dev/null
+  for route in consent ads; do
+    curl -sf -X POST --data "" "http://127.0.0.1:$port/__fault?route=$route%2F%2A&mode=status&value=500" >/dev/null
+  done
   mkdir -p "$work/v$version"
   (cd "$work/v$version" && "$game" --headless --script "$script" >/dev/null)
   kill "$standin"; wait "$standin" 2>/dev/null || true

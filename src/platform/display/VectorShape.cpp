@@ -79,7 +79,33 @@ Rectangle SvgDocument::bounds(const std::string& id) const {
 void SvgDocument::render(cairo_t* cr, const std::string& id) const {
     RsvgRectangle vp{viewBox_.x, viewBox_.y, viewBox_.width, viewBox_.height};
     std::string r = ref(id);
-    rsvg_handle_render_layer(handle_, cr, r.empty() ? nullptr : r.c_str(), &vp, nullptr);
+    const char* layer = r.empty() ? nullptr : r.c_str();
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xx * m.yy - m.xy * m.yx >= 0) {
+        rsvg_handle_render_layer(handle_, cr, layer, &vp, nullptr);
+        return;
+    }
+    // librsvg draws nothing of art with group opacity or clip paths under a mirroring map. The art
+    // is drawn under the map mirrored once more about the middle of the clip, a whole-pixel line,
+    // and the picture is mirrored back pixel for pixel.
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    const cairo_matrix_t flip{-1, 0, 0, 1, std::floor(x1) + std::ceil(x2), 0};
+    cairo_push_group(cr);
+    cairo_matrix_t unmirrored;
+    cairo_matrix_multiply(&unmirrored, &m, &flip);
+    cairo_set_matrix(cr, &unmirrored);
+    rsvg_handle_render_layer(handle_, cr, layer, &vp, nullptr);
+    cairo_pattern_t* picture = cairo_pop_group(cr);
+    cairo_pattern_set_matrix(picture, &flip);
+    cairo_pattern_set_filter(picture, CAIRO_FILTER_NEAREST);
+    cairo_set_source(cr, picture);
+    cairo_paint(cr);
+    cairo_pattern_destroy(picture);
+    cairo_restore(cr);
 }
 
 SvgDocument::RasterUse& SvgDocument::rasterUse() {

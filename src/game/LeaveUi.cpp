@@ -128,6 +128,9 @@ void LeaveUi::keyDown(platform::Event& e) {
 }
 
 void LeaveUi::putOnTop() {
+    // A panel takes the whole screen: an item the pointer holds stays where it is, not carried
+    // under the panel and dropped wherever the next release lands.
+    if (auto host = host_.lock()) host->letGoOfItem();
     if (stage_) stage_->addChild(shared_from_this());
 }
 

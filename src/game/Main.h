@@ -65,6 +65,9 @@ public:
     void btnLinkHandler(platform::MouseEvent* click);
     // Takes the highlight off the current item, which stays current.
     void removeFileter();
+    // Ends a drag in progress, leaving the held item where it is: at every screen change, and when
+    // the leave/resume overlay takes the screen.
+    void letGoOfItem();
     // Every move between screens after the title: runs `step`, after an interstitial every so often.
     void loadLoopMc(std::function<void()> step);
     // The same, once the screen's slide-out has run; the leaving screen's buttons go dead at once.
@@ -82,8 +85,6 @@ private:
     void playGameHd();
     void runNextCall();
 
-    // Every screen change ends a drag in progress, leaving the held item where it is.
-    void letGoOfItem();
     void showChooser();
     void showChooserOverRoom();
     // The deep shade that makes a room behind the chooser read as out of play.

@@ -405,17 +405,26 @@ void InterstitialAds::appear() {
     }
     if (!_snapshot->bitmapData()) _snapshot->setBitmapData(std::make_shared<platform::BitmapData>(1280, 768, false, 0xFF000000));
     auto* s = dynamic_cast<platform::Stage*>(stage.get());
+    // The native layer stands for the device's own windows (ads, dialogs): the game can neither freeze
+    // nor hide them, so it stays out of the snapshot and keeps its visibility.
+    platform::DisplayObject* native = nullptr;
+    for (const auto& c : stage->children())
+        if (s && s->isNativeLayer(c.get())) native = c.get();
     if (!onScreen()) {
         _snapshot->bitmapData()->fillRect(_snapshot->bitmapData()->rect(), 0xFF000000);
         if (s) {
             platform::Matrix m;
             m.a = 1280.0 / std::max(1, s->stageWidth());
             m.d = 768.0 / std::max(1, s->stageHeight());
+            bool nativeShown = native && native->visible();
+            if (native) native->setVisible(false);
             _snapshot->bitmapData()->draw(*stage, &m, nullptr, platform::BlendMode::Normal, nullptr, true);
+            if (native) native->setVisible(nativeShown);
         }
         _snapshot->bitmapData()->markDirty();
         _hiddenBefore.clear();
         for (const auto& c : stage->children()) {
+            if (c.get() == native) continue;
             if (!c->visible()) _hiddenBefore.push_back(c);
             c->setVisible(false);
         }
@@ -491,7 +500,9 @@ void InterstitialAds::close() {
     _ad->setX(5000);
     bool wasOn = _ad->parent() == stage.get();
     if (wasOn) {
+        auto* s = dynamic_cast<platform::Stage*>(stage.get());
         for (const auto& c : stage->children()) {
+            if (s && s->isNativeLayer(c.get())) continue;
             bool keepHidden = std::any_of(_hiddenBefore.begin(), _hiddenBefore.end(),
                                           [&](const std::weak_ptr<platform::DisplayObject>& w) { return w.lock() == c; });
             if (!keepHidden) c->setVisible(true);

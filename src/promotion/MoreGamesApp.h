@@ -44,7 +44,6 @@ public:
 
     const std::vector<std::string>& shownList() const { return _shown; }
     View& view() { return *_view; }
-    bool externalWrite() const { return _externalWrite; }
     // The icon queue, as keys, in order.
     const std::vector<std::string>& iconQueue() const { return _queue; }
 

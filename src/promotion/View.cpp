@@ -215,7 +215,7 @@ void View::update() {
     if (_btnDown)
         _btnDown->setVisible(n > VISIBLE_BUTTONS_ON_SCREEN &&
                              _container->y() > std::trunc(-double(BTN_H) * (n - ROWS + 2) + 153.6));
-    if (++_loadingFrame >= 20) _loadingFrame = 1;
+    if (++_loadingFrame > LOADING_FRAMES) _loadingFrame = 1;
     for (auto& row : _rows)
         if (auto circle = part<MovieClip>(*row.clip, "loadingCircle"); circle && circle->visible() && row.clip->visible())
             circle->gotoAndStop(_loadingFrame);

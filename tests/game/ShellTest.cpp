@@ -311,6 +311,50 @@ TEST_F(ShellTest, AnItemHeldAcrossTheMoveToTheShowScreenStaysInItsRoom) {
     EXPECT_EQ(lamp->parent(), &layer(1));
 }
 
+// The overlay takes the screen from a held item: a trip to the background or the back key mid-drag
+// leaves the item where it stood, and the release that follows (over the panel, above the control bar,
+// where no item is kept) neither moves nor removes it.
+TEST_F(ShellTest, AnItemHeldWhenAnOverlayPanelComesStaysWhereItStood) {
+    startGame();
+    toChooser();
+    chooseRoom(1);
+    addItem(1, "furniture", 10);
+    auto bed = std::dynamic_pointer_cast<BasicMC>(layer(1).getChildAt(0));
+    ASSERT_TRUE(bed);
+    struct Row {
+        const char* what;
+        std::function<void()> raise, dismiss;
+    } rows[] = {
+        {"background", [&] { ctx.app().deactivate(); ctx.app().activate(); }, [&] { tapResumePanel(); }},
+        {"back key", [&] { ctx.app().keyDown(platform::Key::Back); },
+         [&] {
+             auto no = main->leaveui->child<platform::DisplayObjectContainer>("leave_ui")->getChildByName("leaveui_no");
+             auto p = centre(*no);
+             stage->pointerDown(p.x, p.y);
+             stage->pointerUp(p.x, p.y);
+             EXPECT_FALSE(main->leaveui->parent());
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto at = centre(*bed);
+        double x = bed->x(), y = bed->y();
+        stage->pointerDown(at.x, at.y);
+        stage->pointerMove(at.x + 40, at.y + 30);
+        ASSERT_EQ(stage->dragging(), bed.get());
+        row.raise();
+        EXPECT_EQ(stage->dragging(), nullptr);
+        stage->pointerMove(640, 716);
+        stage->pointerUp(640, 716);
+        EXPECT_EQ(bed->parent(), &layer(1));
+        EXPECT_NEAR(bed->x(), x + 40, 1e-9);
+        EXPECT_NEAR(bed->y(), y + 30, 1e-9);
+        row.dismiss();
+        frames(1);
+        EXPECT_EQ(bed->parent(), &layer(1));
+    }
+}
+
 // The bars act on the room on screen only: an item current in room 1 is neither transformed,
 // coloured nor deleted from room 2, and a press in room 2 finds no current item there.
 TEST_F(ShellTest, TheBarsOfOneRoomLeaveTheOtherRoomsItemAlone) {

@@ -267,8 +267,15 @@ TEST_F(Facade, BannerShowsTheListFetchedBeforeTheCall) {
 struct BadAnswer {
     const char* name;
     const char* mode;  // "answer": the body with status 200; else a stand-in fault mode
-    const char* body;
+    std::string body;
 };
+
+// A more-games list longer than any the service sends.
+std::string oversizedRegistration() {
+    std::string games;
+    for (int i = 0; i < 1001; ++i) games += std::string(i ? "," : "") + R"({"campaign_id":1,"id_game":)" + std::to_string(i) + "}";
+    return R"({"success":true,"master_id":4711,"moreapps":{"total":1001,"games":[)" + games + "]}}";
+}
 
 TEST_F(Facade, RejectedRegistrationAnswersLeaveEveryListInForce) {
     const BadAnswer cases[] = {
@@ -282,6 +289,7 @@ TEST_F(Facade, RejectedRegistrationAnswersLeaveEveryListInForce) {
              "moreapps":{"total":1,"games":["101_11"]}})"},
         {"ids out of range", "answer",
          R"({"success":true,"master_id":4711,"moreapps":{"total":1,"games":[{"campaign_id":1e30,"id_game":2}]}})"},
+        {"oversized list", "answer", oversizedRegistration()},
         {"error status", "status", "500"},
         {"connection closed", "close", ""},
         {"torn body", "malformed", ""},

@@ -146,6 +146,31 @@ TEST_F(InterstitialTest, AppearsOverASnapshotAndTheCloseButtonSlidesItAway) {
     EXPECT_EQ(r.stage->numChildren(), 2);
 }
 
+TEST_F(InterstitialTest, TheNativeLayerStaysShownAndOutOfTheSnapshot) {
+    // A scene change's ad may open while the house interstitial shows: the device's own window.
+    AdRun r(storage);
+    auto deviceAd = std::make_shared<platform::Sprite>();
+    deviceAd->graphics().beginFill(0xFF0000, 1);
+    deviceAd->graphics().drawRect(0, 0, 1280, 768);
+    deviceAd->graphics().endFill();
+    r.stage->nativeLayer().addChild(deviceAd);
+    auto ad = r.module();
+    ad->newGamesListFromServer(set());
+    ad->show(*r.host, 100);
+    r.frames(4);
+    ASSERT_TRUE(ad->onScreen());
+    EXPECT_TRUE(r.stage->nativeLayer().visible());
+    EXPECT_EQ(r.stage->getChildAt(r.stage->numChildren() - 1).get(), &r.stage->nativeLayer());
+    std::shared_ptr<platform::Bitmap> snapshot;
+    for (const auto& c : r.stage->children())
+        if (!snapshot) snapshot = std::dynamic_pointer_cast<platform::Bitmap>(c);
+    ASSERT_TRUE(snapshot && snapshot->bitmapData());
+    EXPECT_NE(snapshot->bitmapData()->getPixel(640, 384), 0xFF0000u) << "the device's window is not frozen into the game";
+    ad->hide();
+    EXPECT_TRUE(r.stage->nativeLayer().visible());
+    EXPECT_TRUE(r.host->visible());
+}
+
 TEST_F(InterstitialTest, ACreativePressClicksThenClosesAtOnce) {
     AdRun r(storage);
     auto ad = r.module();

@@ -48,6 +48,8 @@ public:
     // "nativeLayer", made on first use and kept above whatever else is added to the stage, so it is
     // drawn above everything and takes pointer input first.
     DisplayObjectContainer& nativeLayer();
+    // Whether obj is that layer (without making it).
+    bool isNativeLayer(const DisplayObject* obj) const { return obj && obj == nativeLayer_.get(); }
 
 protected:
     int maxIndexFor(const DisplayObject* child) const override;

@@ -138,7 +138,9 @@ private:
     double _barHeight = 150;
     std::shared_ptr<PrivacyBottomBar> _bottomBar;
     std::shared_ptr<ConsentTransport::Pending> policyRequest_, barRequest_;
-    platform::ListenerId retry_ = 0, scroll_ = 0, press_ = 0, release_ = 0;
+    platform::ListenerId retry_ = 0, scroll_ = 0, press_ = 0, release_ = 0, keys_ = 0;
+    // Above the leave panel's key listener, as the more-games screen's is.
+    static constexpr int KEY_PRIORITY = 100;
     std::weak_ptr<platform::DisplayObject> scrollStage_;  // the stage that has the release handler
 };
 

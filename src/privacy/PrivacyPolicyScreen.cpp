@@ -214,6 +214,20 @@ void PrivacyPolicy::show(platform::DisplayObject& ref) {
             if (auto self = weak.lock()) self->_press = false;
         });
         scrollStage_ = st->weak_from_this();
+        // Back and menu close the screen, as its close button does, before the leave panel hears
+        // them (a parent reading the policy is not asked whether to quit the game).
+        keys_ = platform::Context::current().app().addEventListener(
+            platform::KeyboardEvent::KEY_DOWN,
+            [weak](platform::Event& e) {
+                auto self = weak.lock();
+                auto* k = dynamic_cast<platform::KeyboardEvent*>(&e);
+                if (!self || !k || !self->isShown()) return;
+                if (k->key != platform::Key::Back && k->key != platform::Key::Menu) return;
+                e.preventDefault();
+                e.stopImmediatePropagation();
+                self->hide();
+            },
+            false, KEY_PRIORITY);
     }
     st->addChild(shared_from_this());
     setPosition(st->stageWidth() / 2.0, st->stageHeight() / 2.0);
@@ -232,7 +246,8 @@ void PrivacyPolicy::disposeScrolling() {
     if (scroll_) removeEventListener(scroll_);
     if (press_) removeEventListener(press_);
     if (auto st = scrollStage_.lock(); st && release_) st->removeEventListener(release_);
-    scroll_ = press_ = release_ = 0;
+    if (keys_) platform::Context::current().app().removeEventListener(keys_);
+    scroll_ = press_ = release_ = keys_ = 0;
     _inited = false;
     _press = false;
 }

@@ -279,6 +279,20 @@ TEST_F(PolicyScreenTest, DragStopsAtBothEndsWithTheThumbAtItsEndsAndThePressGoes
     EXPECT_DOUBLE_EQ(txt()->y(), lowest + 200) << "shown again, it scrolls again";
 }
 
+TEST_F(PolicyScreenTest, BackAndMenuCloseTheScreenAndGoNoFurther) {
+    auto& app = platform::Context::current().app();
+    int keysBelow = 0;
+    app.addEventListener(platform::KeyboardEvent::KEY_DOWN, [&](platform::Event&) { ++keysBelow; });
+    for (auto key : {platform::Key::Back, platform::Key::Menu}) {
+        showOnStage();
+        app.keyDown(key);
+        EXPECT_FALSE(screen().isShown());
+        EXPECT_EQ(keysBelow, 0) << "the leave panel's listener would have heard it";
+    }
+    app.keyDown(platform::Key::Back);
+    EXPECT_EQ(keysBelow, 1) << "closed: keys reach the game again";
+}
+
 TEST_F(PolicyScreenTest, ATapOnALinkOpensItThroughTheAddressOpener) {
     auto opener = std::make_shared<platform::RecordingAddressOpener>();
     platform::AddressOpener::install(opener);

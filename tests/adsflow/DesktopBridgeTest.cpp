@@ -38,13 +38,7 @@ protected:
     // Runs frames until done() holds; false after 20 s of real time.
     template <class Done>
     bool until(Done done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            ctx.runFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return standin::waitFor([this] { ctx.runFrames(1); }, done);
     }
     // Records the outcome of an ad object's loads and what it raised.
     template <class Ad>

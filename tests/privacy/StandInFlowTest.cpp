@@ -35,13 +35,7 @@ protected:
     // the loopback answer is on its way); false after 20 s of real time.
     template <class Done>
     bool until(Done done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            platform::HttpClient::current().poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return standin::waitFor([] { platform::HttpClient::current().poll(); }, done);
     }
     // The last request of a stand-in route, as name/value pairs of its query.
     std::map<std::string, std::string> lastQuery(const std::string& route) {

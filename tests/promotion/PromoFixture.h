@@ -104,13 +104,7 @@ public:
     // after 20 s of real time.
     template <class Done>
     bool until(Done done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            platform::HttpClient::current().poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return standin::waitFor([] { platform::HttpClient::current().poll(); }, done);
     }
     // Until every request sent so far has had its outcome.
     bool settle() {

@@ -15,6 +15,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/Query.h"
 #include "platform/services/ModalKeys.h"
+#include "platform/services/NativeText.h"
 
 namespace platform {
 
@@ -151,21 +152,6 @@ std::shared_ptr<Bitmap> fitted(const BitmapDataPtr& picture, double x, double y,
     return b;
 }
 
-std::shared_ptr<TextField> label(const std::string& text, double size, std::uint32_t colour, double w, double h) {
-    auto t = std::make_shared<TextField>();
-    TextFormat f;
-    f.font = "_sans";
-    f.size = size;
-    f.color = colour;
-    f.bold = true;
-    f.align = TextAlign::Center;
-    t->setDefaultTextFormat(f);
-    t->setFieldSize(w, h);
-    t->setText(text);
-    t->mouseEnabled = false;
-    return t;
-}
-
 // The "Test ad" mark every desktop ad carries, whatever its picture shows.
 std::shared_ptr<Sprite> testMark(double x, double y, double scale) {
     auto s = std::make_shared<Sprite>();
@@ -174,7 +160,7 @@ std::shared_ptr<Sprite> testMark(double x, double y, double scale) {
     s->graphics().beginFill(0xFFE680);
     s->graphics().drawRoundRect(0, 0, 120, 36, 18);
     s->graphics().endFill();
-    auto t = label("Test ad", 20, 0x5A4300, 120, 30);
+    auto t = nativeText("Test ad", 20, 0x5A4300, 120, 30, true);
     t->setY(4);
     s->addChild(t);
     s->setPosition(x, y);
@@ -213,7 +199,7 @@ std::shared_ptr<Sprite> countdownBadge(double x, double y) {
     b->graphics().beginFill(0x6B5B95, 0.85);
     b->graphics().drawCircle(0, 0, 34);
     b->graphics().endFill();
-    auto t = label("", 30, 0xFFFFFF, 68, 44);
+    auto t = nativeText("", 30, 0xFFFFFF, 68, 44, true);
     t->name = "seconds";
     t->setPosition(-34, -20);
     b->addChild(t);

@@ -10,6 +10,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/net/AddressOpener.h"
+#include "platform/services/NativeText.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace platform {
@@ -33,23 +34,6 @@ bool truth(const char* key) {
     return v && v->is_boolean() && v->get<bool>();
 }
 
-std::shared_ptr<TextField> text(const std::string& words, double size, std::uint32_t colour, double w, double h,
-                                bool bold, bool wrap = false) {
-    auto t = std::make_shared<TextField>();
-    TextFormat f;
-    f.font = "_sans";
-    f.size = size;
-    f.color = colour;
-    f.bold = bold;
-    f.align = TextAlign::Center;
-    t->setDefaultTextFormat(f);
-    t->multiline = t->wordWrap = wrap;
-    t->setFieldSize(w, h);
-    t->setText(words);
-    t->mouseEnabled = false;
-    return t;
-}
-
 // A rounded button of the dialog, its label centred.
 std::shared_ptr<Sprite> button(const std::string& name, const std::string& label, double x, double y, double w,
                                std::uint32_t fill, std::uint32_t line, std::uint32_t ink) {
@@ -59,7 +43,7 @@ std::shared_ptr<Sprite> button(const std::string& name, const std::string& label
     b->graphics().beginFill(fill);
     b->graphics().drawRoundRect(0, 0, w, 72, 36);
     b->graphics().endFill();
-    auto t = text(label, 26, ink, w, 40, true);
+    auto t = nativeText(label, 26, ink, w, 40, true);
     t->setY(18);
     b->addChild(t);
     b->setPosition(x, y);
@@ -148,10 +132,10 @@ void DesktopRatingPrompt::showRateDialog() {
     card->graphics().endFill();
     dialog_->addChild(card);
     dialog_->addChild(stars(w / 2, cy + 62));
-    auto title = text(texts.title, 38, 0x4B3F70, cw - 60, 54, true);
+    auto title = nativeText(texts.title, 38, 0x4B3F70, cw - 60, 54, true);
     title->setPosition(cx + 30, cy + 104);
     dialog_->addChild(title);
-    auto message = text(texts.message, 26, 0x6B5B95, cw - 80, 80, false, true);
+    auto message = nativeText(texts.message, 26, 0x6B5B95, cw - 80, 80, false, true);
     message->setPosition(cx + 40, cy + 164);
     dialog_->addChild(message);
     dialog_->addChild(button("rate", texts.rate, cx + 60, cy + 252, cw - 120, 0x8EDB8B, 0x5FA85C, 0x24531F));

@@ -197,4 +197,17 @@ private:
     std::filesystem::path dir_;
 };
 
+// Calls step() until done() holds, 2 ms apart; false after 20 s of real time. Tests give loopback
+// answers time to arrive this way, with a step that polls the HTTP client or runs a frame.
+template <class Step, class Done>
+bool waitFor(Step step, Done done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 }  // namespace standin

@@ -55,8 +55,22 @@ public:
     }
     template <class T>
     void reset() { singles_.erase(typeid(T)); }
+    // A platform service by its interface: the one installed (a test's fake), else the one `make`
+    // returns on first use. Installing replaces the service at once.
+    template <class T, class Make>
+    T& service(Make make) {
+        auto& slot = single<ServiceSlot<T>>();
+        if (!slot.service) slot.service = make();
+        return *slot.service;
+    }
+    template <class T>
+    void installService(std::shared_ptr<T> service) { single<ServiceSlot<T>>().service = std::move(service); }
 
 private:
+    template <class T>
+    struct ServiceSlot {
+        std::shared_ptr<T> service;
+    };
     std::shared_ptr<Clock> clock_;
     Runtime runtime_;
     Application app_;

@@ -20,20 +20,17 @@ public:
     std::shared_ptr<RewardedVideoAd> createRewardedVideo() override { return nullptr; }
 };
 
-struct BridgeSlot {
-    std::shared_ptr<AdsBridge> bridge;
-};
 }  // namespace
 
 AdsBridge& AdsBridge::current() {
-    auto& slot = Context::current().single<BridgeSlot>();
-    if (!slot.bridge) {
-        if (*settings::kAdsBase) slot.bridge = std::make_shared<DesktopAdsBridge>(settings::kAdsBase);
-        else slot.bridge = std::make_shared<NoAdsBridge>();
-    }
-    return *slot.bridge;
+    return Context::current().service<AdsBridge>([]() -> std::shared_ptr<AdsBridge> {
+        if (*settings::kAdsBase) return std::make_shared<DesktopAdsBridge>(settings::kAdsBase);
+        return std::make_shared<NoAdsBridge>();
+    });
 }
 
-void AdsBridge::install(std::shared_ptr<AdsBridge> bridge) { Context::current().single<BridgeSlot>().bridge = std::move(bridge); }
+void AdsBridge::install(std::shared_ptr<AdsBridge> bridge) {
+    Context::current().installService(std::move(bridge));
+}
 
 }  // namespace platform

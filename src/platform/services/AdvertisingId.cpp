@@ -5,20 +5,13 @@
 
 namespace platform {
 
-namespace {
-struct ServiceSlot {
-    std::shared_ptr<AdvertisingIdService> service;
-};
-}  // namespace
-
 AdvertisingIdService& AdvertisingIdService::current() {
-    auto& slot = Context::current().single<ServiceSlot>();
-    if (!slot.service) slot.service = std::make_shared<DesktopAdvertisingId>(settings::kAdvertisingId);
-    return *slot.service;
+    return Context::current().service<AdvertisingIdService>(
+        [] { return std::make_shared<DesktopAdvertisingId>(settings::kAdvertisingId); });
 }
 
 void AdvertisingIdService::install(std::shared_ptr<AdvertisingIdService> service) {
-    Context::current().single<ServiceSlot>().service = std::move(service);
+    Context::current().installService(std::move(service));
 }
 
 DesktopAdvertisingId::DesktopAdvertisingId(std::string id) : id_(std::move(id)) {}

@@ -6,20 +6,12 @@
 
 namespace platform {
 
-namespace {
-struct ServiceSlot {
-    std::shared_ptr<DeviceInformation> service;
-};
-}  // namespace
-
 DeviceInformation& DeviceInformation::current() {
-    auto& slot = Context::current().single<ServiceSlot>();
-    if (!slot.service) slot.service = std::make_shared<DesktopDeviceInformation>();
-    return *slot.service;
+    return Context::current().service<DeviceInformation>([] { return std::make_shared<DesktopDeviceInformation>(); });
 }
 
 void DeviceInformation::install(std::shared_ptr<DeviceInformation> service) {
-    Context::current().single<ServiceSlot>().service = std::move(service);
+    Context::current().installService(std::move(service));
 }
 
 double DesktopDeviceInformation::screenInches() const {

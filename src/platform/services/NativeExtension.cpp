@@ -11,9 +11,6 @@
 namespace platform {
 
 namespace {
-struct ServiceSlot {
-    std::shared_ptr<NativeExtensionService> service;
-};
 
 std::string trimmed(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
@@ -83,13 +80,12 @@ private:
 }  // namespace
 
 NativeExtensionService& NativeExtensionService::current() {
-    auto& slot = Context::current().single<ServiceSlot>();
-    if (!slot.service) slot.service = std::make_shared<DesktopNativeExtension>();
-    return *slot.service;
+    return Context::current().service<NativeExtensionService>(
+        [] { return std::make_shared<DesktopNativeExtension>(); });
 }
 
 void NativeExtensionService::install(std::shared_ptr<NativeExtensionService> service) {
-    Context::current().single<ServiceSlot>().service = std::move(service);
+    Context::current().installService(std::move(service));
 }
 
 DesktopNativeExtension::DesktopNativeExtension(std::vector<std::filesystem::path> machineIdFiles)

@@ -22,22 +22,17 @@ public:
     void reset() override {}
 };
 
-struct ServiceSlot {
-    std::shared_ptr<RatingPromptService> service;
-};
 }  // namespace
 
 RatingPromptService& RatingPromptService::current() {
-    auto& slot = Context::current().single<ServiceSlot>();
-    if (!slot.service) {
-        if (*settings::kRatingStoreUrl) slot.service = std::make_shared<DesktopRatingPrompt>(settings::kRatingStoreUrl);
-        else slot.service = std::make_shared<NoRatingPrompt>();
-    }
-    return *slot.service;
+    return Context::current().service<RatingPromptService>([]() -> std::shared_ptr<RatingPromptService> {
+        if (*settings::kRatingStoreUrl) return std::make_shared<DesktopRatingPrompt>(settings::kRatingStoreUrl);
+        return std::make_shared<NoRatingPrompt>();
+    });
 }
 
 void RatingPromptService::install(std::shared_ptr<RatingPromptService> service) {
-    Context::current().single<ServiceSlot>().service = std::move(service);
+    Context::current().installService(std::move(service));
 }
 
 bool FakeRatingPrompt::hasMetConditions() const {

@@ -1,6 +1,6 @@
 #pragma once
 // One question of the notice bar to the consent service, answered with the given text as its body:
-// the answer is read, the bar laid out with the texts it names, then its link and its OK button are
+// the answer is read, the bar laid out with the texts it names and drawn, then its link and its OK button are
 // pressed. Its own context and storage; every other request of the consent component fails at once.
 // Shared by the fuzz target and by the replay of its corpus in test_privacy.
 #include <memory>
@@ -13,6 +13,7 @@
 #include "platform/display/MovieClip.h"
 #include "platform/display/Stage.h"
 #include "platform/net/AddressOpener.h"
+#include "platform/render/Renderer.h"
 #include "platform/storage/TempStorage.h"
 #include "privacy/PrivacyBottomBar.h"
 #include "privacy/PrivacyPolicy.h"
@@ -21,12 +22,13 @@ namespace consent_fuzz {
 
 // The asset library, read once for the process (reading it takes most of a run; no run changes it).
 inline std::shared_ptr<platform::Library> assetLibrary() {
-    static const auto library = [] {
-        auto l = std::make_shared<platform::Library>();
-        l->load(settings::kAssetsDir);
+    // Kept to the end of the process: its pictures use caches that end with the process.
+    static const auto* library = [] {
+        auto* l = new std::shared_ptr<platform::Library>(std::make_shared<platform::Library>());
+        (*l)->load(settings::kAssetsDir);
         return l;
     }();
-    return library;
+    return *library;
 }
 
 // Answers the notice bar's request with the text on the next frame, as the network would.
@@ -69,6 +71,8 @@ inline bool runNoticeBar(std::string_view answer) {
     ctx.runFrames(2);
     auto bar = facade.bottomBar();
     bool shown = bar && bar->stage();
+    platform::BitmapData frame(1280, 768, false);  // the bar as the screen shows it
+    platform::Renderer::renderTo(frame, *stage, {});
     auto press = [&](const char* name) {
         auto part = bar ? bar->getChildByName(name) : nullptr;
         if (!part || !part->stage()) return;

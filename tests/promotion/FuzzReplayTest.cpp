@@ -33,9 +33,9 @@ TEST(PromotionFuzzReplay, EveryKeptAnswerRunsAndRealAnswersReachEverySurface) {
     const std::map<std::string, Seed> seeds = {
         {"registration.txt", {true, true, true, 1}},
         {"registration_v1_then_every_answer.txt", {true, true, true, 5}},
-        // A list before registration: the banner and the interstitial, while the more-games screen
-        // waits for the registration that enables it.
-        {"lists_without_registration.txt", {true, false, true, 3}},
+        // Lists before registration: the banner shows; the more-games screen waits for the
+        // registration that enables it, and the set of an impression answer for the next close.
+        {"lists_without_registration.txt", {true, false, false, 3}},
         {"refused_registration.txt", {false, false, false, 2}},
     };
     auto old = platform::setLogSink(nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 // One start of the promotion client that receives the given answers of its service (PromoInput.h:
 // each part is named by its route; a part without a name is a registration answer), then puts each
-// surface on screen and presses it: the banner both ways, the more-games screen and the house
+// surface on screen, draws it and presses it: the banner both ways, the more-games screen and the house
 // interstitial. Its own context and storage, no consent gate (nothing identifies the device), and a
 // service address where nothing answers, so that only the given answers arrive. Shared by the fuzz
 // target and by the replay of its corpus in test_promotion.
@@ -74,12 +74,14 @@ inline AnswerOutcome runAnswers(std::string_view input) {
     auto& s = QuillFen::state();
     QuillFen::show("horizontal", 0, 668, 1280, 100, *host, 0, 0, 1280, 768);
     ctx.runFrames(6);
+    drawStage(*stage);
     out.bannerShown = !s.dataLoaded.is_null();
     press(100, 718);
     // The service sends the same list again for the next banner, which stands upright.
     if (!s.dataLoaded.is_null()) QuillFen::takeAnswer("campaign/view", s.dataLoaded.dump());
     QuillFen::show("vertical", 1180, 0, 100, 768, *host, 0, 0, 1280, 768, 90);
     ctx.runFrames(6);
+    drawStage(*stage);
     out.bannerShown = out.bannerShown && !s.dataLoaded.is_null();
     press(1230, 100);
     QuillFen::hide();
@@ -87,12 +89,14 @@ inline AnswerOutcome runAnswers(std::string_view input) {
     out.moreGamesEnabled = QuillFen::moreGamesEnable();
     QuillFen::showMoreGamesApp(*host);
     ctx.runFrames(2);
+    drawStage(*stage);
     if (s.moreGames && s.moreGames->view().isOpen()) out.moreGamesShown = s.moreGames->shownList().size();
     press(640, 300);
     if (s.moreGames) s.moreGames->hide();
 
     QuillFen::showInterstitialAds(*host, 0);
     ctx.runFrames(8);
+    drawStage(*stage);
     out.interstitialShown = s.interstitial && s.interstitial->onScreen();
     press(640, 384);
     if (s.interstitial) s.interstitial->hide();

@@ -9,8 +9,8 @@
 //   @set            the text of the interstitial set "data.jst"
 //   @picture NAME   the bytes of the interstitial picture cache file of the picture NAME
 //
-// Text files are written as the modules write them (text records). The modules start, show their
-// screens, take a press, and then the service's more-games list arrives over the cached one. Shared
+// Text files are written as the modules write them (text records). The modules start, show and draw
+// their screens, take a press, and then the service's more-games list arrives over the cached one. Shared
 // by the fuzz target and by the replay of its corpus in test_promotion.
 #include <memory>
 #include <string>
@@ -102,16 +102,19 @@ inline CacheOutcome runCaches(std::string_view input) {
 
     games.show(*host);
     frames(4);
+    drawStage(*stage);
     press(640, 300);
     games.hide();
     interstitial.show(*host, 0);
     frames(8);
+    drawStage(*stage);
     out.interstitialShown = interstitial.onScreen();
     press(640, 384);
     interstitial.hide();
     games.newGamesListFromServer(platform::parseOutsideJson(kArrivingList));
     games.show(*host);
     frames(2);
+    drawStage(*stage);
     games.hide();
     return out;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What the runs of the promotion fuzz targets share: the asset library, read once for the process,
-// and the form of their inputs, texts made of parts, each after a line "@NAME ARGUMENT"
+// drawing the stage as the screen shows it, and the form of their inputs, texts made of parts, each after a line "@NAME ARGUMENT"
 // (the argument is optional; text before the first such line belongs to a part without a name).
 //
 //   @getAuth/index
@@ -17,22 +17,31 @@
 
 #include "Settings.h"
 #include "platform/assets/Library.h"
+#include "platform/display/Stage.h"
+#include "platform/render/Renderer.h"
 
 namespace promo_fuzz {
 
 // Reading the library takes most of a run; no run changes it.
 inline std::shared_ptr<platform::Library> assetLibrary() {
-    static const auto library = [] {
-        auto l = std::make_shared<platform::Library>();
-        l->load(settings::kAssetsDir);
+    // Kept to the end of the process: its pictures use caches that end with the process.
+    static const auto* library = [] {
+        auto* l = new std::shared_ptr<platform::Library>(std::make_shared<platform::Library>());
+        (*l)->load(settings::kAssetsDir);
         return l;
     }();
-    return library;
+    return *library;
 }
 
 struct Part {
     std::string name, argument, body;
 };
+
+// One frame of the screen: the stage drawn whole, filters and all.
+inline void drawStage(const platform::Stage& stage) {
+    platform::BitmapData frame(stage.stageWidth(), stage.stageHeight(), false);
+    platform::Renderer::renderTo(frame, stage, {});
+}
 
 // A part's body runs from after its header line to the line break before the next header line
 // (or to the end of the input).

@@ -58,9 +58,10 @@ const char* name(Fault f) {
     return "";
 }
 
-// What the game waits for at most: the consent script 150 frames, every other request the
-// client's time-out, set short here. Oversized: over the caps of both text and pictures, which are
-// lowered here to keep the stand-in's answers small (the pictures of the sample data are far below).
+// What the game waits for at most: the client's time-out, set short here, unless the route has a
+// shorter wait of its own (Route::gameWaitMs), which a slow answer then misses within the time-out.
+// Oversized: over the caps of both text and pictures, which are lowered here to keep the stand-in's
+// answers small (the pictures of the sample data are far below).
 constexpr long kTimeoutMs = 1000;
 constexpr long kSlowerMs = 3000;
 constexpr std::size_t kCapBytes = 1u << 20;
@@ -215,12 +216,12 @@ class GameRun {
 public:
     // The first run of a test makes the device's storage; a later one starts on it again.
     GameRun(standin::StandIn& service, std::optional<platform::TempStorage>& storage, const Service* down,
-            const std::function<void()>& onDevice = nullptr) {
+            long timeoutMs = kTimeoutMs, const std::function<void()>& onDevice = nullptr) {
         host_ = std::make_unique<platform::HeadlessHost>(options());
         if (storage) storage->apply();
         else storage.emplace();
         platform::HttpLimits limits;
-        limits.totalTimeoutMs = kTimeoutMs;
+        limits.totalTimeoutMs = timeoutMs;
         limits.maxTextBytes = limits.maxPictureBytes = kCapBytes;
         platform::HttpClient::current().setLimits(limits);
         auto base = [&](Service s, const char* path) {
@@ -305,6 +306,11 @@ struct Route {
     // Run on the device before the game starts, and in the bedroom.
     std::function<void()> onDevice = nullptr;
     std::function<void(GameRun&)> inBedroom = nullptr;
+    // The game's own wait for the answer, when it has one (0: none).
+    long gameWaitMs = 0;
+
+    long timeoutMs() const { return gameWaitMs ? gameWaitMs + 7000 : kTimeoutMs; }
+    long slowMs() const { return gameWaitMs ? gameWaitMs + 2000 : kSlowerMs; }
 };
 
 std::vector<std::string> sampleFiles(const std::string& folder, const std::string& prefix) {
@@ -328,7 +334,9 @@ void consentScriptCheck(Fault) {
 
 const std::vector<Route>& routes() {
     static const std::vector<Route> table = {
-        {"consent/script", Service::Consent, Start::Fresh, unchanged, nullptr, consentScriptCheck},
+        // The game waits 150 frames for the script (5 s).
+        {"consent/script", Service::Consent, Start::Fresh, unchanged, nullptr, consentScriptCheck, {}, {}, nullptr,
+         nullptr, 5000},
         {"consent/report", Service::Consent, Start::Fresh, unchanged, nullptr,
          [](Fault f) {
              if (f == Fault::Down) return consentScriptCheck(f);  // the whole consent service
@@ -512,7 +520,7 @@ protected:
         const char* key = route().key;
         switch (fault()) {
             case Fault::Down: break;  // the service's address points at a closed port
-            case Fault::Slow: s.fault(key, "delay", std::to_string(kSlowerMs)); break;
+            case Fault::Slow: s.fault(key, "delay", std::to_string(route().slowMs())); break;
             case Fault::Status500: s.fault(key, "status", "500"); break;
             case Fault::Closed: s.fault(key, "close"); break;
             case Fault::Malformed: s.fault(key, "malformed"); break;
@@ -563,7 +571,8 @@ TEST_P(ServiceFault, TheTitleIsReachedPlayGoesOnAndTheFallbackShows) {
     applyFault(service);
 
     Service down = route().service;
-    GameRun run(service, storage, fault() == Fault::Down ? &down : nullptr, route().onDevice);
+    GameRun run(service, storage, fault() == Fault::Down ? &down : nullptr, route().timeoutMs(),
+                route().onDevice);
     Seen seen;
     playThrough(run, seen, route());
     if (HasFatalFailure()) return;

@@ -115,13 +115,15 @@ void registerAll() {
 }
 
 // The shared console output without colours, which also keeps every run's time per iteration by
-// name: these benchmarks run once each, so there are no medians to keep.
+// name: these benchmarks run once each, so there are no medians to keep. The time is the CPU's:
+// the work runs on one thread, and on a shared machine the wall clock also counts the waits for a
+// core, which differ between the runs a ratio compares.
 class Recorder : public MedianReporter {
 public:
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedCPUTime();
         MedianReporter::ReportRuns(runs);
     }
 };
@@ -151,12 +153,12 @@ int main(int argc, char** argv) {
         sum += r;
         ++n;
     }
-    if (ratio("title") >= 0) std::printf("figure localization_title_fit_ratio %.1f goal 30\n", ratio("title"));
+    if (ratio("title") >= 0) std::printf("figure localization_title_fit_ratio %.1f goal 3\n", ratio("title"));
     if (const double plain = over("title/plain", "title/layout"); plain >= 0)
         std::printf("reference: the title with the plain line count %.1f layouts' time\n", plain);
     if (n) {
-        std::printf("figure localization_more_games_fit_ratio_worst %.1f goal 30\n", worst);
-        std::printf("figure localization_more_games_fit_ratio_mean %.1f goal 30\n", sum / n);
+        std::printf("figure localization_more_games_fit_ratio_worst %.1f goal 5\n", worst);
+        std::printf("figure localization_more_games_fit_ratio_mean %.1f goal 5\n", sum / n);
     }
     benchmark::Shutdown();
     return 0;

@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
         return fast > 0 ? reporter.medians["exhaustive_" + name] / fast : -1;
     };
     if (ratio("small") >= 0) std::printf("figure hittest_speedup_small %.1f goal 1\n", ratio("small"));
-    if (ratio("large") >= 0) std::printf("figure hittest_speedup_large %.1f goal 10\n", ratio("large"));
+    if (ratio("large") >= 0) std::printf("figure hittest_speedup_large %.1f goal 50\n", ratio("large"));
     for (auto& [name, s] : sweeps) {
         std::printf("figure hittest_no_with_4px_covered_%s %d goal 0\n", name.c_str(), s.noCovered);
         std::printf("figure hittest_yes_beyond_one_cell_%s %d goal 0\n", name.c_str(), s.yesBeyondCell);

@@ -8,6 +8,7 @@
 #include "platform/core/EventDispatcher.h"
 #include "platform/display/Filter.h"
 #include "platform/display/Geometry.h"
+#include "platform/display/OpaqueCore.h"
 #include "platform/display/Revision.h"
 
 typedef struct _cairo cairo_t;
@@ -111,6 +112,9 @@ public:
     // while the content is unchanged. nullptr when the content is empty, too large, or cannot
     // report its changes.
     virtual std::shared_ptr<const CoverageMask> coverage(double scale) const;
+    // Device pixels (whole) that drawContent paints fully opaque under m, when the content knows;
+    // the compositor draws nothing beneath them.
+    virtual OpaqueCore opaqueArea(const Matrix& m) const { return {}; }
 
     // Never the same for two objects of one run.
     std::uint64_t renderId() const { return renderId_; }

@@ -297,8 +297,8 @@ struct Route {
     void (*fallback)(Fault, Start, Seen&);
     // Run before the game starts (answers the route's neighbours need).
     std::function<void(standin::StandIn&)> setUp = nullptr;
-    // Checked on the game's objects once play went on.
-    std::function<void(Fault)> check = nullptr;
+    // Checked on the game's objects and the stand-in's log once play went on.
+    std::function<void(Fault, const standin::StandIn&)> check = nullptr;
     // The routes a pattern's oversized answer is set for (none: the key itself).
     std::vector<std::string> oversizedKeys = {};
     // The routes that must have been called (none: the key itself).
@@ -324,7 +324,7 @@ const std::vector<std::string> kTracking = {
     "promo/sendData/moreappsImpression", "promo/sendData/moreappsClick",  "promo/sendData/interstitialImpression",
     "promo/sendData/interstitialClick",  "promo/sendData/impression",     "promo/sendData/click"};
 
-void consentScriptCheck(Fault) {
+void consentScriptCheck(Fault, const standin::StandIn&) {
     // The start-up fallback: no forms, nobody answered, no interest-based ads.
     EXPECT_FALSE(privacy::CtrlEU::INS()->showingPopup());
     EXPECT_EQ(var("int_agree"), "null");
@@ -338,8 +338,8 @@ const std::vector<Route>& routes() {
         {"consent/script", Service::Consent, Start::Fresh, unchanged, nullptr, consentScriptCheck, {}, {}, nullptr,
          nullptr, 5000},
         {"consent/report", Service::Consent, Start::Fresh, unchanged, nullptr,
-         [](Fault f) {
-             if (f == Fault::Down) return consentScriptCheck(f);  // the whole consent service
+         [](Fault f, const standin::StandIn& s) {
+             if (f == Fault::Down) return consentScriptCheck(f, s);  // the whole consent service
              EXPECT_EQ(var("int_agree"), "1");
              // The answer's content is not read: a malformed one is a success; any failure keeps
              // the report pending for the next forms-closed.
@@ -353,7 +353,13 @@ const std::vector<Route>& routes() {
         {"promo/campaign/viewMoreapps", Service::Promo, Start::Cached, moreGamesListFallback,
          [](standin::StandIn& s) { s.fault("promo/getAuth/index", "status", "500"); }},
         {"promo/sendData/*", Service::Promo, Start::Fresh, trackingFallback, nullptr, nullptr, kTracking, kTracking},
-        {"promo/images/uploads/*", Service::Promo, Start::Fresh, picturesFallback, nullptr, nullptr,
+        {"promo/images/uploads/*", Service::Promo, Start::Fresh, picturesFallback, nullptr,
+         [](Fault f, const standin::StandIn& s) {
+             if (f == Fault::Down) return;
+             // A more-games icon is asked for again and again (more often than the client's own
+             // second try of a connection that closed).
+             EXPECT_GE(s.log("promo/images/uploads/icon-rocket-builders.png").size(), 3u);
+         },
          sampleFiles("promo/images/uploads", "promo/images/uploads/"),
          {"promo/images/uploads/icon-sunny-farm.png", "promo/images/uploads/creative-ocean-pals-133.png",
           "promo/images/uploads/banner-bg-h.png"}},
@@ -582,7 +588,7 @@ TEST_P(ServiceFault, TheTitleIsReachedPlayGoesOnAndTheFallbackShows) {
         if (called.empty()) called = {route().key};
         for (const auto& r : called) EXPECT_FALSE(service.log(r).empty()) << "the game never called " << r;
     }
-    if (route().check) route().check(fault());
+    if (route().check) route().check(fault(), service);
 }
 
 std::string rowName(const ::testing::TestParamInfo<std::tuple<int, Fault>>& info) {

@@ -4,11 +4,13 @@
 // earlier run filled: the title is reached, play goes on through every screen, and what the player
 // meets on the way (the privacy screen, the device's ads, both promotion banners, the more-games
 // screen, the house interstitial, the store pages the presses open) is a healthy run's, changed
-// only by the fallbacks of the failed route.
+// only by the fallbacks of the failed route. The notice bar's route and the ad server's banner and
+// rewarded routes are not in the table: this game never asks for them.
 #include <gtest/gtest.h>
 
 #include <StandIn.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -112,9 +114,9 @@ std::string describe(const Seen& s) {
     return o.str();
 }
 
-// A run with every service healthy. The more-games list of the stand-in has 12 games, 8 rows on
-// screen; the earlier run of a cached start is given a list of 8 (kCachedGames), so a list that
-// is kept can be told from a list that arrived.
+// A run with every service healthy. The more-games list of the stand-in has 12 games; the earlier
+// run of a cached start is given a list of 8 (kCachedGames), so a list that is kept can be told
+// from a list that arrived.
 constexpr std::size_t kServiceGames = 12, kCachedGames = 8;
 // The interstitial sets of the registration answer and of the impression answer, by campaign.
 constexpr int kRegistrationSet = 301, kImpressionSet = 302;
@@ -146,12 +148,11 @@ void registrationFallback(Fault, Start start, Seen& s) {
     // one shows. No interstitial set: the house interstitial only from the cache.
     s.banner1 = {};
     s.house.shown = s.house.pictured = start == Start::Cached;
+    // The more-games screen opens only once a registration or the cache enabled it; the cached one
+    // opens, and its own list request brings the service's list.
     if (start == Start::Fresh) {
-        // The screen opens only once a registration enabled it (or the cache did).
         s.moreGames = {};
         s.nextHouse = 0;
-    } else {
-        // The cached screen opens, and its own list request brings the service's list.
     }
 }
 
@@ -430,7 +431,8 @@ Seen::Banner resumePanel(GameRun& run, bool pressIcon) {
 // The way through the game: the privacy screen at the title, play (an ad), the bedroom, away and
 // back (a banner, its icon pressed), the more-games screen (a row pressed), the show screen (the
 // house interstitial pressed), on to the chooser (the fourth scene change's ad, which needs 7 s
-// since the last return to the foreground), and away and back again there (the next banner). Assertions stop it where play cannot go on.
+// since the last return to the foreground), and away and back again there (the next banner).
+// Assertions stop it where play cannot go on.
 void playThrough(GameRun& run, Seen& seen, const Route& route) {
     auto& main = run.main();
     ASSERT_TRUE(main);

@@ -62,6 +62,16 @@ bool anyBit(const std::vector<std::uint64_t>& bits, int from, int to) {
     return bits[last] & tail;
 }
 
+// Floor and ceiling to int, of values already clamped to a mask's reach.
+int floorOf(double v) {
+    int i = static_cast<int>(v);
+    return i - (v < i);
+}
+int ceilOf(double v) {
+    int i = static_cast<int>(v);
+    return i + (v > i);
+}
+
 // One object's own content as a target draws it: its mask, and the map from its local units to root units.
 struct Piece {
     std::shared_ptr<const platform::CoverageMask> mask;
@@ -141,14 +151,6 @@ struct Target {
     // of may have its paint outside the cell, and is not enough.
     bool surelyDraws(int x, int y) const {
         if (!masked) return true;
-        auto floorOf = [](double v) {
-            int i = static_cast<int>(v);
-            return i - (v < i);
-        };
-        auto ceilOf = [](double v) {
-            int i = static_cast<int>(v);
-            return i + (v > i);
-        };
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const Reach& r = reaches[i];
             if (x < r.x0 || x >= r.x1 || y < r.y0 || y >= r.y1) continue;
@@ -187,14 +189,6 @@ struct Target {
         constexpr double eps = 1e-6;
         double loX = std::min(0.0, m.a) + std::min(0.0, m.c) + eps, hiX = std::max(0.0, m.a) + std::max(0.0, m.c) - eps;
         double loY = std::min(0.0, m.b) + std::min(0.0, m.d) + eps, hiY = std::max(0.0, m.b) + std::max(0.0, m.d) - eps;
-        auto floorOf = [](double v) {
-            int i = static_cast<int>(v);
-            return i - (v < i);
-        };
-        auto ceilOf = [](double v) {
-            int i = static_cast<int>(v);
-            return i + (v > i);
-        };
         // Outside the mask's reach no cell can count; the clamp also keeps the integers in range.
         auto clampX = [&](double v) { return std::clamp(v, -1.0, mask.width() + 1.0); };
         auto clampY = [&](double v) { return std::clamp(v, -1.0, mask.height() + 1.0); };

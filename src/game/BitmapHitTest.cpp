@@ -319,19 +319,26 @@ struct Refinement {
     }
 
     // Masks mark every cell drawing marks, and maybe more. Their grid goes on as drawing's would
-    // when enough of its overlapping cells are surely drawn by both: one at the finest grid, more
-    // than `settling` where that many settle it, and all of them where the grid is looked at again.
+    // when the overlapping cells both targets surely draw settle it alike: one of them at the
+    // finest grid, more than `settling` where that many settle it, and where the grid is looked at
+    // again, enough to span the same bounds (drawing then looks at the same rectangle, finer).
     bool settledAsDrawn(const Overlap& o, double settling, bool finest) const {
-        unsigned need = finest ? 1 : o.hits > settling ? unsigned(std::floor(settling)) + 1 : o.hits;
-        unsigned sure = 0, left = o.hits;
+        bool again = !finest && o.hits <= settling;
+        unsigned need = finest ? 1 : again ? o.hits + 1 : unsigned(std::floor(settling)) + 1;
+        unsigned sure = 0;
+        int minX = first.w, minY = first.h, maxX = -1, maxY = -1;
         const platform::Rectangle& b = o.bounds;
         for (int y = int(b.y); y < int(b.bottom()); ++y)
             for (int x = int(b.x); x < int(b.right()); ++x) {
                 if (!first.on[y * first.w + x] || !second.on[y * first.w + x]) continue;
-                if (t1.surelyDraws(x, y) && t2.surelyDraws(x, y) && ++sure >= need) return true;
-                if (sure + --left < need) return false;
+                if (!t1.surelyDraws(x, y) || !t2.surelyDraws(x, y)) continue;
+                if (++sure >= need) return true;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
             }
-        return false;
+        return again && sure && platform::Rectangle{double(minX), double(minY), double(maxX - minX + 1), double(maxY - minY + 1)} == b;
     }
 };
 }  // namespace

@@ -185,8 +185,8 @@ struct Target {
                                  .concat(p.toRoot.inverted())
                                  .concat({q, 0, 0, q, -mask.originX(), -mask.originY()});
         // The box of cell (x, y) is [u + loX, u + hiX] x [v + loY, v + hiY], (u, v) its corner's image;
-        // a hair is taken off, so that a cell ending on a pixel's edge does not reach into the pixel.
-        constexpr double eps = 1e-6;
+        // It is widened by a pixel, as far as drawing art from its raster spreads paint.
+        constexpr double eps = -1;
         double loX = std::min(0.0, m.a) + std::min(0.0, m.c) + eps, hiX = std::max(0.0, m.a) + std::max(0.0, m.c) - eps;
         double loY = std::min(0.0, m.b) + std::min(0.0, m.d) + eps, hiY = std::max(0.0, m.b) + std::max(0.0, m.d) - eps;
         // Outside the mask's reach no cell can count; the clamp also keeps the integers in range.

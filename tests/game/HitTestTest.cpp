@@ -257,11 +257,11 @@ TEST_F(HitTestTest, MasksAnswerAsDrawingAlongTheEdge) {
                 BitmapHitTest::useMasks() = true;
                 ++(drawn ? yes : no);
                 if (masked != drawn)
-                    otherwise.push_back(std::to_string(rotation) + "° x" + std::to_string(scale) + " at " + std::to_string(d));
+                    otherwise.push_back(std::string(masked ? "yes " : "no ") + std::to_string(rotation) + "° x" + std::to_string(scale) + " at " + std::to_string(d));
             }
         }
     EXPECT_TRUE(yes > 0 && no > 0);  // the sweep crosses the contact
-    EXPECT_TRUE(otherwise.empty()) << otherwise.size() << " answer otherwise than drawn, first " << otherwise[0];
+    EXPECT_TRUE(otherwise.empty()) << otherwise.size() << " answer otherwise than drawn, first " << otherwise[0] << ", last " << otherwise.back();
 }
 
 // A mask the budget cannot keep, or one dropped for others, is made again and answers the same.

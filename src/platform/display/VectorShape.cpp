@@ -212,11 +212,12 @@ const SvgDocument::Raster* SvgDocument::make(const std::string& key, const std::
     g_rasterPeak = std::max(g_rasterPeak, g_rasterBytes);
     RasterUse& use = rasterUse();
     auto at = use.insert(use.end(), {this, key});
-    return &(rasters_[key] = {s, covers, {x0, y0}, bytes, at});
+    return &(rasters_[key] = {s, covers, {x0, y0}, findOpaqueCore(s), bytes, at});
 }
 
 const SvgDocument::Raster* SvgDocument::scaled(const std::string& id, double qx, double qy) const {
-    std::string key = id + "@" + std::to_string(qx) + "x" + std::to_string(qy);
+    bool plain;
+    std::string key = exactKey(id, Matrix::scaling(qx, qy), plain);
     const Raster* r = cached(key);
     return r ? r : make(key, id, Matrix::scaling(qx, qy));
 }
@@ -228,19 +229,22 @@ cairo_surface_t* SvgDocument::raster(const std::string& id, double scaleX, doubl
     return r->surface;
 }
 
-cairo_surface_t* SvgDocument::exactRaster(const std::string& id, const Matrix& linear, Point& offset) const {
+std::string SvgDocument::exactKey(const std::string& id, const Matrix& linear, bool& plain) {
     // A plain scale that raster() would make anyway is that very picture: one copy is kept.
-    if (linear.b == 0 && linear.c == 0 && linear.a > 0 && linear.d > 0 && quantize(linear.a) == linear.a &&
-        quantize(linear.d) == linear.d) {
-        const Raster* r = scaled(id, linear.a, linear.d);
-        if (!r) return nullptr;
-        offset = r->offset;
-        return r->surface;
-    }
+    plain = linear.b == 0 && linear.c == 0 && linear.a > 0 && linear.d > 0 && quantize(linear.a) == linear.a &&
+            quantize(linear.d) == linear.d;
+    if (plain) return id + "@" + std::to_string(linear.a) + "x" + std::to_string(linear.d);
     char scale[96];
     std::snprintf(scale, sizeof scale, "=%.5f,%.5f,%.5f,%.5f", linear.a, linear.b, linear.c, linear.d);
-    std::string key = id + scale;
+    return id + scale;
+}
+
+cairo_surface_t* SvgDocument::exactRaster(const std::string& id, const Matrix& linear, Point& offset,
+                                          OpaqueCore* core) const {
+    bool plain;
+    std::string key = exactKey(id, linear, plain);
     const Raster* r = cached(key);
+    if (!r && plain) r = make(key, id, Matrix::scaling(linear.a, linear.d));
     if (!r) {
         if (++exactAsked_[key] < 2) {
             if (exactAsked_.size() > 512) exactAsked_.clear();
@@ -251,7 +255,17 @@ cairo_surface_t* SvgDocument::exactRaster(const std::string& id, const Matrix& l
     }
     if (!r) return nullptr;
     offset = r->offset;
+    if (core) *core = r->core;
     return r->surface;
+}
+
+bool SvgDocument::exactCore(const std::string& id, const Matrix& linear, Point& offset, OpaqueCore& core) const {
+    bool plain;
+    auto it = rasters_.find(exactKey(id, linear, plain));
+    if (it == rasters_.end()) return false;
+    offset = it->second.offset;
+    core = it->second.core;
+    return true;
 }
 
 VectorShape::VectorShape(std::shared_ptr<SvgDocument> doc, std::string elementId)
@@ -281,45 +295,50 @@ VectorShape::ExactPlacement::~ExactPlacement() { --g_exactPlacement; }
 
 namespace {
 // The exact raster for the current cairo matrix, placed on whole device pixels.
-cairo_surface_t* exactFor(const SvgDocument& doc, const std::string& id, cairo_t* cr, double& x, double& y) {
+cairo_surface_t* exactFor(const SvgDocument& doc, const std::string& id, cairo_t* cr, double& x, double& y,
+                          OpaqueCore& core) {
     if (g_exactPlacement > 0) return nullptr;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     double det = std::fabs(m.xx * m.yy - m.xy * m.yx);
     if (!(det >= 1.0 / 1024)) return nullptr;
     Point offset;
-    cairo_surface_t* s = doc.exactRaster(id, {m.xx, m.yx, m.xy, m.yy, 0, 0}, offset);
+    cairo_surface_t* s = doc.exactRaster(id, {m.xx, m.yx, m.xy, m.yy, 0, 0}, offset, &core);
     if (!s) return nullptr;
     x = std::round(m.x0 + offset.x);
     y = std::round(m.y0 + offset.y);
     return s;
 }
 
-void paintAt(cairo_t* cr, cairo_surface_t* s, double x, double y, double alpha) {
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, s, x, y);
-    cairo_rectangle(cr, x, y, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));
-    cairo_clip(cr);
-    cairo_paint_with_alpha(cr, alpha);
-    cairo_restore(cr);
-}
 }  // namespace
 
 bool VectorShape::drawContentWithAlpha(cairo_t* cr, double alpha) const {
     double x, y;
-    cairo_surface_t* s = g_rasterCache ? exactFor(*doc_, id_, cr, x, y) : nullptr;
+    OpaqueCore core;
+    cairo_surface_t* s = g_rasterCache ? exactFor(*doc_, id_, cr, x, y, core) : nullptr;
     if (!s) return false;
-    paintAt(cr, s, x, y, alpha);
+    paintPicture(cr, s, x, y, core, alpha);
     return true;
+}
+
+OpaqueCore VectorShape::opaqueArea(const Matrix& m) const {
+    OpaqueCore core{};
+    if (!g_rasterCache || g_exactPlacement > 0 || !(std::fabs(m.a * m.d - m.b * m.c) >= 1.0 / 1024)) return {};
+    Point offset;
+    if (!doc_->exactCore(id_, {m.a, m.b, m.c, m.d, 0, 0}, offset, core)) return {};
+    double x = std::round(m.tx + offset.x), y = std::round(m.ty + offset.y);
+    for (Rectangle& r : core)
+        r = r.width > 4 && r.height > 4 ? Rectangle{r.x + 2, r.y + 2, r.width - 4, r.height - 4} : Rectangle{};
+    return placeCore(core, x, y);
 }
 
 void VectorShape::drawContent(cairo_t* cr) const {
     if (g_rasterCache) {
         // A raster under the exact device map, put down on whole device pixels, is a plain copy.
         double x, y;
-        if (cairo_surface_t* s = exactFor(*doc_, id_, cr, x, y)) {
-            paintAt(cr, s, x, y, 1);
+        OpaqueCore core;
+        if (cairo_surface_t* s = exactFor(*doc_, id_, cr, x, y, core)) {
+            paintPicture(cr, s, x, y, core, 1);
             return;
         }
         cairo_matrix_t m;

@@ -25,7 +25,7 @@ namespace {
 RsvgHandle* parse(const std::string& data, GError** err) {
     return rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(data.data()), data.size(), err);
 }
-std::size_t g_parsedBytes = 0;
+std::size_t g_parsedBytes = 0, g_parsedPeak = 0;
 std::size_t g_parsedBudget = SvgDocument::kParsedBudget;
 }  // namespace
 
@@ -61,6 +61,7 @@ void SvgDocument::keepParsed(RsvgHandle* h) const {
     g_parsedBytes += source_.size();
     // The document in use stays parsed even alone above the budget.
     while (g_parsedBytes > g_parsedBudget && parsedUse().front() != this) parsedUse().front()->unparse();
+    g_parsedPeak = std::max(g_parsedPeak, g_parsedBytes);
 }
 
 void SvgDocument::unparse() const {
@@ -89,6 +90,7 @@ void SvgDocument::setParsedBudget(std::size_t bytes) {
 }
 std::size_t SvgDocument::parsedBudget() { return g_parsedBudget; }
 std::size_t SvgDocument::parsedBytes() { return g_parsedBytes; }
+std::size_t SvgDocument::parsedPeakBytes() { return g_parsedPeak; }
 
 std::shared_ptr<SvgDocument> SvgDocument::load(const std::string& path) {
     gchar* contents = nullptr;

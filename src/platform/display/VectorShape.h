@@ -27,6 +27,7 @@ public:
     static std::size_t parsedBudget();
     // Text bytes of the documents kept parsed (above the budget only by the one in use).
     static std::size_t parsedBytes();
+    static std::size_t parsedPeakBytes();
 
     // Throws std::runtime_error naming the file when it cannot be read or parsed.
     static std::shared_ptr<SvgDocument> load(const std::string& path);

@@ -22,25 +22,76 @@ double quantize(double s) { return std::max(1.0 / 32, std::round(std::fabs(s) * 
 std::string ref(const std::string& id) { return id.empty() ? std::string() : "#" + id; }
 }  // namespace
 
+namespace {
+RsvgHandle* parse(const std::string& data, GError** err) {
+    return rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(data.data()), data.size(), err);
+}
+std::size_t g_parsedBytes = 0, g_parsedPeak = 0;
+std::size_t g_parsedBudget = SvgDocument::kParsedBudget;
+}  // namespace
+
 std::shared_ptr<SvgDocument> SvgDocument::fromData(const std::string& data, const std::string& label) {
     GError* err = nullptr;
-    RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(data.data()), data.size(), &err);
+    RsvgHandle* h = parse(data, &err);
     if (!h) {
         std::string msg = err ? err->message : "unknown error";
         if (err) g_error_free(err);
         throw std::runtime_error("cannot read SVG " + label + ": " + msg);
     }
     auto doc = std::shared_ptr<SvgDocument>(new SvgDocument());
-    doc->handle_ = h;
     doc->path_ = label;
+    doc->source_ = data;
     gboolean hasW, hasH, hasVb;
     RsvgLength w, hgt;
     RsvgRectangle vb;
     rsvg_handle_get_intrinsic_dimensions(h, &hasW, &w, &hasH, &hgt, &hasVb, &vb);
     if (hasVb) doc->viewBox_ = {vb.x, vb.y, vb.width, vb.height};
     else doc->viewBox_ = {0, 0, hasW ? w.length : 100, hasH ? hgt.length : 100};
+    doc->keepParsed(h);
     return doc;
 }
+
+SvgDocument::ParsedUse& SvgDocument::parsedUse() {
+    static ParsedUse use;  // least recently used first
+    return use;
+}
+
+void SvgDocument::keepParsed(RsvgHandle* h) const {
+    handle_ = h;
+    parsedAt_ = parsedUse().insert(parsedUse().end(), this);
+    g_parsedBytes += source_.size();
+    // The document in use stays parsed even alone above the budget.
+    while (g_parsedBytes > g_parsedBudget && parsedUse().front() != this) parsedUse().front()->unparse();
+    g_parsedPeak = std::max(g_parsedPeak, g_parsedBytes);
+}
+
+void SvgDocument::unparse() const {
+    if (!handle_) return;
+    g_object_unref(handle_);
+    handle_ = nullptr;
+    parsedUse().erase(parsedAt_);
+    g_parsedBytes -= source_.size();
+}
+
+RsvgHandle* SvgDocument::handle() const {
+    if (handle_) {
+        parsedUse().splice(parsedUse().end(), parsedUse(), parsedAt_);
+        return handle_;
+    }
+    // The same text parsed again: it parsed when the document was made.
+    RsvgHandle* h = parse(source_, nullptr);
+    if (!h) throw std::runtime_error("cannot read SVG " + path_ + " again");
+    keepParsed(h);
+    return h;
+}
+
+void SvgDocument::setParsedBudget(std::size_t bytes) {
+    g_parsedBudget = bytes;
+    while (g_parsedBytes > g_parsedBudget && parsedUse().size() > 1) parsedUse().front()->unparse();
+}
+std::size_t SvgDocument::parsedBudget() { return g_parsedBudget; }
+std::size_t SvgDocument::parsedBytes() { return g_parsedBytes; }
+std::size_t SvgDocument::parsedPeakBytes() { return g_parsedPeak; }
 
 std::shared_ptr<SvgDocument> SvgDocument::load(const std::string& path) {
     gchar* contents = nullptr;
@@ -58,11 +109,11 @@ std::shared_ptr<SvgDocument> SvgDocument::load(const std::string& path) {
 
 SvgDocument::~SvgDocument() {
     while (!rasters_.empty()) drop(rasters_.begin());
-    if (handle_) g_object_unref(handle_);
+    unparse();
 }
 
 bool SvgDocument::hasElement(const std::string& id) const {
-    return id.empty() || rsvg_handle_has_sub(handle_, ref(id).c_str());
+    return id.empty() || rsvg_handle_has_sub(handle(), ref(id).c_str());
 }
 
 Rectangle SvgDocument::bounds(const std::string& id) const {
@@ -71,7 +122,7 @@ Rectangle SvgDocument::bounds(const std::string& id) const {
     if (it != boundsCache_.end()) return it->second;
     RsvgRectangle vp{viewBox_.x, viewBox_.y, viewBox_.width, viewBox_.height}, ink, logical;
     Rectangle r;
-    if (rsvg_handle_get_geometry_for_layer(handle_, ref(id).c_str(), &vp, &ink, &logical, nullptr))
+    if (rsvg_handle_get_geometry_for_layer(handle(), ref(id).c_str(), &vp, &ink, &logical, nullptr))
         r = {ink.x, ink.y, ink.width, ink.height};
     boundsCache_[id] = r;
     return r;
@@ -84,7 +135,7 @@ void SvgDocument::render(cairo_t* cr, const std::string& id) const {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     if (m.xx * m.yy - m.xy * m.yx >= 0) {
-        rsvg_handle_render_layer(handle_, cr, layer, &vp, nullptr);
+        rsvg_handle_render_layer(handle(), cr, layer, &vp, nullptr);
         return;
     }
     // librsvg draws nothing of art with group opacity or clip paths under a mirroring map. The art
@@ -99,7 +150,7 @@ void SvgDocument::render(cairo_t* cr, const std::string& id) const {
     cairo_matrix_t unmirrored;
     cairo_matrix_multiply(&unmirrored, &m, &flip);
     cairo_set_matrix(cr, &unmirrored);
-    rsvg_handle_render_layer(handle_, cr, layer, &vp, nullptr);
+    rsvg_handle_render_layer(handle(), cr, layer, &vp, nullptr);
     cairo_pattern_t* picture = cairo_pop_group(cr);
     cairo_pattern_set_matrix(picture, &flip);
     cairo_pattern_set_filter(picture, CAIRO_FILTER_NEAREST);

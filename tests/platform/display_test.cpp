@@ -124,6 +124,19 @@ TEST(Library, BrokenManifestsNameTheFileAndSymbol) {
     }
 }
 
+TEST(Library, ArtFilesOfASymbolIncludeTheSymbolsInsideItOnce) {
+    Context ctx;
+    Library& lib = Library::current();
+    lib.addManifest(Json::parse(R"({"symbols": {
+      "Thumb": {"children": [{"svg": "art/a.svg#one"}, {"svg": "art/a.svg#two"}, {"rect": [0, 0, 1, 1]}]},
+      "Bar": {"children": [{"symbol": "Thumb"}, {"svg": "art/b.svg"}, {"symbol": "Thumb"}]},
+      "Set": {"children": [{"svg": "art/c.svg#back"}, {"symbol": "Bar"}, {"symbol": "Bar"}]}
+    }})"), "sets.json");
+    EXPECT_EQ(lib.artFiles("Set"), (std::vector<std::string>{"art/c.svg", "art/a.svg", "art/b.svg"}));
+    EXPECT_EQ(lib.artFiles("Thumb"), std::vector<std::string>{"art/a.svg"});
+    EXPECT_TRUE(lib.artFiles("Nothing").empty());
+}
+
 TEST(Geometry, TransformsBoundsAndHits) {
     struct Case {
         double x, y, sx, sy, rot;

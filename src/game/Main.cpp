@@ -124,9 +124,9 @@ void Main::prepareBars() {
     auto until = std::chrono::steady_clock::now() + kShareOfFrame;
     auto& library = platform::Library::current();
     while (!barArt_.empty() && std::chrono::steady_clock::now() < until) {
-        // A file that cannot be read is named by the bar set's creation.
+        // Held until the bar sets hold it. A file that cannot be read is named by their creation.
         try {
-            library.svg(barArt_.back());
+            barArtRead_.push_back(library.svg(barArt_.back()));
         } catch (const std::exception&) {
         }
         barArt_.pop_back();
@@ -145,6 +145,7 @@ void Main::makeBars() {
     if (!bar1 || !bar2) throw platform::LibraryError("BasicDoneBar1/BasicDoneBar2 must be category bar sets");
     bar1->name = "bar1";
     bar2->name = "bar2";
+    barArtRead_.clear();
 }
 
 void Main::progressing() {

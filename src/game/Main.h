@@ -12,6 +12,10 @@
 #include "platform/display/MouseEvent.h"
 #include "platform/display/MovieClip.h"
 
+namespace platform {
+class SvgDocument;
+}
+
 namespace game {
 
 // The main timeline: start-up and the preloader (frame 1), the title (2), the room chooser (3), the
@@ -118,7 +122,8 @@ private:
     void unwireAll();
     std::vector<Wire> wires_;
 
-    std::vector<std::string> barArt_;
+    std::vector<std::string> barArt_;  // still to read
+    std::vector<std::shared_ptr<platform::SvgDocument>> barArtRead_;
     platform::ListenerId preparingBars_ = 0;
     platform::ListenerId progressing_ = 0;
     platform::ListenerId adDismissed_ = 0, adFailed_ = 0;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
+#include <set>
 #include <stdexcept>
 
 namespace platform {
@@ -136,17 +138,16 @@ const SvgDocument::Raster* SvgDocument::cached(const std::string& key) const {
     return &it->second;
 }
 
-const SvgDocument::Raster* SvgDocument::make(const std::string& key, const std::string& id,
-                                             const Matrix& linear) const {
+SvgDocument::Drawn SvgDocument::draw(const std::string& id, const Matrix& linear) const {
     Rectangle b = bounds(id);
-    if (b.isEmpty()) return nullptr;
+    if (b.isEmpty()) return {};
     // One device pixel of margin keeps anti-aliased edges.
     Rectangle d = linear.transformRect(b);
     double x0 = std::floor(d.x) - 1, y0 = std::floor(d.y) - 1;
     double x1 = std::ceil(d.right()) + 1, y1 = std::ceil(d.bottom()) + 1;
     int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
-    if (w <= 0 || h <= 0 || w > kMaxRasterSide || h > kMaxRasterSide) return nullptr;
-    if (std::size_t(w) * h * 4 > g_rasterBudget) return nullptr;
+    if (w <= 0 || h <= 0 || w > kMaxRasterSide || h > kMaxRasterSide) return {};
+    if (std::size_t(w) * h * 4 > g_rasterBudget) return {};
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(s);
     cairo_matrix_t m;
@@ -155,6 +156,11 @@ const SvgDocument::Raster* SvgDocument::make(const std::string& key, const std::
     render(cr, id);
     cairo_destroy(cr);
     cairo_surface_flush(s);
+    return {s, x0, y0, w, h};
+}
+
+const SvgDocument::Raster* SvgDocument::keep(const std::string& key, const Drawn& drawn, const Matrix& linear) const {
+    auto [s, x0, y0, w, h] = drawn;
     std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(s)) * h;
     makeRoom(bytes);
     // What the raster covers in user units (meaningful for the plain scales of raster()).
@@ -166,8 +172,18 @@ const SvgDocument::Raster* SvgDocument::make(const std::string& key, const std::
     return &(rasters_[key] = {s, covers, {x0, y0}, bytes, at});
 }
 
+const SvgDocument::Raster* SvgDocument::make(const std::string& key, const std::string& id,
+                                             const Matrix& linear) const {
+    Drawn d = draw(id, linear);
+    return d.surface ? keep(key, d, linear) : nullptr;
+}
+
+std::string SvgDocument::scaledKey(const std::string& id, double qx, double qy) {
+    return id + "@" + std::to_string(qx) + "x" + std::to_string(qy);
+}
+
 const SvgDocument::Raster* SvgDocument::scaled(const std::string& id, double qx, double qy) const {
-    std::string key = id + "@" + std::to_string(qx) + "x" + std::to_string(qy);
+    std::string key = scaledKey(id, qx, qy);
     const Raster* r = cached(key);
     return r ? r : make(key, id, Matrix::scaling(qx, qy));
 }
@@ -256,6 +272,40 @@ void paintAt(cairo_t* cr, cairo_surface_t* s, double x, double y, double alpha) 
     cairo_restore(cr);
 }
 }  // namespace
+
+void VectorShape::prepareRasters(const std::vector<std::pair<const VectorShape*, Matrix>>& shapes) {
+    if (!g_rasterCache || g_exactPlacement > 0) return;
+    struct Job {
+        std::string id, key;
+        Matrix linear;
+        SvgDocument::Drawn drawn;
+    };
+    std::map<const SvgDocument*, std::vector<Job>> byDocument;
+    std::set<std::pair<const SvgDocument*, std::string>> asked;
+    for (auto& [shape, m] : shapes) {
+        // Only a plain scale of a 32nd: the one raster that drawContent() and drawContentWithAlpha()
+        // both take at the first draw (exactRaster()); another map may end with another raster.
+        if (!(m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0 && quantize(m.a) == m.a && quantize(m.d) == m.d)) continue;
+        const SvgDocument* doc = shape->doc_.get();
+        std::string key = SvgDocument::scaledKey(shape->id_, m.a, m.d);
+        if (doc->rasters_.count(key) || !asked.insert({doc, key}).second) continue;
+        byDocument[doc].push_back({shape->id_, key, Matrix::scaling(m.a, m.d), {}});
+    }
+    if (byDocument.size() < 2) return;  // one document is drawn from one thread at a time
+    auto drawAll = [](const SvgDocument* doc, std::vector<Job>& jobs) {
+        for (auto& j : jobs) j.drawn = doc->draw(j.id, j.linear);
+    };
+    std::vector<std::future<void>> others;
+    auto first = byDocument.begin();
+    for (auto it = std::next(first); it != byDocument.end(); ++it)
+        others.push_back(std::async(std::launch::async, drawAll, it->first, std::ref(it->second)));
+    drawAll(first->first, first->second);
+    for (auto& f : others) f.get();
+    // The caches and the shared budget are kept on this thread only.
+    for (auto& [doc, jobs] : byDocument)
+        for (auto& j : jobs)
+            if (j.drawn.surface) doc->keep(j.key, j.drawn, j.linear);
+}
 
 bool VectorShape::drawContentWithAlpha(cairo_t* cr, double alpha) const {
     double x, y;

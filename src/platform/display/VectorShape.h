@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/display/DisplayObject.h"
 
@@ -59,6 +61,16 @@ private:
     const Raster* cached(const std::string& key) const;
     const Raster* scaled(const std::string& id, double qx, double qy) const;
     const Raster* make(const std::string& key, const std::string& id, const Matrix& linear) const;
+    // A raster drawn and not yet kept: drawing touches nothing but this document, so documents
+    // can be drawn on threads of their own.
+    struct Drawn {
+        cairo_surface_t* surface = nullptr;
+        double x0 = 0, y0 = 0;
+        int w = 0, h = 0;
+    };
+    Drawn draw(const std::string& id, const Matrix& linear) const;
+    const Raster* keep(const std::string& key, const Drawn& drawn, const Matrix& linear) const;
+    static std::string scaledKey(const std::string& id, double qx, double qy);
 };
 
 // Display object drawing one SVG document or one of its groups.
@@ -87,6 +99,10 @@ public:
     static std::size_t rasterBudgetForWindow(int width, int height) {
         return std::max(kDesignRasterBudget, std::size_t(8) * std::size_t(width) * std::size_t(height) * 4);
     }
+    // Makes the rasters that the next draw of these shapes under their device maps will take, each
+    // document's on a thread of its own: a frame that brings several pieces of art at once (the
+    // first, a new screen) waits for the largest of them instead of for all in turn.
+    static void prepareRasters(const std::vector<std::pair<const VectorShape*, Matrix>>& shapes);
     static std::size_t rasterBudget();
     static std::size_t rasterBytes();
     static std::size_t rasterPeakBytes();

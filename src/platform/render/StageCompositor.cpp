@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/VectorShape.h"
 #include "platform/render/DrawWalker.h"
 
 namespace platform {
@@ -66,6 +67,7 @@ struct Collector {
     Rectangle target;
     std::vector<StageCompositor::Piece> pieces;
     std::unordered_map<std::uint64_t, render::GroupKey> groupKeys;
+    std::vector<std::pair<const VectorShape*, Matrix>> art;  // drawn by the walk under these maps
 
     void add(std::uint64_t id, std::uint64_t key, Rectangle device, const std::optional<Rectangle>& clip,
              bool untracked) {
@@ -107,6 +109,7 @@ struct Collector {
             std::uint64_t rev = o.contentRevision();
             std::uint64_t k = mix(mixMatrix(mix(o.renderId(), rev), m), a);
             add(o.renderId(), mixRect(k, inner), m.transformRect(content), inner, rev == DisplayObject::kUntracked);
+            if (auto* v = dynamic_cast<const VectorShape*>(&o)) art.push_back({v, m});
         }
         if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
             for (auto& ch : c->children()) collect(*ch, ch->matrix().concat(m), ch->colorTransform(), ch->alpha(), inner, a);
@@ -215,6 +218,8 @@ bool StageCompositor::render(BitmapData& target, const DisplayObject& root, cons
     if (full) {
         damage = {whole};
         lastShare_ = 1;
+        // A whole frame (the first, a new screen) may bring several pieces of art to raster at once.
+        VectorShape::prepareRasters(col.art);
     }
 
     if (!damage.empty()) {

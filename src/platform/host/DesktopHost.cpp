@@ -216,7 +216,6 @@ DesktopHost::DesktopHost(const HostOptions& options) : impl_(std::make_unique<Im
     float ddpi;
     if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0) device.screenDpi = int(ddpi);
     device.systemLanguage = systemLanguageFromLocale();
-    if (auto mixer = AudioBackend::makeMixer()) AudioBackend::install(mixer);
     impl_->host->start();
 }
 
@@ -237,6 +236,9 @@ int DesktopHost::run(std::istream* script) {
     int frames = 0, waiting = 0;
     impl_->present();
     log("[Desktop] first frame shown");
+    // Opening the audio device (a sound server's connection) waits until the preloader shows: no
+    // sound plays before the title.
+    if (auto mixer = AudioBackend::makeMixer()) AudioBackend::install(mixer);
     try {
         while (!app.quitRequested()) {
             if (lines && waiting <= 0 && !lines->next(waiting)) lines.reset();

@@ -28,6 +28,11 @@ constexpr double kTapSlop = 12;
 // real policy, while the text layout's time grows with the square of a page's paragraphs (a page
 // of a megabyte would hold the game for half a minute).
 constexpr std::size_t kMaxShownBytes = 128 * 1024;
+// The most of the notice bar's texts that is laid out: far more than its three lines of message and
+// its one-line link words and button label can show, while laying out an answer's full texts (up to a
+// megabyte each) would hold the game for minutes.
+constexpr std::size_t kMaxBarMessageBytes = 1000;
+constexpr std::size_t kMaxBarLabelBytes = 120;
 
 void say(const std::string& line) { platform::log("[PrivacyPolicy] " + line); }
 
@@ -329,15 +334,17 @@ void PrivacyPolicy::barAnswered(const std::string& text) {
     if (!answer.is_object()) return;
     auto ans = answer.find("ans");
     if (ans != answer.end() && ans->is_boolean() && !ans->get<bool>() && DEBUG == 0) return;
-    auto textOf = [&](const char* key) {
+    auto textOf = [&](const char* key, std::size_t maxBytes) {
         auto v = answer.find(key);
-        return v != answer.end() && v->is_string() ? v->get<std::string>() : std::string();
+        if (v == answer.end() || !v->is_string()) return std::string();
+        const auto& t = v->get_ref<const std::string&>();
+        return t.substr(0, platform::utf8PrefixLength(t, maxBytes));
     };
     auto root = _par.lock();
     if (!show_EUbar || !root || !_bottomBar) return;
-    std::string ok = textOf("okay_button_msg");
-    _bottomBar->show(*root, _barHeight, textOf("text_msg"), textOf("learn_more_msg"), textOf("learn_more_link"),
-                     ok.empty() ? "Okay" : ok);
+    std::string ok = textOf("okay_button_msg", kMaxBarLabelBytes);
+    _bottomBar->show(*root, _barHeight, textOf("text_msg", kMaxBarMessageBytes), textOf("learn_more_msg", kMaxBarLabelBytes),
+                     textOf("learn_more_link", std::string::npos), ok.empty() ? "Okay" : ok);
 }
 
 void PrivacyPolicy::hideBar() {

@@ -211,17 +211,32 @@ void getAuthHnd() {
     if (f.s.udid && !f.s.installedGames) f.s.installedGames = std::make_shared<StorageInstalledGames>(f.s.key);
 }
 
+void moreAppsAnswer(const std::string& text) {
+    auto& s = facade().s;
+    s.moreGameListloaded = 1;
+    Json list = platform::parseOutsideJson(text);
+    if (isMoreGamesList(list)) moreGamesListTaken(list);
+    else reject("QuillFen.getMoreApps: " + excerpt(text));
+}
+
+void campaignAnswer(const std::string& text) {
+    Json list = platform::parseOutsideJson(text);
+    if (isBannerList(list)) takeNextBannerList(list);
+    else reject("QuillFen.getCampaign: " + excerpt(text));
+}
+
+// An impression answer "ok" may carry the next interstitial set.
+void interstitialImpressionAnswer(const std::string& text) {
+    Json answer = platform::parseOutsideJson(text);
+    auto& s = facade().s;
+    if (answer.is_object() && answer.value("result", Json()) == "ok" && s.interstitial)
+        s.interstitial->newGamesListFromServer(answer.value("interstitials", Json()), false);
+}
+
 void getMoreApps() {
     auto& s = facade().s;
     request("campaign/viewMoreapps",
-            Query().add("key", s.key).add("installed_games", installedGamesParam()).add("age", s.age),
-            [](const std::string& text) {
-                auto& s = facade().s;
-                s.moreGameListloaded = 1;
-                Json list = platform::parseOutsideJson(text);
-                if (isMoreGamesList(list)) moreGamesListTaken(list);
-                else reject("QuillFen.getMoreApps: " + excerpt(text));
-            });
+            Query().add("key", s.key).add("installed_games", installedGamesParam()).add("age", s.age), moreAppsAnswer);
 }
 
 void loadListForMoreGamesApp() {
@@ -232,22 +247,25 @@ void loadListForMoreGamesApp() {
     getMoreApps();
 }
 
-// A removed package of the maker's: the service names the game keys that went with it.
+// The service names the game keys that went with a removed package.
+void packageRemoveAnswer(const std::string& text) {
+    Json answer = platform::parseOutsideJson(text);
+    auto& s = facade().s;
+    if (!answer.is_object() || !answer.contains("keys") || !answer["keys"].is_array()) {
+        reject("sendData/packageRemove: " + excerpt(text));
+        return;
+    }
+    if (!s.installedGames) return;
+    const Json& keys = answer["keys"];
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+        if (it->is_string()) s.installedGames->installedGamesRemoveThis(it->get<std::string>());
+}
+
+// A removed package of the maker's.
 void packageRemoved(const extension::PackageManagerEvent& e) {
     std::string name = e.packageName.value_or("");
     QuillFen::log("package removed: " + name);
-    request("sendData/packageRemove", Query().add("package_id", name), [](const std::string& text) {
-        Json answer = platform::parseOutsideJson(text);
-        auto& s = facade().s;
-        if (!answer.is_object() || !answer.contains("keys") || !answer["keys"].is_array()) {
-            reject("sendData/packageRemove: " + excerpt(text));
-            return;
-        }
-        if (!s.installedGames) return;
-        const Json& keys = answer["keys"];
-        for (auto it = keys.rbegin(); it != keys.rend(); ++it)
-            if (it->is_string()) s.installedGames->installedGamesRemoveThis(it->get<std::string>());
-    });
+    request("sendData/packageRemove", Query().add("package_id", name), packageRemoveAnswer);
 }
 
 void startExtension() {
@@ -286,6 +304,22 @@ void listenToApplication() {
 }
 
 }  // namespace
+
+bool QuillFen::takeAnswer(const std::string& route, const std::string& text) {
+    static const std::pair<const char*, void (*)(const std::string&)> readers[] = {
+        {"getAuth/index", getAuthAnswer},
+        {"campaign/viewMoreapps", moreAppsAnswer},
+        {"campaign/view", campaignAnswer},
+        {"sendData/interstitialImpression", interstitialImpressionAnswer},
+        {"sendData/packageRemove", packageRemoveAnswer},
+    };
+    for (const auto& [name, reader] : readers)
+        if (route == name) {
+            reader(text);
+            return true;
+        }
+    return false;
+}
 
 QuillFenState& QuillFen::state() { return facade().s; }
 platform::EventDispatcher& QuillFen::DISPACHER() { return facade().dispatcher; }
@@ -406,11 +440,7 @@ void QuillFen::getCampaign() {
     auto& s = facade().s;
     if (!s.inited) return;
     request("campaign/view", Query().add("key", s.key).add("installed_games", installedGamesParam()).add("age", s.age),
-            [](const std::string& text) {
-                Json list = platform::parseOutsideJson(text);
-                if (isBannerList(list)) takeNextBannerList(list);
-                else reject("QuillFen.getCampaign: " + excerpt(text));
-            });
+            campaignAnswer);
 }
 
 // ---- tracking ----
@@ -463,12 +493,7 @@ void QuillFen::interstitialSendImpressions() {
                 .add("key", s.key)
                 .add("device_id", deviceId())
                 .add("age", s.age),
-            [](const std::string& text) {
-                Json answer = platform::parseOutsideJson(text);
-                auto& s = facade().s;
-                if (answer.is_object() && answer.value("result", Json()) == "ok" && s.interstitial)
-                    s.interstitial->newGamesListFromServer(answer.value("interstitials", Json()), false);
-            });
+            interstitialImpressionAnswer);
 }
 
 void QuillFen::impressionBannerV1() {

@@ -120,6 +120,12 @@ public:
 
     // Fetches the banner list that the next `show` displays (`show` calls it after each build).
     static void getCampaign();
+
+    // Reads an answer of the service as its request would on arrival: the route names it
+    // ("getAuth/index", "campaign/viewMoreapps", "campaign/view", "sendData/interstitialImpression",
+    // "sendData/packageRemove"), the text is the answer's whole body. An answer the surfaces cannot
+    // take may throw, as on arrival, where it is dropped with its reason. False for any other route.
+    static bool takeAnswer(const std::string& route, const std::string& text);
 };
 
 }  // namespace promotion

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/core/Context.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Shape.h"
 #include "platform/display/VectorShape.h"
@@ -74,7 +75,112 @@ struct Scene {
     }
 };
 
+// Content that counts how often it is drawn.
+class Counted : public Shape {
+public:
+    mutable int drawn = 0;
+    void drawContent(cairo_t* cr) const override {
+        ++drawn;
+        Shape::drawContent(cr);
+    }
+};
+
+std::shared_ptr<Sprite> card(std::uint32_t rgb, const BitmapDataPtr& icon) {
+    auto c = std::make_shared<Sprite>();
+    c->graphics().beginFill(rgb);
+    c->graphics().drawRoundRect(0, 0, 200, 40, 16);
+    auto pic = std::make_shared<Bitmap>(icon, true);
+    pic->setPosition(8, 4);
+    pic->setScaleX(0.3);  // a smoothed picture shown smaller than it is
+    pic->setScaleY(0.3);
+    c->addChild(pic);
+    c->cacheAsBitmap = true;
+    return c;
+}
+
+// Finished pictures that are opaque: a list of cards scrolling in a clipped holder over an opaque
+// vector background and under an opaque header, with an item hidden beneath the background.
+struct OpaqueScene {
+    Context ctx;
+    std::shared_ptr<Sprite> root = std::make_shared<Sprite>();
+    std::shared_ptr<Counted> beneath = std::make_shared<Counted>();
+    std::shared_ptr<Sprite> holder = std::make_shared<Sprite>(), list = std::make_shared<Sprite>();
+    std::shared_ptr<Sprite> header = std::make_shared<Sprite>();
+    std::vector<std::shared_ptr<Sprite>> cards;
+
+    OpaqueScene() {
+        VectorShape::setRasterCache(true);
+        beneath->graphics().beginFill(0xFF0000);
+        beneath->graphics().drawRect(40, 40, 60, 60);
+        root->addChild(beneath);
+        root->addChild(std::make_shared<VectorShape>(SvgDocument::fromData(
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="320" height="200"><rect width="320" height="200"
+               fill="#BFE6F7"/><circle cx="60" cy="150" r="30" fill="#fff"/></svg>)", "sky")));
+        auto icon = std::make_shared<BitmapData>(96, 96, false, 0xFF3366CC);
+        icon->fillRect({20, 20, 40, 40}, 0xFFFFD23F);
+        for (int i = 0; i < 6; ++i) {
+            cards.push_back(card(0xFFF6E6 - 0x101000 * i, icon));
+            cards.back()->setPosition(40, 8 + 48 * i);
+            list->addChild(cards.back());
+        }
+        holder->setClipRect(Rectangle{20, 24, 260, 170});
+        holder->addChild(list);
+        root->addChild(holder);
+        header->graphics().beginFill(0xF27D93);
+        header->graphics().drawRect(0, 0, 320, 30);
+        header->graphics().drawCircle(160, 38, 8);  // not over the band: overlaps of one fill are holes
+        header->cacheAsBitmap = true;
+        root->addChild(header);
+    }
+    ~OpaqueScene() { VectorShape::setRasterCache(false); }
+};
+
 }  // namespace
+
+TEST(StageCompositor, OpaqueFinishedPicturesMatchWholeRedrawsAsTheyMoveAndChange) {
+    OpaqueScene s;
+    BitmapData shown(320, 200, false);
+    StageCompositor compositor;
+    // Vector art gets its exact raster once its map has been asked for twice: the same art on both sides.
+    for (int i = 0; i < 2; ++i) compositor.render(shown, *s.root, Matrix{}, 0xFFFFFF);
+    std::mt19937 rng(11);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    for (int step = 0; step < 160; ++step) {
+        auto& c = s.cards[pick(int(s.cards.size()))];
+        switch (pick(9)) {
+            case 0:
+            case 1: s.list->setY(s.list->y() - 1 - pick(30)); break;  // a scroll by whole pixels
+            case 2: s.list->setY(s.list->y() + pick(60)); break;
+            case 3: s.list->setY(s.list->y() + 0.5); break;  // off whole pixels: made again
+            case 4: c->graphics().beginFill(0x40A000 + 0x1F2000 * pick(8)); c->graphics().drawCircle(100, 20, 10); break;
+            case 5: s.header->setAlpha(pick(2) ? 1 : 0.5); break;
+            case 6: s.header->setY(pick(3) ? 0 : 10); break;
+            case 7: s.holder->setClipRect(Rectangle{20, 24 + pick(20) + pick(2) * 0.5, 260, 150}); break;
+            case 8: s.root->setChildIndex(s.beneath.get(), pick(2) ? 0 : 2); break;  // beneath or above the sky
+        }
+        if (s.list->y() < -260 || s.list->y() > 120) s.list->setY(0);
+        compositor.render(shown, *s.root, Matrix{}, 0xFFFFFF);
+        BitmapData whole(320, 200, false);
+        Renderer::renderTo(whole, *s.root, {});
+        ASSERT_EQ(pixelsApart(shown, whole, 48), 0) << "after step " << step;
+        ASSERT_LE(pixelsApart(shown, whole, 2), 40) << "after step " << step;
+    }
+}
+
+TEST(StageCompositor, NothingBeneathOpaquePiecesIsDrawnAndASteadyHeaderIsNotRedrawn) {
+    OpaqueScene s;
+    BitmapData shown(320, 200, false);
+    StageCompositor compositor;
+    for (int i = 0; i < 2; ++i) compositor.render(shown, *s.root, Matrix{}, 0xFFFFFF);
+    int drawn = s.beneath->drawn;
+    for (int i = 0; i < 10; ++i) {
+        s.list->setY(s.list->y() - 7);  // cards pass under the header
+        compositor.render(shown, *s.root, Matrix{}, 0xFFFFFF);
+        for (const Rectangle& r : compositor.lastRedrawn())
+            EXPECT_FALSE(r.intersects({4, 4, 312, 24})) << "the header's opaque band redrawn at step " << i << ": " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+    }
+    EXPECT_EQ(s.beneath->drawn, drawn) << "the item under the opaque background was drawn";
+}
 
 TEST(StageCompositor, MatchesWholeRedrawThroughRandomChanges) {
     Scene s;

@@ -166,4 +166,24 @@ TEST_F(NoticeBarTest, TheAnswerDecidesWhetherTheBarShowsAndWithWhatText) {
     EXPECT_TRUE(barShown());
 }
 
+TEST_F(NoticeBarTest, TextsLongerThanTheBarCanShowAreCutBeforeTheyAreLaidOut) {
+    // A message of many words, and link words and a label of one unbroken word each; laying them out
+    // whole held the game for minutes. Each is cut at a character, never inside one.
+    std::string words;
+    while (words.size() < 20000) words += "cookies ";
+    std::string word;
+    while (word.size() < 3001) word += "\u00e9";  // two bytes each in UTF-8
+    facade().EUzone(*main);
+    answerBar(R"({"ans": true, "text_msg": ")" + words + R"(", "learn_more_msg": "L)" + word +
+              R"(", "okay_button_msg": "O)" + word + R"("})");
+    ASSERT_TRUE(barShown());
+    auto bar = facade().bottomBar();
+    EXPECT_LE(bar->_message.size(), 1000u);
+    EXPECT_GE(bar->_message.size(), 990u);
+    EXPECT_EQ(bar->_learnMore.size(), 119u);  // "L" and 59 two-byte characters
+    EXPECT_EQ(bar->_learnMore.back(), '\xA9');
+    auto label = bar->child<platform::DisplayObjectContainer>("btnOk")->child<platform::DisplayObjectContainer>("txt")->child<platform::TextField>("txt");
+    EXPECT_EQ(label->text().size(), 119u);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/core/EventDispatcher.h"
 #include "platform/display/Filter.h"
 #include "platform/display/Geometry.h"
+#include "platform/display/OpaqueCore.h"
 #include "platform/display/Revision.h"
 
 typedef struct _cairo cairo_t;
@@ -106,6 +107,9 @@ public:
     // Draws the content at an opacity without an offscreen group, when the content can; false when
     // it cannot and nothing was drawn.
     virtual bool drawContentWithAlpha(cairo_t* cr, double alpha) const { return false; }
+    // Device pixels (whole) that drawContent paints fully opaque under m, when the content knows;
+    // the compositor draws nothing beneath them.
+    virtual OpaqueCore opaqueArea(const Matrix& m) const { return {}; }
 
     // Never the same for two objects of one run.
     std::uint64_t renderId() const { return renderId_; }

@@ -156,11 +156,11 @@ SvgDocument::Drawn SvgDocument::draw(const std::string& id, const Matrix& linear
     render(cr, id);
     cairo_destroy(cr);
     cairo_surface_flush(s);
-    return {s, x0, y0, w, h};
+    return {s, x0, y0, w, h, findOpaqueCore(s)};
 }
 
 const SvgDocument::Raster* SvgDocument::keep(const std::string& key, const Drawn& drawn, const Matrix& linear) const {
-    auto [s, x0, y0, w, h] = drawn;
+    auto [s, x0, y0, w, h, core] = drawn;
     std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(s)) * h;
     makeRoom(bytes);
     // What the raster covers in user units (meaningful for the plain scales of raster()).
@@ -169,7 +169,7 @@ const SvgDocument::Raster* SvgDocument::keep(const std::string& key, const Drawn
     g_rasterPeak = std::max(g_rasterPeak, g_rasterBytes);
     RasterUse& use = rasterUse();
     auto at = use.insert(use.end(), {this, key});
-    return &(rasters_[key] = {s, covers, {x0, y0}, bytes, at});
+    return &(rasters_[key] = {s, covers, {x0, y0}, core, bytes, at});
 }
 
 const SvgDocument::Raster* SvgDocument::make(const std::string& key, const std::string& id,
@@ -178,12 +178,9 @@ const SvgDocument::Raster* SvgDocument::make(const std::string& key, const std::
     return d.surface ? keep(key, d, linear) : nullptr;
 }
 
-std::string SvgDocument::scaledKey(const std::string& id, double qx, double qy) {
-    return id + "@" + std::to_string(qx) + "x" + std::to_string(qy);
-}
-
 const SvgDocument::Raster* SvgDocument::scaled(const std::string& id, double qx, double qy) const {
-    std::string key = scaledKey(id, qx, qy);
+    bool plain;
+    std::string key = exactKey(id, Matrix::scaling(qx, qy), plain);
     const Raster* r = cached(key);
     return r ? r : make(key, id, Matrix::scaling(qx, qy));
 }
@@ -195,19 +192,22 @@ cairo_surface_t* SvgDocument::raster(const std::string& id, double scaleX, doubl
     return r->surface;
 }
 
-cairo_surface_t* SvgDocument::exactRaster(const std::string& id, const Matrix& linear, Point& offset) const {
+std::string SvgDocument::exactKey(const std::string& id, const Matrix& linear, bool& plain) {
     // A plain scale that raster() would make anyway is that very picture: one copy is kept.
-    if (linear.b == 0 && linear.c == 0 && linear.a > 0 && linear.d > 0 && quantize(linear.a) == linear.a &&
-        quantize(linear.d) == linear.d) {
-        const Raster* r = scaled(id, linear.a, linear.d);
-        if (!r) return nullptr;
-        offset = r->offset;
-        return r->surface;
-    }
+    plain = linear.b == 0 && linear.c == 0 && linear.a > 0 && linear.d > 0 && quantize(linear.a) == linear.a &&
+            quantize(linear.d) == linear.d;
+    if (plain) return id + "@" + std::to_string(linear.a) + "x" + std::to_string(linear.d);
     char scale[96];
     std::snprintf(scale, sizeof scale, "=%.5f,%.5f,%.5f,%.5f", linear.a, linear.b, linear.c, linear.d);
-    std::string key = id + scale;
+    return id + scale;
+}
+
+cairo_surface_t* SvgDocument::exactRaster(const std::string& id, const Matrix& linear, Point& offset,
+                                          OpaqueCore* core) const {
+    bool plain;
+    std::string key = exactKey(id, linear, plain);
     const Raster* r = cached(key);
+    if (!r && plain) r = make(key, id, Matrix::scaling(linear.a, linear.d));
     if (!r) {
         if (++exactAsked_[key] < 2) {
             if (exactAsked_.size() > 512) exactAsked_.clear();
@@ -218,7 +218,17 @@ cairo_surface_t* SvgDocument::exactRaster(const std::string& id, const Matrix& l
     }
     if (!r) return nullptr;
     offset = r->offset;
+    if (core) *core = r->core;
     return r->surface;
+}
+
+bool SvgDocument::exactCore(const std::string& id, const Matrix& linear, Point& offset, OpaqueCore& core) const {
+    bool plain;
+    auto it = rasters_.find(exactKey(id, linear, plain));
+    if (it == rasters_.end()) return false;
+    offset = it->second.offset;
+    core = it->second.core;
+    return true;
 }
 
 VectorShape::VectorShape(std::shared_ptr<SvgDocument> doc, std::string elementId)
@@ -248,29 +258,21 @@ VectorShape::ExactPlacement::~ExactPlacement() { --g_exactPlacement; }
 
 namespace {
 // The exact raster for the current cairo matrix, placed on whole device pixels.
-cairo_surface_t* exactFor(const SvgDocument& doc, const std::string& id, cairo_t* cr, double& x, double& y) {
+cairo_surface_t* exactFor(const SvgDocument& doc, const std::string& id, cairo_t* cr, double& x, double& y,
+                          OpaqueCore& core) {
     if (g_exactPlacement > 0) return nullptr;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     double det = std::fabs(m.xx * m.yy - m.xy * m.yx);
     if (!(det >= 1.0 / 1024)) return nullptr;
     Point offset;
-    cairo_surface_t* s = doc.exactRaster(id, {m.xx, m.yx, m.xy, m.yy, 0, 0}, offset);
+    cairo_surface_t* s = doc.exactRaster(id, {m.xx, m.yx, m.xy, m.yy, 0, 0}, offset, &core);
     if (!s) return nullptr;
     x = std::round(m.x0 + offset.x);
     y = std::round(m.y0 + offset.y);
     return s;
 }
 
-void paintAt(cairo_t* cr, cairo_surface_t* s, double x, double y, double alpha) {
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, s, x, y);
-    cairo_rectangle(cr, x, y, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));
-    cairo_clip(cr);
-    cairo_paint_with_alpha(cr, alpha);
-    cairo_restore(cr);
-}
 }  // namespace
 
 void VectorShape::prepareRasters(const std::vector<std::pair<const VectorShape*, Matrix>>& shapes) {
@@ -285,9 +287,10 @@ void VectorShape::prepareRasters(const std::vector<std::pair<const VectorShape*,
     for (auto& [shape, m] : shapes) {
         // Only a plain scale of a 32nd: the one raster that drawContent() and drawContentWithAlpha()
         // both take at the first draw (exactRaster()); another map may end with another raster.
-        if (!(m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0 && quantize(m.a) == m.a && quantize(m.d) == m.d)) continue;
+        bool plain;
+        std::string key = SvgDocument::exactKey(shape->id_, {m.a, m.b, m.c, m.d, 0, 0}, plain);
+        if (!plain) continue;
         const SvgDocument* doc = shape->doc_.get();
-        std::string key = SvgDocument::scaledKey(shape->id_, m.a, m.d);
         if (doc->rasters_.count(key) || !asked.insert({doc, key}).second) continue;
         byDocument[doc].push_back({shape->id_, key, Matrix::scaling(m.a, m.d), {}});
     }
@@ -309,18 +312,31 @@ void VectorShape::prepareRasters(const std::vector<std::pair<const VectorShape*,
 
 bool VectorShape::drawContentWithAlpha(cairo_t* cr, double alpha) const {
     double x, y;
-    cairo_surface_t* s = g_rasterCache ? exactFor(*doc_, id_, cr, x, y) : nullptr;
+    OpaqueCore core;
+    cairo_surface_t* s = g_rasterCache ? exactFor(*doc_, id_, cr, x, y, core) : nullptr;
     if (!s) return false;
-    paintAt(cr, s, x, y, alpha);
+    paintPicture(cr, s, x, y, core, alpha);
     return true;
+}
+
+OpaqueCore VectorShape::opaqueArea(const Matrix& m) const {
+    OpaqueCore core{};
+    if (!g_rasterCache || g_exactPlacement > 0 || !(std::fabs(m.a * m.d - m.b * m.c) >= 1.0 / 1024)) return {};
+    Point offset;
+    if (!doc_->exactCore(id_, {m.a, m.b, m.c, m.d, 0, 0}, offset, core)) return {};
+    double x = std::round(m.tx + offset.x), y = std::round(m.ty + offset.y);
+    for (Rectangle& r : core)
+        r = r.width > 4 && r.height > 4 ? Rectangle{r.x + 2, r.y + 2, r.width - 4, r.height - 4} : Rectangle{};
+    return placeCore(core, x, y);
 }
 
 void VectorShape::drawContent(cairo_t* cr) const {
     if (g_rasterCache) {
         // A raster under the exact device map, put down on whole device pixels, is a plain copy.
         double x, y;
-        if (cairo_surface_t* s = exactFor(*doc_, id_, cr, x, y)) {
-            paintAt(cr, s, x, y, 1);
+        OpaqueCore core;
+        if (cairo_surface_t* s = exactFor(*doc_, id_, cr, x, y, core)) {
+            paintPicture(cr, s, x, y, core, 1);
             return;
         }
         cairo_matrix_t m;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/display/DisplayObject.h"
+#include "platform/display/OpaqueCore.h"
 
 typedef struct _RsvgHandle RsvgHandle;
 typedef struct _cairo_surface cairo_surface_t;
@@ -34,8 +35,11 @@ public:
     // Raster under exactly this linear map (scale, mirror, rotation) to device pixels, for drawing
     // pixel for pixel: `offset` receives where its first pixel lies from the element's origin. Made
     // only once a map has been asked for twice, so that one that changes every frame (a running
-    // scale or rotation) does not fill the cache.
-    cairo_surface_t* exactRaster(const std::string& id, const Matrix& linear, Point& offset) const;
+    // scale or rotation) does not fill the cache. `core`, when given, receives its opaque core.
+    cairo_surface_t* exactRaster(const std::string& id, const Matrix& linear, Point& offset,
+                                 OpaqueCore* core = nullptr) const;
+    // That raster's opaque core when it is made already (it is not made for asking), else nothing.
+    bool exactCore(const std::string& id, const Matrix& linear, Point& offset, OpaqueCore& core) const;
 
 private:
     friend class VectorShape;  // the shared raster budget
@@ -49,6 +53,7 @@ private:
         cairo_surface_t* surface;
         Rectangle covers;
         Point offset;
+        OpaqueCore core;
         std::size_t bytes;
         RasterUse::iterator use;  // its place in the use order shared by every document
     };
@@ -61,16 +66,18 @@ private:
     const Raster* cached(const std::string& key) const;
     const Raster* scaled(const std::string& id, double qx, double qy) const;
     const Raster* make(const std::string& key, const std::string& id, const Matrix& linear) const;
+    // The cache key of the exact raster under a linear map, and whether it is a plain scale's raster.
+    static std::string exactKey(const std::string& id, const Matrix& linear, bool& plain);
     // A raster drawn and not yet kept: drawing touches nothing but this document, so documents
     // can be drawn on threads of their own.
     struct Drawn {
         cairo_surface_t* surface = nullptr;
         double x0 = 0, y0 = 0;
         int w = 0, h = 0;
+        OpaqueCore core;
     };
     Drawn draw(const std::string& id, const Matrix& linear) const;
     const Raster* keep(const std::string& key, const Drawn& drawn, const Matrix& linear) const;
-    static std::string scaledKey(const std::string& id, double qx, double qy);
 };
 
 // Display object drawing one SVG document or one of its groups.
@@ -82,6 +89,9 @@ public:
     bool hitContent(double lx, double ly) const override;
     void drawContent(cairo_t* cr) const override;
     bool drawContentWithAlpha(cairo_t* cr, double alpha) const override;
+    // Known only once the art has a raster under the map's scale; kept two pixels inside it, where a
+    // drawing from another raster or as vectors (should the raster be dropped meanwhile) is opaque too.
+    OpaqueCore opaqueArea(const Matrix& m) const override;
     // Document and group are fixed at construction.
     std::uint64_t contentRevision() const override { return 0; }
     const SvgDocument& document() const { return *doc_; }
@@ -101,7 +111,7 @@ public:
     }
     // Makes the rasters that the next draw of these shapes under their device maps will take, each
     // document's on a thread of its own: a frame that brings several pieces of art at once (the
-    // first, a new screen) waits for the largest of them instead of for all in turn.
+    // first) waits for the largest of them instead of for all in turn.
     static void prepareRasters(const std::vector<std::pair<const VectorShape*, Matrix>>& shapes);
     static std::size_t rasterBudget();
     static std::size_t rasterBytes();

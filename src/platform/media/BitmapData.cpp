@@ -37,7 +37,42 @@ BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fi
     fillRect(rect(), fillColor);
 }
 
-BitmapData::~BitmapData() { cairo_surface_destroy(surface_); }
+BitmapData::~BitmapData() {
+    cairo_surface_destroy(surface_);
+    if (smoothed_.surface) cairo_surface_destroy(smoothed_.surface);
+}
+
+cairo_surface_t* BitmapData::smoothedUnder(const Matrix& m, int& x, int& y) const {
+    if (!(std::fabs(m.a * m.d - m.b * m.c) < 1)) return nullptr;
+    double ix = std::floor(m.tx), iy = std::floor(m.ty);
+    Matrix at{m.a, m.b, m.c, m.d, m.tx - ix, m.ty - iy};
+    Smoothed& s = smoothed_;
+    if (!s.surface || s.version != version_ || !(s.map == at)) {
+        Rectangle b = at.transformRect(rect());
+        int ox = int(std::floor(b.x)), oy = int(std::floor(b.y));
+        int w = int(std::ceil(b.right())) - ox, h = int(std::ceil(b.bottom())) - oy;
+        if (w <= 0 || h <= 0 || w > width_ + 2 || h > height_ + 2) return nullptr;
+        if (s.surface) cairo_surface_destroy(s.surface);
+        s.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(s.surface);
+        cairo_matrix_t cm;
+        cairo_matrix_init(&cm, at.a, at.b, at.c, at.d, at.tx - ox, at.ty - oy);
+        cairo_set_matrix(cr, &cm);
+        cairo_set_source_surface(cr, surface_, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_rectangle(cr, 0, 0, width_, height_);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(s.surface);
+        s.version = version_;
+        s.map = at;
+        s.dx = ox;
+        s.dy = oy;
+    }
+    x = int(ix) + s.dx;
+    y = int(iy) + s.dy;
+    return s.surface;
+}
 
 std::uint32_t* BitmapData::data() {
     cairo_surface_flush(surface_);

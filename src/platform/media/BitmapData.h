@@ -79,11 +79,25 @@ public:
     // Changes with every change of the pixels; never the same for two pictures.
     std::uint64_t version() const { return version_; }
 
+    // This picture filtered smooth under m, exactly as drawing it under m would paint it, as a
+    // picture of its own whose first pixel goes at device (x, y). Kept for one map while the pixels
+    // stay the same: a picture shown smaller than it is (an icon in a list row that is drawn again
+    // whenever the row shows another game) costs a copy instead of a filtering. Null when m does not
+    // make it smaller.
+    cairo_surface_t* smoothedUnder(const Matrix& m, int& x, int& y) const;
+
 private:
     int width_, height_;
     bool transparent_;
     cairo_surface_t* surface_;
     std::uint64_t version_;
+    struct Smoothed {
+        std::uint64_t version = 0;
+        Matrix map;  // the linear part and the fraction of a pixel it was filtered at
+        int dx = 0, dy = 0;
+        cairo_surface_t* surface = nullptr;
+    };
+    mutable Smoothed smoothed_;
 };
 
 }  // namespace platform

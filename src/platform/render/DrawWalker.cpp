@@ -62,6 +62,38 @@ void GroupCache::endFrame() {
     }
 }
 
+bool GroupCache::madeWhole(const Rectangle& device, const Rectangle& area) {
+    return device.width <= 8192 && device.height <= 8192 && device.width * device.height <= 4 * area.width * area.height;
+}
+
+std::uint64_t GroupCache::pictureKey(const GroupKey& group, const Matrix& m, const Rectangle& area) {
+    if (madeWhole(group.device, area)) return group.key;
+    return mix(mix(group.key, std::uint64_t(int(wholePixel(m.tx)))), std::uint64_t(int(wholePixel(m.ty))));
+}
+
+OpaqueCore GroupCache::opaqueAt(std::uint64_t id, const GroupKey& group, const Matrix& m, const Rectangle& area) const {
+    auto it = entries_.find(id);
+    if (it == entries_.end() || !it->second.surface || it->second.key != pictureKey(group, m, area)) return {};
+    const Entry& e = it->second;
+    return placeCore(e.core, wholePixel(m.tx) + e.dx, wholePixel(m.ty) + e.dy);
+}
+
+bool Walker::beginVisible(const DisplayObject& o) {
+    if (!visible) return true;
+    auto it = visible->find(o.renderId());
+    if (it == visible->end()) return true;
+    if (it->second.empty()) return false;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    for (auto& r : it->second) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_clip(cr);
+    return true;
+}
+
+void Walker::endVisible(const DisplayObject& o) {
+    if (visible && visible->count(o.renderId())) cairo_restore(cr);
+}
+
 bool Walker::culled(const Rectangle& device) const {
     if (!cull) return false;
     // Antialiasing and bilinear raster drawing reach a pixel beyond the exact bounds.
@@ -83,9 +115,10 @@ void Walker::drawSubtree(const DisplayObject& o, const Matrix& m) {
         cairo_clip(cr);
     }
     Rectangle own = o.contentBounds();
-    if (!own.isEmpty() && !culled(m.transformRect(own))) {
+    if (!own.isEmpty() && !culled(m.transformRect(own)) && beginVisible(o)) {
         cairo_set_matrix(cr, &cm);
         o.drawContent(cr);
+        endVisible(o);
     }
     if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
         for (auto& ch : c->children()) drawObject(*ch, ch->matrix().concat(m), ch->colorTransform(), ch->alpha(), true);
@@ -97,7 +130,7 @@ cairo_surface_t* Walker::offscreen(const DisplayObject& o, const Matrix& m, cons
                                    int h) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* inner = cairo_create(s);
-    Walker sub{inner, smoothing, nullptr, cache};
+    Walker sub{inner, smoothing, nullptr, cache, nullptr};
     sub.drawSubtree(o, m.concat(Matrix::translation(-x0, -y0)));
     cairo_destroy(inner);
     cairo_surface_flush(s);
@@ -132,11 +165,13 @@ void Walker::drawObject(const DisplayObject& o, const Matrix& m, ColorTransform 
         if (dev.isEmpty() || culled(dev)) return;
         auto* c = dynamic_cast<const DisplayObjectContainer*>(&o);
         if ((!c || c->children().empty()) && !o.clipRect()) {
+            if (!beginVisible(o)) return;
             cairo_matrix_t cm = toCairo(m);
             cairo_save(cr);
             cairo_set_matrix(cr, &cm);
             bool done = o.drawContentWithAlpha(cr, std::clamp(ct.alphaMultiplier, 0.0, 1.0));
             cairo_restore(cr);
+            endVisible(o);
             if (done) return;
         }
         cairo_save(cr);
@@ -156,21 +191,17 @@ void Walker::drawObject(const DisplayObject& o, const Matrix& m, ColorTransform 
     if (cache)
         if (auto it = cache->keys_.find(o.renderId()); it != cache->keys_.end()) key = &it->second;
     Rectangle dev = key ? key->device : subtreeDeviceBounds(o, m, useFilters);
-    if (dev.isEmpty() || culled(dev)) return;
+    if (dev.isEmpty() || culled(dev) || !beginVisible(o)) return;
     double reach = filterReach(filterList, m);
     cairo_surface_t* s = nullptr;
     int x0 = 0, y0 = 0;
-    bool keep = false;
+    const OpaqueCore* core = nullptr;
     if (key) {
-        // Made whole while that stays within a few targets' worth of pixels, so that a move finds
-        // it again; a larger one is made over what the target can show (plus the filters' reach).
         const Rectangle& a = cache->area_;
         Rectangle limit{a.x - reach, a.y - reach, a.width + 2 * reach, a.height + 2 * reach};
-        bool whole = dev.width <= 8192 && dev.height <= 8192 && dev.width * dev.height <= 4 * a.width * a.height;
-        if (whole) limit = dev;
+        if (GroupCache::madeWhole(dev, a)) limit = dev;
         int ix = int(wholePixel(m.tx)), iy = int(wholePixel(m.ty));
-        // A picture cut at the target's edge belongs to its exact place.
-        std::uint64_t k = whole ? key->key : mix(mix(key->key, std::uint64_t(ix)), std::uint64_t(iy));
+        std::uint64_t k = GroupCache::pictureKey(*key, m, a);
         auto& e = cache->entries_[o.renderId()];
         if (e.surface && e.key == k) {
             s = e.surface;
@@ -181,15 +212,16 @@ void Walker::drawObject(const DisplayObject& o, const Matrix& m, ColorTransform 
             x0 = int(std::floor(part.x));
             y0 = int(std::floor(part.y));
             int w = int(std::ceil(part.right())) - x0, h = int(std::ceil(part.bottom())) - y0;
-            if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return;
+            if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return endVisible(o);
             if (e.surface) cairo_surface_destroy(e.surface);
             e.surface = s = offscreen(o, m, ct, colour, filterList, x0, y0, w, h);
             e.key = k;
             e.dx = x0 - ix;
             e.dy = y0 - iy;
+            e.core = findOpaqueCore(s);
             ++cache->made_;
         }
-        keep = true;
+        core = &e.core;
     } else {
         // Offscreen group in device pixels, limited to what the target can show; filters spread
         // pixels, so their reach beyond the visible area is kept for the edges to stay right.
@@ -198,21 +230,18 @@ void Walker::drawObject(const DisplayObject& o, const Matrix& m, ColorTransform 
         cairo_identity_matrix(cr);
         cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
         cairo_restore(cr);
-        Rectangle visible{cx1 - reach, cy1 - reach, cx2 - cx1 + 2 * reach, cy2 - cy1 + 2 * reach};
-        dev = dev.intersection(visible);
-        if (dev.isEmpty()) return;
+        Rectangle visibleArea{cx1 - reach, cy1 - reach, cx2 - cx1 + 2 * reach, cy2 - cy1 + 2 * reach};
+        dev = dev.intersection(visibleArea);
+        if (dev.isEmpty()) return endVisible(o);
         x0 = int(std::floor(dev.x));
         y0 = int(std::floor(dev.y));
         int w = int(std::ceil(dev.right())) - x0, h = int(std::ceil(dev.bottom())) - y0;
-        if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return;
+        if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return endVisible(o);
         s = offscreen(o, m, ct, colour, filterList, x0, y0, w, h);
     }
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, s, x0, y0);
-    cairo_paint_with_alpha(cr, std::clamp(ct.alphaMultiplier, 0.0, 1.0));
-    cairo_restore(cr);
-    if (!keep) cairo_surface_destroy(s);
+    paintPicture(cr, s, x0, y0, core ? *core : OpaqueCore{}, std::clamp(ct.alphaMultiplier, 0.0, 1.0));
+    endVisible(o);
+    if (!core) cairo_surface_destroy(s);
 }
 
 void applyColorTransform(std::uint32_t* px, int width, int height, int stride, const ColorTransform& ct) {

@@ -57,6 +57,9 @@ public:
     void endFrame();
     // Number of offscreen pictures made since the cache was created.
     std::uint64_t made() const { return made_; }
+    // Where the group's kept picture, if the walk will reuse it under m, is fully opaque (device
+    // pixels); nothing when it is to be made.
+    OpaqueCore opaqueAt(std::uint64_t id, const GroupKey& group, const Matrix& m, const Rectangle& area) const;
 
 private:
     friend struct Walker;
@@ -64,7 +67,13 @@ private:
         std::uint64_t key = 0;
         cairo_surface_t* surface = nullptr;
         int dx = 0, dy = 0;  // picture origin relative to the whole-pixel part of the placement
+        OpaqueCore core;     // in the picture's pixels
     };
+    // Made whole while that stays within a few targets' worth of pixels, so that a move finds it
+    // again; a larger one is made over what the target can show. A picture cut at the target's edge
+    // belongs to its exact place: its key has that place in it.
+    static bool madeWhole(const Rectangle& device, const Rectangle& area);
+    static std::uint64_t pictureKey(const GroupKey& group, const Matrix& m, const Rectangle& area);
     std::unordered_map<std::uint64_t, GroupKey> keys_;
     std::unordered_map<std::uint64_t, Entry> entries_;
     Rectangle area_;
@@ -77,6 +86,10 @@ struct Walker {
     // When set, only content meeting one of these device rectangles is drawn.
     const std::vector<Rectangle>* cull = nullptr;
     GroupCache* cache = nullptr;
+    // When set, a piece (an object's own content, or a group picture) listed here by render id is
+    // drawn only inside its device rectangles: the rest of it lies under opaque pieces drawn later.
+    // An empty list hides it.
+    const std::unordered_map<std::uint64_t, std::vector<Rectangle>>* visible = nullptr;
 
     void drawSubtree(const DisplayObject& o, const Matrix& m);
     // Draws one object with its own colour transform and alpha; m maps its local units to device pixels.
@@ -85,6 +98,10 @@ struct Walker {
 
 private:
     bool culled(const Rectangle& device) const;
+    // Clips to the visible part of object o's piece; false when none of it shows. Balanced by
+    // endVisible with the same id.
+    bool beginVisible(const DisplayObject& o);
+    void endVisible(const DisplayObject& o);
     // Draws o on a new picture covering the device rectangle [x0, x0 + w) x [y0, y0 + h).
     cairo_surface_t* offscreen(const DisplayObject& o, const Matrix& m, const ColorTransform& ct, bool colour,
                                const std::vector<std::shared_ptr<BitmapFilter>>& filters, int x0, int y0, int w,

@@ -63,23 +63,37 @@ Rectangle outward(const Rectangle& r, double margin) {
     return {l, t, std::ceil(r.right() + margin) - l, std::ceil(r.bottom() + margin) - t};
 }
 
+// The whole pixels inside r.
+Rectangle inward(const Rectangle& r) {
+    double l = std::ceil(r.x), t = std::ceil(r.y);
+    return Rectangle{l, t, std::floor(r.right()) - l, std::floor(r.bottom()) - t};
+}
+
+bool squareMatrix(const Matrix& m) { return m.b == 0 && m.c == 0; }
+
 struct Collector {
     Rectangle target;
+    const render::GroupCache* cache = nullptr;
     std::vector<StageCompositor::Piece> pieces;
     std::unordered_map<std::uint64_t, render::GroupKey> groupKeys;
     std::vector<std::pair<const VectorShape*, Matrix>> art;  // drawn by the walk under these maps
 
+    // `opaque` is cut to the target and to the whole pixels of the clip; a clip that is not an
+    // upright rectangle leaves nothing known to be opaque.
     void add(std::uint64_t id, std::uint64_t key, Rectangle device, const std::optional<Rectangle>& clip,
-             bool untracked) {
+             bool clipSquare, bool untracked, OpaqueCore opaque = {}) {
         Rectangle b = outward(device, 2).intersection(target);
         if (clip) b = b.intersection(outward(*clip, 1));
         if (b.isEmpty()) return;
-        pieces.push_back({id, key, b, untracked});
+        Rectangle within = target;
+        if (clip) within = clipSquare ? within.intersection(inward(*clip)) : Rectangle{};
+        for (Rectangle& r : opaque) r = r.intersection(within);
+        pieces.push_back({id, key, b, untracked, opaque});
     }
 
     // Mirrors the drawing walk: each piece is what the walk draws in one go.
     void collect(const DisplayObject& o, const Matrix& m, ColorTransform ct, double alpha,
-                 const std::optional<Rectangle>& clip, double outerAlpha) {
+                 const std::optional<Rectangle>& clip, bool clipSquare, double outerAlpha) {
         if (!o.visible() || render::collapsed(m)) return;
         ct.alphaMultiplier *= alpha;
         if (ct.alphaMultiplier <= 0 && ct.alphaOffset <= 0) return;
@@ -93,26 +107,35 @@ struct Collector {
             colours.alphaMultiplier = 1;
             k = mixFilters(mixColour(k, colours), o);
             Rectangle device = render::subtreeDeviceBounds(o, m);
-            if (!untracked) groupKeys[o.renderId()] = {k, device};
+            OpaqueCore opaque{};
+            if (!untracked) {
+                render::GroupKey group{k, device};
+                groupKeys[o.renderId()] = group;
+                if (outerAlpha * ct.alphaMultiplier >= 1) opaque = cache->opaqueAt(o.renderId(), group, m, target);
+            }
             std::uint64_t placed = mix(mix(mix(k, m.tx), m.ty), outerAlpha * ct.alphaMultiplier);
-            add(o.renderId(), mixRect(placed, clip), device, clip, untracked);
+            add(o.renderId(), mixRect(placed, clip), device, clip, clipSquare, untracked, opaque);
             return;
         }
         double a = outerAlpha * ct.alphaMultiplier;
         std::optional<Rectangle> inner = clip;
+        bool innerSquare = clipSquare;
         if (o.clipRect()) {
             Rectangle own = m.transformRect(*o.clipRect());
             inner = clip ? clip->intersection(own) : own;
+            innerSquare = innerSquare && squareMatrix(m);
         }
         Rectangle content = o.contentBounds();
         if (!content.isEmpty()) {
             std::uint64_t rev = o.contentRevision();
             std::uint64_t k = mix(mixMatrix(mix(o.renderId(), rev), m), a);
-            add(o.renderId(), mixRect(k, inner), m.transformRect(content), inner, rev == DisplayObject::kUntracked);
+            add(o.renderId(), mixRect(k, inner), m.transformRect(content), inner, innerSquare,
+                rev == DisplayObject::kUntracked, a >= 1 ? o.opaqueArea(m) : OpaqueCore{});
             if (auto* v = dynamic_cast<const VectorShape*>(&o)) art.push_back({v, m});
         }
         if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
-            for (auto& ch : c->children()) collect(*ch, ch->matrix().concat(m), ch->colorTransform(), ch->alpha(), inner, a);
+            for (auto& ch : c->children())
+                collect(*ch, ch->matrix().concat(m), ch->colorTransform(), ch->alpha(), inner, innerSquare, a);
     }
 };
 
@@ -161,6 +184,63 @@ std::vector<Rectangle> merge(std::vector<Rectangle> rects) {
 }
 
 
+// A set of whole device pixels.
+class Region {
+public:
+    Region() : r_(cairo_region_create()) {}
+    explicit Region(const std::vector<Rectangle>& rects) : Region() {
+        for (auto& r : rects) add(r);
+    }
+    ~Region() { cairo_region_destroy(r_); }
+    Region(const Region&) = delete;
+    Region& operator=(const Region&) = delete;
+
+    void add(const Rectangle& r) {
+        if (r.isEmpty()) return;
+        cairo_rectangle_int_t box = boxOf(r);
+        cairo_region_union_rectangle(r_, &box);
+    }
+    void add(const Region& o) { cairo_region_union(r_, o.r_); }
+    void cut(const Region& o) { cairo_region_subtract(r_, o.r_); }
+    void keep(const Region& o) { cairo_region_intersect(r_, o.r_); }
+    bool empty() const { return cairo_region_is_empty(r_); }
+    bool operator==(const Region& o) const { return cairo_region_equal(r_, o.r_); }
+    std::vector<Rectangle> rects() const {
+        std::vector<Rectangle> out(cairo_region_num_rectangles(r_));
+        for (int i = 0; i < int(out.size()); ++i) {
+            cairo_rectangle_int_t b;
+            cairo_region_get_rectangle(r_, i, &b);
+            out[i] = {double(b.x), double(b.y), double(b.width), double(b.height)};
+        }
+        return out;
+    }
+
+private:
+    static cairo_rectangle_int_t boxOf(const Rectangle& r) {
+        int l = int(std::floor(r.x)), t = int(std::floor(r.y));
+        return {l, t, int(std::ceil(r.right())) - l, int(std::ceil(r.bottom())) - t};
+    }
+    cairo_region_t* r_;
+};
+
+// Adds to `damage` the pieces' rectangles, from the top of the stacking down, each less what the
+// steady opaque pieces above it cover: there the target shows such a piece now as before.
+// `hits[i]` holds piece i's rectangles, `cover[i]` what piece i covers while it stays as it was.
+void addUncovered(Region& damage, const std::vector<std::vector<Rectangle>>& hits,
+                  const std::vector<const OpaqueCore*>& cover) {
+    Region above;
+    for (int i = int(hits.size()) - 1; i >= 0; --i) {
+        for (auto& r : hits[i]) {
+            Region part;
+            part.add(r);
+            part.cut(above);
+            damage.add(part);
+        }
+        if (cover[i])
+            for (auto& r : *cover[i]) above.add(r);
+    }
+}
+
 }  // namespace
 
 StageCompositor::StageCompositor() : cache_(std::make_unique<render::GroupCache>()) {}
@@ -173,8 +253,10 @@ bool StageCompositor::render(BitmapData& target, const DisplayObject& root, cons
     Rectangle whole = target.rect();
     Collector col;
     col.target = whole;
+    col.cache = cache_.get();
     Matrix rootMatrix = root.matrix().concat(view);
-    col.collect(root, rootMatrix, root.colorTransform(), root.alpha(), std::nullopt, 1);
+    col.collect(root, rootMatrix, root.colorTransform(), root.alpha(), std::nullopt, true, 1);
+    const std::vector<Piece>& pieces = col.pieces;
 
     bool full = !valid_ || &target != target_ || target.width() != width_ || target.height() != height_ ||
                 !(view == view_) || background != background_;
@@ -183,9 +265,9 @@ bool StageCompositor::render(BitmapData& target, const DisplayObject& root, cons
         std::unordered_map<std::uint64_t, int> before;
         for (int i = 0; i < int(previous_.size()); ++i) before[previous_[i].id] = i;
         std::vector<int> order;
-        std::vector<int> at(col.pieces.size(), -1);
-        for (int i = 0; i < int(col.pieces.size()); ++i) {
-            auto it = before.find(col.pieces[i].id);
+        std::vector<int> at(pieces.size(), -1);
+        for (int i = 0; i < int(pieces.size()); ++i) {
+            auto it = before.find(pieces[i].id);
             if (it == before.end()) continue;
             at[i] = int(order.size());
             order.push_back(it->second);
@@ -193,46 +275,79 @@ bool StageCompositor::render(BitmapData& target, const DisplayObject& root, cons
         // Pieces outside a longest run that kept its stacking order have moved above or below others.
         std::vector<bool> kept = longestIncreasing(order);
         std::vector<bool> seen(previous_.size(), false);
-        for (int i = 0; i < int(col.pieces.size()); ++i) {
-            const Piece& p = col.pieces[i];
+        // Each changed piece's rectangles, by its place in this frame's stacking (where it is) and
+        // in the last one's (where it was), and what the unchanged opaque ones cover.
+        std::vector<std::vector<Rectangle>> nowHits(pieces.size()), thenHits(previous_.size());
+        std::vector<const OpaqueCore*> nowCover(pieces.size(), nullptr), thenCover(previous_.size(), nullptr);
+        for (int i = 0; i < int(pieces.size()); ++i) {
+            const Piece& p = pieces[i];
             if (at[i] < 0) {
-                damage.push_back(p.bounds);
+                nowHits[i].push_back(p.bounds);
                 continue;
             }
             int j = order[at[i]];
             seen[j] = true;
             const Piece& q = previous_[j];
             if (p.key != q.key || p.untracked || !kept[at[i]]) {
-                damage.push_back(q.bounds);
-                damage.push_back(p.bounds);
+                thenHits[j].push_back(q.bounds);
+                nowHits[i].push_back(p.bounds);
+            } else if (p.opaque == q.opaque) {
+                nowCover[i] = thenCover[j] = &p.opaque;
             }
         }
         for (int j = 0; j < int(previous_.size()); ++j)
-            if (!seen[j]) damage.push_back(previous_[j].bounds);
-        damage = merge(std::move(damage));
+            if (!seen[j]) thenHits[j].push_back(previous_[j].bounds);
+        Region changed;
+        addUncovered(changed, nowHits, nowCover);
+        addUncovered(changed, thenHits, thenCover);
+        damage = merge(changed.rects());
         double area = 0;
         for (auto& r : damage) area += r.width * r.height;
-        if (area > 0.6 * whole.width * whole.height) full = true;
+        if (area > 0.9 * whole.width * whole.height) full = true;
         lastShare_ = area / std::max(1.0, whole.width * whole.height);
     }
+    // The first frame brings every piece of its art to raster at once (nothing of it is known to
+    // be covered yet, so all of it is drawn).
+    if (!valid_) VectorShape::prepareRasters(col.art);
     if (full) {
         damage = {whole};
         lastShare_ = 1;
-        // A whole frame (the first, a new screen) may bring several pieces of art to raster at once.
-        VectorShape::prepareRasters(col.art);
     }
 
     if (!damage.empty()) {
+        // Within the damage, what opaque pieces cover is drawn by them alone: pieces beneath are
+        // drawn only where they show, and the background only where no opaque piece lies.
+        Region redrawn(damage), above;
+        std::unordered_map<std::uint64_t, std::vector<Rectangle>> visible;
+        for (int i = int(pieces.size()) - 1; i >= 0; --i) {
+            const Piece& p = pieces[i];
+            if (!above.empty()) {
+                Region part;
+                part.add(p.bounds);
+                part.keep(redrawn);
+                Region shown(part.rects());
+                shown.cut(above);
+                if (!(shown == part)) visible[p.id] = shown.rects();
+            }
+            for (auto& r : p.opaque) above.add(r);
+        }
+        Region ground(damage);
+        ground.cut(above);
         cairo_t* cr = cairo_create(target.surface());
         for (auto& r : damage) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
         cairo_clip(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgb(cr, ((background >> 16) & 0xFF) / 255.0, ((background >> 8) & 0xFF) / 255.0,
-                             (background & 0xFF) / 255.0);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        if (!ground.empty()) {
+            cairo_save(cr);
+            for (auto& r : ground.rects()) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+            cairo_clip(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_rgb(cr, ((background >> 16) & 0xFF) / 255.0, ((background >> 8) & 0xFF) / 255.0,
+                                 (background & 0xFF) / 255.0);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
         cache_->beginFrame(std::move(col.groupKeys), whole);
-        render::Walker w{cr, true, full ? nullptr : &damage, cache_.get()};
+        render::Walker w{cr, true, full ? nullptr : &damage, cache_.get(), &visible};
         w.drawObject(root, rootMatrix, root.colorTransform(), root.alpha(), true);
         cache_->endFrame();
         cairo_destroy(cr);

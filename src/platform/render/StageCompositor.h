@@ -39,6 +39,7 @@ public:
         std::uint64_t key;
         Rectangle bounds;  // device pixels, whole and clipped to the target
         bool untracked;
+        OpaqueCore opaque;  // device pixels it paints fully opaque, as far as known
     };
 
 private:

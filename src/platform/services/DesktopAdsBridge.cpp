@@ -46,15 +46,9 @@ std::string requestAddress(const std::string& base, AdFormat format, const std::
 
 // ---- one creative on its way: its description, its picture, the decode ----
 
-struct Creative {
-    BitmapDataPtr picture;
-    std::string click;
-    double countdown = 0;
-    double rewardAmount = 0;
-    std::string rewardType;
+struct Creative : AdAnswer {
+    BitmapDataPtr bitmap;
 };
-
-constexpr double kMaxCountdown = 30;
 
 int codeFor(const HttpErrorEvent& e) {
     if (e.status == 400) return AdError::INVALID_REQUEST;
@@ -97,19 +91,11 @@ private:
     }
 
     void described(const std::string& text) {
-        Json j = parseOutsideJson(text);
-        const Json* picture = j.is_object() && j.contains("picture") ? &j["picture"] : nullptr;
-        if (!picture || !picture->is_string()) return failed("the answer describes no picture", AdError::INTERNAL);
-        auto number = [&](const char* key, double fallback) {
-            return j.contains(key) && j[key].is_number() && std::isfinite(j[key].get<double>()) ? j[key].get<double>() : fallback;
-        };
-        auto text_ = [&](const char* key) { return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : ""; };
-        creative_.click = text_("click");
-        creative_.countdown = std::clamp(number("countdown", creative_.countdown), 0.0, kMaxCountdown);
-        creative_.rewardAmount = number("reward_amount", 1);
-        creative_.rewardType = text_("reward_type");
+        auto answer = readAdAnswer(text, creative_.countdown);
+        if (!answer) return failed("the answer describes no picture", AdError::INTERNAL);
+        static_cast<AdAnswer&>(creative_) = std::move(*answer);
         std::weak_ptr<CreativeFetch> weak = weak_from_this();
-        request_ = HttpClient::get(picture->get<std::string>(), HttpKind::Picture);
+        request_ = HttpClient::get(creative_.picture, HttpKind::Picture);
         request_->then([weak](HttpEvent& e) { if (auto s = weak.lock()) s->pictureArrived(e.bytes()); },
                        [weak](HttpErrorEvent& e) { if (auto s = weak.lock()) s->failed(e.text, codeFor(e)); });
     }
@@ -121,7 +107,7 @@ private:
             auto s = weak.lock();
             if (!s || s->cancelled_) return;
             if (!r) return s->failed("the picture does not decode: " + r.error, AdError::INTERNAL);
-            s->creative_.picture = r.bitmap;
+            s->creative_.bitmap = r.bitmap;
             s->cancelled_ = true;  // delivered: nothing more follows
             s->done_(s->creative_);
         });
@@ -227,7 +213,7 @@ FullView makeFullView(const std::string& name, const Creative& c) {
     v.root->graphics().endFill();
     v.creative = std::make_shared<Sprite>();
     v.creative->name = "creative";
-    v.creative->addChild(fitted(c.picture, -w / 2, -h / 2, w, h));
+    v.creative->addChild(fitted(c.bitmap, -w / 2, -h / 2, w, h));
     v.creative->setPosition(w / 2, h / 2);
     v.creative->buttonMode = !c.click.empty();
     v.root->addChild(v.creative);
@@ -480,7 +466,7 @@ private:
         view_->graphics().endFill();
         auto creative = std::make_shared<Sprite>();
         creative->name = "creative";
-        creative->addChild(fitted(creative_.picture, 0, 0, w, height_));
+        creative->addChild(fitted(creative_.bitmap, 0, 0, w, height_));
         creative->buttonMode = !creative_.click.empty();
         view_->addChild(creative);
         view_->addChild(testMark(8, height_ * 0.15, height_ * 0.7 / 36));
@@ -504,6 +490,28 @@ private:
 };
 
 }  // namespace
+
+std::optional<AdAnswer> readAdAnswer(std::string_view text, double defaultCountdown) {
+    Json j = parseOutsideJson(text);
+    if (!j.is_object()) return std::nullopt;
+    auto picture = j.find("picture");
+    if (picture == j.end() || !picture->is_string()) return std::nullopt;
+    auto number = [&](const char* key, double fallback) {
+        auto it = j.find(key);
+        return it != j.end() && it->is_number() && std::isfinite(it->get<double>()) ? it->get<double>() : fallback;
+    };
+    auto textOf = [&](const char* key) {
+        auto it = j.find(key);
+        return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    AdAnswer a;
+    a.picture = picture->get<std::string>();
+    a.click = textOf("click");
+    a.countdown = std::clamp(number("countdown", defaultCountdown), 0.0, AdAnswer::kMaxCountdown);
+    a.rewardAmount = number("reward_amount", 1);
+    a.rewardType = textOf("reward_type");
+    return a;
+}
 
 DesktopAdsBridge::DesktopAdsBridge(std::string base) : base_(std::move(base)) {}
 

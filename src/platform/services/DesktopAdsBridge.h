@@ -1,9 +1,27 @@
 #pragma once
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/services/AdsBridge.h"
 
 namespace platform {
+
+// What an answer of the ad server describes.
+struct AdAnswer {
+    std::string picture;     // the picture's address
+    std::string click;       // where a click leads; empty when nowhere
+    double countdown = 0;    // seconds before the ad can be closed, 0 .. kMaxCountdown
+    double rewardAmount = 1;
+    std::string rewardType;
+
+    static constexpr double kMaxCountdown = 30;
+};
+
+// Reads an answer of the ad server, whatever its text: std::nullopt unless it is a JSON object with
+// a text "picture". A missing or unusable field takes its default (`defaultCountdown` for the
+// count-down, which is held to 0 .. kMaxCountdown).
+std::optional<AdAnswer> readAdAnswer(std::string_view text, double defaultCountdown);
 
 // Real advertising on a desktop. Every load asks the ad server for one creative over HTTP:
 //   GET BASE{interstitial|banner|rewarded}?unit=U&max_ad_content_rating=R

@@ -1,0 +1,150 @@
+#include "platform/display/OpaqueCore.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdint>
+
+namespace platform {
+
+namespace {
+
+struct Pixels {
+    const unsigned char* data;
+    int width, height, stride;
+    const std::uint32_t* row(int y) const { return reinterpret_cast<const std::uint32_t*>(data + y * stride); }
+    bool opaque(int x, int y) const { return (row(y)[x] >> 24) == 0xFF; }
+    // Whether pixels [x0, x1) of row y are all opaque; one pass that the compiler can widen.
+    bool rowOpaque(int y, int x0, int x1) const {
+        std::uint32_t all = ~0u;
+        const std::uint32_t* r = row(y);
+        for (int x = x0; x < x1; ++x) all &= r[x];
+        return (all >> 24) == 0xFF;
+    }
+};
+
+}  // namespace
+
+OpaqueCore findOpaqueCore(cairo_surface_t* picture) {
+    OpaqueCore core{};
+    if (cairo_surface_get_type(picture) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(picture) != CAIRO_FORMAT_ARGB32)
+        return core;
+    cairo_surface_flush(picture);
+    Pixels p{cairo_image_surface_get_data(picture), cairo_image_surface_get_width(picture),
+             cairo_image_surface_get_height(picture), cairo_image_surface_get_stride(picture)};
+    if (!p.data || p.width <= 0 || p.height <= 0) return core;
+    // The longest opaque run of the middle row, grown up and down while whole rows of it stay opaque.
+    int seed = p.height / 2, a = 0, b = 0;
+    for (int x = 0; x < p.width;) {
+        if (!p.opaque(x, seed)) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end < p.width && p.opaque(end, seed)) ++end;
+        if (end - x > b - a) a = x, b = end;
+        x = end;
+    }
+    if (b - a < 8) return core;
+    int top = seed, bottom = seed + 1;
+    while (top > 0 && p.rowOpaque(top - 1, a, b)) --top;
+    while (bottom < p.height && p.rowOpaque(bottom, a, b)) ++bottom;
+    core[0] = {double(a), double(top), double(b - a), double(bottom - top)};
+    // The middle column of that run, grown up and down, then narrowed to what the rows it adds
+    // keep opaque around that column: what rounded corners leave between the wide rectangle and
+    // the edges. Rows of the wide rectangle are opaque across it already.
+    int column = (a + b) / 2, ctop = top, cbottom = bottom;
+    while (ctop > 0 && p.opaque(column, ctop - 1)) --ctop;
+    while (cbottom < p.height && p.opaque(column, cbottom)) ++cbottom;
+    if (ctop == top && cbottom == bottom) return core;
+    // From the outer rows in, where a rounded corner leaves least: the rows further in then mostly
+    // pass the quick test.
+    int left = a, right = b;
+    auto narrow = [&](int y) {
+        if (p.rowOpaque(y, left, right)) return;
+        const std::uint32_t* r = p.row(y);
+        int l = column, e = column + 1;
+        while (l > left && (r[l - 1] >> 24) == 0xFF) --l;
+        while (e < right && (r[e] >> 24) == 0xFF) ++e;
+        left = l;
+        right = e;
+    };
+    for (int y = ctop; y < top; ++y) narrow(y);
+    for (int y = cbottom - 1; y >= bottom; --y) narrow(y);
+    core[1] = {double(left), double(ctop), double(right - left), double(cbottom - ctop)};
+    return core;
+}
+
+OpaqueCore placeCore(const OpaqueCore& core, double x, double y) {
+    OpaqueCore placed{};
+    for (std::size_t i = 0; i < core.size(); ++i)
+        if (!core[i].isEmpty()) placed[i] = {core[i].x + x, core[i].y + y, core[i].width, core[i].height};
+    return placed;
+}
+
+namespace {
+
+// Whether the clip is a set of whole-pixel rectangles: there, copying an opaque pixel and blending it
+// give the same result.
+bool wholePixelClip(cairo_t* cr) {
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    bool whole = list->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; whole && i < list->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = list->rectangles[i];
+        whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+                r.height == std::floor(r.height);
+    }
+    cairo_rectangle_list_destroy(list);
+    return whole;
+}
+
+}  // namespace
+
+void paintPicture(cairo_t* cr, cairo_surface_t* picture, double x, double y, const OpaqueCore& core,
+                  double alpha) {
+    int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_clip(cr);
+    bool split = alpha >= 1 && x == std::floor(x) && y == std::floor(y) && (!core[0].isEmpty() || !core[1].isEmpty()) &&
+                 wholePixelClip(cr);
+    if (!split) {
+        cairo_set_source_surface(cr, picture, x, y);
+        cairo_paint_with_alpha(cr, alpha);
+        cairo_restore(cr);
+        return;
+    }
+    cairo_rectangle_int_t whole{int(x), int(y), w, h};
+    cairo_region_t* rest = cairo_region_create_rectangle(&whole);
+    cairo_region_t* copied = cairo_region_create();
+    for (const Rectangle& r : core) {
+        if (r.isEmpty()) continue;
+        cairo_rectangle_int_t c{int(x + r.x), int(y + r.y), int(r.width), int(r.height)};
+        cairo_region_union_rectangle(copied, &c);
+    }
+    cairo_region_subtract(rest, copied);
+    auto paintIn = [&](cairo_region_t* region, cairo_operator_t op) {
+        int n = cairo_region_num_rectangles(region);
+        if (n == 0) return;
+        cairo_save(cr);
+        for (int i = 0; i < n; ++i) {
+            cairo_rectangle_int_t r;
+            cairo_region_get_rectangle(region, i, &r);
+            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        }
+        cairo_clip(cr);
+        cairo_set_operator(cr, op);
+        cairo_set_source_surface(cr, picture, x, y);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    };
+    paintIn(copied, CAIRO_OPERATOR_SOURCE);
+    paintIn(rest, CAIRO_OPERATOR_OVER);
+    cairo_region_destroy(copied);
+    cairo_region_destroy(rest);
+    cairo_restore(cr);
+}
+
+}  // namespace platform

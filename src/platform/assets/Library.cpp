@@ -253,7 +253,7 @@ std::shared_ptr<SvgDocument> Library::svg(const std::string& relativePath) const
     return doc;
 }
 
-std::vector<std::string> Library::artFiles(const std::string& className) const {
+std::vector<std::string> Library::artFiles(const std::string& className, bool firstFrame) const {
     std::vector<std::string> files;
     std::set<std::string> seenFiles, seenSymbols;
     std::function<void(const std::string&)> visit = [&](const std::string& name) {
@@ -262,6 +262,9 @@ std::vector<std::string> Library::artFiles(const std::string& className) const {
         auto children = it->second.def.find("children");
         if (children == it->second.def.end()) return;
         for (const Json& c : *children) {
+            if (firstFrame)
+                if (auto f = c.find("frames"); f != c.end() && !(*f == 1 || (f->is_array() && !f->empty() && (*f)[0] == 1)))
+                    continue;
             if (auto s = c.find("symbol"); s != c.end() && s->is_string()) visit(s->get<std::string>());
             else if (auto v = c.find("svg"); v != c.end() && v->is_string()) {
                 std::string file = v->get<std::string>().substr(0, v->get<std::string>().find('#'));

@@ -41,9 +41,11 @@ void setWindowIcon(SDL_Window* window, std::vector<std::uint32_t>& pixels) {
     SDL_FreeSurface(icon);
 }
 
-// What start-up makes without the display: the game's context with its assets read, and the icon.
+// What start-up makes without the display: the game's context with its assets read, the art of
+// the main timeline's first frame (held until the timeline holds it) and the icon.
 struct Prepared {
     std::unique_ptr<GameHost> host;
+    std::vector<std::shared_ptr<SvgDocument>> firstArt;
     std::vector<std::uint32_t> icon;
 };
 }  // namespace
@@ -185,7 +187,14 @@ DesktopHost::DesktopHost(const HostOptions& options) : impl_(std::make_unique<Im
     // assets are read (and the icon drawn) on a second thread while the display is opened. Only
     // that thread touches the context until it is handed over here.
     auto preparing = std::async(std::launch::async, [options] {
-        Prepared p{std::make_unique<GameHost>(std::make_shared<SystemClock>(), options), {}};
+        Prepared p{std::make_unique<GameHost>(std::make_shared<SystemClock>(), options), {}, {}};
+        auto& library = Library::current();
+        for (auto& file : library.artFiles(options.documentClass, true)) {
+            try {
+                p.firstArt.push_back(library.svg(file));
+            } catch (const std::exception&) {  // named when the timeline is made
+            }
+        }
         if (!options.icon.empty()) p.icon = drawIcon(options.icon);
         return p;
     });

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <future>
 #include <optional>
 
@@ -21,8 +20,8 @@ namespace {
 // The window's icon, drawn from the app's SVG icon at the size window managers ask for most.
 constexpr int kIconSize = 128;
 
-std::vector<std::uint32_t> drawIcon(const std::string& path) {
-    VectorShape shape(SvgDocument::load(path));
+std::vector<std::uint32_t> drawIcon(const std::string& svg) {
+    VectorShape shape(Library::current().svg(svg));
     Rectangle b = shape.contentBounds();
     double s = kIconSize / std::max({b.width, b.height, 1.0});
     Matrix m{s, 0, 0, s, -b.x * s, -b.y * s};
@@ -42,11 +41,12 @@ void setWindowIcon(SDL_Window* window, std::vector<std::uint32_t>& pixels) {
     SDL_FreeSurface(icon);
 }
 
-// What start-up makes without the display: the game's context with its assets read, and the art
-// of the main timeline's first frame (held until the timeline holds it).
+// What start-up makes without the display: the game's context with its assets read, the art of
+// the main timeline's first frame (held until the timeline holds it) and the icon.
 struct Prepared {
     std::unique_ptr<GameHost> host;
     std::vector<std::shared_ptr<SvgDocument>> firstArt;
+    std::vector<std::uint32_t> icon;
 };
 }  // namespace
 
@@ -183,11 +183,11 @@ void openDisplay() {
 
 DesktopHost::DesktopHost(const HostOptions& options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
-    // The longest steps before the window can show a frame need nothing of each other: the assets
-    // are read on one thread and the icon drawn on another while the display is opened. Only the
-    // first touches the context until it is handed over here.
+    // The two longest steps before the window can show a frame need nothing of each other: the
+    // assets are read (and the icon drawn) on a second thread while the display is opened. Only
+    // that thread touches the context until it is handed over here.
     auto preparing = std::async(std::launch::async, [options] {
-        Prepared p{std::make_unique<GameHost>(std::make_shared<SystemClock>(), options), {}};
+        Prepared p{std::make_unique<GameHost>(std::make_shared<SystemClock>(), options), {}, {}};
         auto& library = Library::current();
         for (auto& file : library.artFiles(options.documentClass, true)) {
             try {
@@ -195,16 +195,11 @@ DesktopHost::DesktopHost(const HostOptions& options) : impl_(std::make_unique<Im
             } catch (const std::exception&) {  // named when the timeline is made
             }
         }
+        if (!options.icon.empty()) p.icon = drawIcon(options.icon);
         return p;
     });
-    auto drawing = std::async(std::launch::async, [options] {
-        return options.icon.empty() ? std::vector<std::uint32_t>{}
-                                    : drawIcon((std::filesystem::path(options.assetsDir) / options.icon).string());
-    });
-    openDisplay();  // on failure both are waited for and dropped
-    // A missing icon is named with the other missing assets.
+    openDisplay();  // on failure the preparation is waited for and dropped
     Prepared prepared = preparing.get();
-    std::vector<std::uint32_t> icon = drawing.get();
     impl_->host = std::move(prepared.host);
     // 1280 x 768, or the largest window of that shape the display has room for.
     int w = 1280, h = 768;
@@ -218,7 +213,7 @@ DesktopHost::DesktopHost(const HostOptions& options) : impl_(std::make_unique<Im
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl_->window) throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // see ensureSurface()
-    if (!icon.empty()) setWindowIcon(impl_->window, icon);
+    if (!prepared.icon.empty()) setWindowIcon(impl_->window, prepared.icon);
     impl_->hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     impl_->arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     SDL_DisplayMode mode;

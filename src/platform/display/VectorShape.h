@@ -68,8 +68,9 @@ private:
     const Raster* make(const std::string& key, const std::string& id, const Matrix& linear) const;
     // The cache key of the exact raster under a linear map, and whether it is a plain scale's raster.
     static std::string exactKey(const std::string& id, const Matrix& linear, bool& plain);
-    // A raster drawn and not yet kept: drawing touches nothing but this document, so documents
-    // can be drawn on threads of their own.
+    // A raster drawn and not yet kept. draw() runs on a thread of its own (prepareRasters): it may
+    // touch this document only, nothing that all documents share (the raster cache, its budget);
+    // keep() puts the raster in the cache, on the main thread.
     struct Drawn {
         cairo_surface_t* surface = nullptr;
         double x0 = 0, y0 = 0;

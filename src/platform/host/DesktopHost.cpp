@@ -185,7 +185,7 @@ DesktopHost::DesktopHost(const HostOptions& options) : impl_(std::make_unique<Im
     impl_->options = options;
     // The two longest steps before the window can show a frame need nothing of each other: the
     // assets are read (and the icon drawn) on a second thread while the display is opened. Only
-    // that thread touches the context until it is handed over here.
+    // that thread touches the context and the art until it is handed over here.
     auto preparing = std::async(std::launch::async, [options] {
         Prepared p{std::make_unique<GameHost>(std::make_shared<SystemClock>(), options), {}, {}};
         auto& library = Library::current();

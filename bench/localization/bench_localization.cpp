@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,15 +73,20 @@ World& world() {
     return w;
 }
 
+// Short repetitions whose median a figure takes: one slow moment of a busy machine then moves no ratio.
+void add(const std::string& name, std::function<void(benchmark::State&)> fn) {
+    benchmark::RegisterBenchmark(name.c_str(), std::move(fn))->Repetitions(9)->ReportAggregatesOnly(true)->MinTime(0.05);
+}
+
 void registerAll() {
-    benchmark::RegisterBenchmark("title/fit", [](benchmark::State& state) {
+    add("title/fit", [](benchmark::State& state) {
         auto& loc = *world().loc;
         auto tf = titleField();
         const std::string title = platform::text::toUpper(kTitle);
         for (auto _ : state) loc.writeInArea(tf, title, 1, 15);
     });
     // For comparison only: the line count that lays the text out after every character.
-    benchmark::RegisterBenchmark("title/plain", [](benchmark::State& state) {
+    add("title/plain", [](benchmark::State& state) {
         auto tf = titleField();
         const std::string title = platform::text::toUpper(kTitle);
         for (auto _ : state) {
@@ -89,7 +95,7 @@ void registerAll() {
             localization::fitText(*tf, f, title, 1, 16, {260, 30, 1}, localization::FitMethod::Plain);
         }
     });
-    benchmark::RegisterBenchmark("title/layout", [](benchmark::State& state) {
+    add("title/layout", [](benchmark::State& state) {
         auto& loc = *world().loc;
         auto tf = titleField();
         loc.writeInArea(tf, platform::text::toUpper(kTitle), 1, 15);
@@ -97,14 +103,14 @@ void registerAll() {
     });
     for (std::size_t i = 0; i < 27; ++i) {
         const std::string name = "moregames/" + std::to_string(i + 1);
-        benchmark::RegisterBenchmark((name + "/fit").c_str(), [i](benchmark::State& state) {
+        add(name + "/fit", [i](benchmark::State& state) {
             auto& loc = *world().loc;
             loc.changeLang(i);
             auto tf = headerField();
             for (auto _ : state)
                 loc.locText(tf, LocQUILLFEN::IDS_TR_MORE_GAMES, 1, true, LocalizationQuill::CASE_UP);
         });
-        benchmark::RegisterBenchmark((name + "/layout").c_str(), [i](benchmark::State& state) {
+        add(name + "/layout", [i](benchmark::State& state) {
             auto& loc = *world().loc;
             loc.changeLang(i);
             auto tf = headerField();
@@ -114,14 +120,16 @@ void registerAll() {
     }
 }
 
-// The shared console output without colours, which also keeps every run's time per iteration by
-// name: these benchmarks run once each, so there are no medians to keep.
+// The shared console output without colours, which also keeps the median of every benchmark's
+// repetitions by name. The time is the CPU's: the work runs on one thread, and on a shared machine
+// the wall clock also counts the waits for a core, which differ between the runs a ratio compares.
 class Recorder : public MedianReporter {
 public:
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                times[r.run_name.function_name] = r.GetAdjustedCPUTime();
         MedianReporter::ReportRuns(runs);
     }
 };
@@ -131,7 +139,13 @@ public:
 int main(int argc, char** argv) {
     // The service stores its language choice: keep it in a temporary data folder, not the user's.
     ::setenv("COSY_HEADLESS", "1", 0);
-    benchmark::Initialize(&argc, argv);
+    // The repetitions of all benchmarks in random order, so that a slow stretch of a busy machine
+    // spreads over all of them instead of falling on one side of a ratio.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int argCount = static_cast<int>(args.size());
+    benchmark::Initialize(&argCount, args.data());
     registerAll();
     Recorder rec;
     benchmark::RunSpecifiedBenchmarks(&rec);
@@ -143,20 +157,21 @@ int main(int argc, char** argv) {
     };
     auto ratio = [&](const std::string& base) { return over(base + "/fit", base + "/layout"); };
     double worst = 0, sum = 0;
-    int n = 0;
+    int n = 0, worstFile = 0;
     for (int i = 1; i <= 27; ++i) {
         const double r = ratio("moregames/" + std::to_string(i));
         if (r < 0) continue;
-        worst = std::max(worst, r);
+        if (r > worst) worst = r, worstFile = i;
         sum += r;
         ++n;
     }
-    if (ratio("title") >= 0) std::printf("figure localization_title_fit_ratio %.1f goal 30\n", ratio("title"));
+    if (ratio("title") >= 0) std::printf("figure localization_title_fit_ratio %.1f goal 3\n", ratio("title"));
     if (const double plain = over("title/plain", "title/layout"); plain >= 0)
         std::printf("reference: the title with the plain line count %.1f layouts' time\n", plain);
     if (n) {
-        std::printf("figure localization_more_games_fit_ratio_worst %.1f goal 30\n", worst);
-        std::printf("figure localization_more_games_fit_ratio_mean %.1f goal 30\n", sum / n);
+        std::printf("the worst more-games fit: language file %d of 27\n", worstFile);
+        std::printf("figure localization_more_games_fit_ratio_worst %.1f goal 5\n", worst);
+        std::printf("figure localization_more_games_fit_ratio_mean %.1f goal 5\n", sum / n);
     }
     benchmark::Shutdown();
     return 0;

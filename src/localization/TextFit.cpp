@@ -1,6 +1,7 @@
 #include "localization/TextFit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/text/Unicode.h"
@@ -131,10 +132,87 @@ int countLinesFast(TextField& tf, const TextFormat& format, const FitBox& box, i
     return count;
 }
 
+// Whether the outcome of every size follows from the layout of the unbroken text alone: with a
+// one-line limit any break fails, and a single-line field shows its breaks as spaces, so breaking
+// never changes what it measures. A wrapping field lays its lines out itself.
+bool decidedByOneLayout(const TextField& tf, int maxLine) {
+    return maxLine >= 1 && !tf.wordWrap && (maxLine == 1 || !tf.multiline);
+}
+
+// The shrink loop's result found by search where one layout decides each size. Glyph advances are
+// rounded one by one from advances proportional to the size, so a text's width and height never
+// shrink as its size grows: the sizes that pass are exactly those up to some bound, and the loop
+// stops at the largest one it reaches. Each layout narrows the bracket around that bound, the next
+// guess taken from the proportions of the last layout (widths grow almost linearly with the size);
+// the size above a guess is tried before the guess, so that a guess that passes is left laid out.
+FitResult fitBySearch(TextField& tf, TextFormat& format, const std::string& text, int maxLine, int startSize,
+                      const FitBox& box) {
+    const int top = std::max(startSize - 1, kMinFitSize);
+    const int bottom = std::max(startSize - kMaxFitTries, kMinFitSize);
+    FitResult r;
+    int laidOut = 0;
+    double width = 0, height = 0;
+    auto passesAt = [&](int size) {
+        tf.setText(text);
+        format.size = size;
+        tf.setTextFormat(format);
+        ++r.layouts;
+        laidOut = size;
+        width = tf.textWidth();
+        height = tf.textHeight();
+        return !(height + 5 > box.height || width * box.widthFactor + 5 > box.width);
+    };
+    int pass = bottom - 1, fail = top + 1;  // largest size known to pass, smallest known to fail
+    auto guess = [&] {
+        double limit = top;
+        if (width > 0) limit = std::min(limit, (box.width - 5) / box.widthFactor * laidOut / width);
+        if (height > 0) limit = std::min(limit, (box.height - 5) * laidOut / height);
+        return std::clamp(static_cast<int>(std::floor(limit)), pass + 1, fail - 1);
+    };
+    (passesAt(top) ? pass : fail) = top;
+    // Guesses that keep missing (the proportions of very small sizes are uneven) give way to halving.
+    for (int misses = 0; pass + 1 < fail;) {
+        if (misses >= 2) {
+            const int mid = pass + (fail - pass) / 2;
+            (passesAt(mid) ? pass : fail) = mid;
+            continue;
+        }
+        const int g = guess();
+        if (g + 1 < fail) {
+            if (passesAt(g + 1)) {
+                pass = g + 1;
+                ++misses;
+                continue;
+            }
+            fail = g + 1;
+        }
+        (passesAt(g) ? pass : fail) = g;
+        if (pass + 1 < fail) ++misses;
+    }
+
+    if (pass >= bottom) {
+        if (laidOut != pass) passesAt(pass);
+        r.size = pass;
+        r.tries = top - pass + 1;
+        r.lines = 1;
+        r.fitted = true;
+        return r;
+    }
+    // Nothing fits: the loop gives up after its last size, leaving the unbroken text.
+    if (laidOut != bottom) passesAt(bottom);
+    r.size = bottom;
+    r.tries = top - bottom + 2;
+    r.lines = countLinesFast(tf, format, box, maxLine, bottom, r);
+    tf.setText(text);
+    return r;
+}
+
 }  // namespace
 
 FitResult fitText(TextField& tf, TextFormat& format, const std::string& text, int maxLine, int startSize,
                   const FitBox& box, FitMethod method) {
+    if (method == FitMethod::Fast && decidedByOneLayout(tf, maxLine))
+        return fitBySearch(tf, format, text, maxLine, startSize, box);
     FitResult r;
     r.size = startSize;
     r.lines = 10000;

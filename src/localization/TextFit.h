@@ -16,9 +16,13 @@ inline constexpr int kMinFitSize = 1;
 enum class FitMethod {
     // Lays the text out again after every character it appends, as the line count is defined.
     Plain,
-    // Takes the characters' advances from one layout of the whole text and lays out only where a
-    // decision could go either way. Its results equal Plain's while a line laid out alone differs
-    // from the sum of its characters' advances by less than one em (the tests check every language).
+    // Gives Plain's results with few layouts. Where the layout of the unbroken text decides each
+    // size (a one-line limit, or a single-line field), it searches for the largest size that passes,
+    // guessing from the proportions of the last layout: usually three layouts, one when the first
+    // size fits. Otherwise it steps through the sizes like Plain but takes the characters' advances
+    // from one layout of the whole text and lays out only where a decision could go either way,
+    // which equals Plain while a line laid out alone differs from the sum of its characters'
+    // advances by less than one em (the tests check every language).
     Fast,
 };
 

@@ -78,6 +78,13 @@ TEST_F(FitTest, FastEqualsPlainInEveryLanguage) {
     const std::vector<Box> boxes = {
         {560, 80, 48, 1, false}, {260, 30, 15, 1, false}, {120, 30, 20, 1, false}, {160, 140, 30, 3, true},
         {90, 240, 26, 3, true},  {60, 400, 22, 5, true},  {150, 90, 24, 2, false}, {40, 300, 30, 4, true},
+        // Where one layout decides each size, the sizes are searched for: widths and heights that put
+        // the largest passing size anywhere, a multiline field held to one line, a single-line field
+        // allowed three, and boxes nothing fits (too low for a hundred sizes, too narrow down to the
+        // smallest size).
+        {37, 300, 12, 1, false}, {83, 300, 20, 1, false}, {201, 45, 30, 1, false}, {347, 300, 36, 1, false},
+        {611, 33, 30, 1, false}, {230, 120, 30, 1, true}, {110, 60, 30, 3, false}, {4000, 9, 150, 1, false},
+        {8, 300, 6, 1, true},
     };
     long plainLayouts = 0, fastLayouts = 0;
     for (const Box& b : boxes) {

@@ -1,5 +1,7 @@
 // The coarse-to-fine pixel overlap test against an exhaustive one on the same targets: a small and a
-// large catalogue item of room 1 touching the room's drop zone at its left edge.
+// large catalogue item of room 1 touching the room's drop zone at its left edge. And the pointer's
+// hit test over a furnished room (the object under the pointer, as every pointer move asks), with
+// the art's masks and drawn as vectors, against one full-frame copy.
 // Prints "figure NAME VALUE goal GOAL" lines when it finishes.
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 #include "game/BitmapHitTest.h"
 #include "platform/assets/Library.h"
 #include "platform/core/Context.h"
+#include "platform/display/MovieClip.h"
 #include "platform/display/Stage.h"
 #include "platform/display/VectorShape.h"
 #include "platform/media/BitmapData.h"
@@ -135,6 +138,71 @@ struct EdgeScene {
 
 EdgeScene* g_scene = nullptr;
 
+// The bedroom as the pointer meets it: the room's art under 30 catalogue items at their scales,
+// turns and mirrors, on a stage of its own.
+struct RoomScene {
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
+    std::vector<DisplayObjectPtr> items;
+    std::vector<Point> pointer;  // a sweep of pointer positions over the stage
+
+    RoomScene() {
+        auto room = std::make_shared<MovieClip>();
+        stage->addChild(room);
+        room->addChild(Library::current().create("Room1Back"));
+        for (int i = 0; i < 30; ++i) {
+            auto mc = Library::current().createAs<MovieClip>("Mc1");
+            mc->gotoAndStop(6 + (i * 7) % 53);
+            mc->setPosition(110 + (i % 6) * 210, 140 + (i / 6) * 125);
+            double s = 0.5 + 0.1 * (i % 8);
+            mc->setScaleX(i % 3 == 0 ? -s : s);
+            mc->setScaleY(s);
+            if (i % 4 == 1) mc->setRotation(6 * (i % 9) - 24);
+            room->addChild(mc);
+            items.push_back(mc);
+        }
+        std::uint32_t seed = 777;
+        auto next = [&] {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) / double(1 << 24);
+        };
+        for (int i = 0; i < 1000; ++i) pointer.push_back({1280 * next(), 768 * next()});
+    }
+};
+
+RoomScene* g_room = nullptr;
+
+void BM_PointerMove(benchmark::State& state, bool masks) {
+    VectorShape::setRasterCache(masks);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Point& p = g_room->pointer[i++ % g_room->pointer.size()];
+        benchmark::DoNotOptimize(g_room->stage->objectUnderPoint(p.x, p.y));
+    }
+    VectorShape::setRasterCache(true);
+}
+
+void BM_FullFrameCopy(benchmark::State& state) {
+    BitmapData src(1280, 768, true, 0x80FF8800), dst(1280, 768, true, 0);
+    for (auto _ : state) {
+        dst.copyPixels(src, src.rect(), {0, 0});
+        benchmark::DoNotOptimize(dst.data());
+    }
+}
+
+// Points of the sweep at which an item's shape answers otherwise from its masks than drawn.
+int pointerAnswersDiffer(RoomScene& room) {
+    int differ = 0;
+    for (const Point& p : room.pointer)
+        for (auto& item : room.items) {
+            if (!item->hitTestPoint(p.x, p.y)) continue;  // outside its box: no shape is asked
+            VectorShape::setRasterCache(false);
+            bool drawn = item->hitTestPoint(p.x, p.y, true);
+            VectorShape::setRasterCache(true);
+            if (item->hitTestPoint(p.x, p.y, true) != drawn) ++differ;
+        }
+    return differ;
+}
+
 void BM_Fast(benchmark::State& state, DisplayObjectPtr* item) {
     g_scene->place(*item, 12, 384, 0);
     for (auto _ : state) benchmark::DoNotOptimize(game::BitmapHitTest::complexHitTestObject(**item, *g_scene->zone));
@@ -187,6 +255,14 @@ Sweep sweep(EdgeScene& s, const DisplayObjectPtr& item, int n) {
 int main(int argc, char** argv) {
     EdgeScene scene;
     g_scene = &scene;
+    RoomScene room;
+    g_room = &room;
+    benchmark::RegisterBenchmark("pointer_move_masks", BM_PointerMove, true)
+        ->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("pointer_move_vectors", BM_PointerMove, false)
+        ->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("full_frame_copy", BM_FullFrameCopy)
+        ->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
     for (auto [name, item] : {std::pair{"small", &scene.small}, std::pair{"large", &scene.large}}) {
         benchmark::RegisterBenchmark((std::string("fast_") + name).c_str(), BM_Fast, item)
             ->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
@@ -214,10 +290,18 @@ int main(int argc, char** argv) {
         return fast > 0 ? reporter.medians["exhaustive_" + name] / fast : -1;
     };
     if (ratio("small") >= 0) std::printf("figure hittest_speedup_small %.1f goal 1\n", ratio("small"));
-    if (ratio("large") >= 0) std::printf("figure hittest_speedup_large %.1f goal 10\n", ratio("large"));
+    if (ratio("large") >= 0) std::printf("figure hittest_speedup_large %.1f goal 50\n", ratio("large"));
     for (auto& [name, s] : sweeps) {
         std::printf("figure hittest_no_with_4px_covered_%s %d goal 0\n", name.c_str(), s.noCovered);
         std::printf("figure hittest_yes_beyond_one_cell_%s %d goal 0\n", name.c_str(), s.yesBeyondCell);
     }
+    double copy = reporter.medians["full_frame_copy"];
+    if (copy > 0) {
+        std::printf("pointer move over the furnished room: %.1f us with masks, %.1f us drawn as vectors\n",
+                    reporter.medians["pointer_move_masks"], reporter.medians["pointer_move_vectors"]);
+        std::printf("figure hittest_pointer_move_vs_copy %.3f goal 1\n", reporter.medians["pointer_move_masks"] / copy);
+        std::printf("figure hittest_pointer_move_vectors_vs_copy %.1f goal -\n", reporter.medians["pointer_move_vectors"] / copy);
+    }
+    std::printf("figure hittest_pointer_answers_differ %d goal 0\n", pointerAnswersDiffer(room));
     return 0;
 }

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "platform/core/Context.h"
+#include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/VectorShape.h"
 #include "platform/media/BitmapData.h"
+#include "platform/media/CoverageMask.h"
 
 namespace game {
 
@@ -23,13 +26,171 @@ constexpr int kMaxDepth = 64;
 
 // Root coordinates to grid cells: translate by the region's corner, then scale by the cell size.
 // All four linear entries are scaled, so a rotated target lands where it is drawn on screen.
-platform::Matrix drawingMatrix(const platform::DisplayObject& target, const platform::DisplayObject& root,
-                               const platform::Rectangle& region, double sx, double sy) {
-    return target.concatenatedMatrix()
-        .concat(root.concatenatedMatrix().inverted())
-        .concat(platform::Matrix::translation(-region.x, -region.y))
-        .concat(platform::Matrix::scaling(1 / sx, 1 / sy));
+platform::Matrix drawingMatrix(const platform::Matrix& toRoot, const platform::Rectangle& region, double sx, double sy) {
+    return toRoot.concat(platform::Matrix::translation(-region.x, -region.y)).concat(platform::Matrix::scaling(1 / sx, 1 / sy));
 }
+
+// One grid: w x h cells, of which the first `cols` x `rows` lie over the region; a cell is 1 where
+// the target draws into it.
+struct Cells {
+    int w = 0, h = 0, cols = 0, rows = 0;
+    std::vector<unsigned char> on;
+    // Column ranges on a mask and the columns drawn in a band of its rows, kept between grids.
+    std::vector<int> x0s, x1s;
+    std::vector<std::uint64_t> band;
+
+    void reset(int width, int height, int c, int r) {
+        w = width;
+        h = height;
+        cols = c;
+        rows = r;
+        on.assign(std::size_t(w) * h, 0);
+    }
+};
+
+// Whether any of bits [from, to) is set.
+bool anyBit(const std::vector<std::uint64_t>& bits, int from, int to) {
+    for (int i = from; i < to;) {
+        int word = i / 64, shift = i % 64, n = std::min(64 - shift, to - i);
+        std::uint64_t span = n == 64 ? ~std::uint64_t(0) : ((std::uint64_t(1) << n) - 1) << shift;
+        if (bits[std::size_t(word)] & span) return true;
+        i += n;
+    }
+    return false;
+}
+
+// One object's own content as a target draws it: its mask, and the map from its local units to root units.
+struct Piece {
+    std::shared_ptr<const platform::CoverageMask> mask;
+    platform::Matrix toRoot;
+};
+
+// A mask pixel is at most one root unit, and one mask serves every scale up to the next power of two.
+double scaleStep(const platform::Matrix& m) {
+    double stretch = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+    return std::exp2(std::clamp(std::ceil(std::log2(stretch) - 1e-9), -6.0, 6.0));
+}
+
+// The pieces a target draws, or false when its subtree holds what masks do not show (a filter, a
+// clip, colours that may paint outside the shapes, content that cannot report its changes).
+bool collect(const platform::DisplayObject& o, const platform::Matrix& toRoot, bool isTarget, std::vector<Piece>& out) {
+    if (!isTarget) {
+        if (!o.visible()) return true;
+        const platform::ColorTransform& ct = o.colorTransform();
+        if (ct.alphaMultiplier * o.alpha() <= 0 && ct.alphaOffset <= 0) return true;  // draws nothing
+        if (!o.filterList().empty() || !ct.isAlphaOnly()) return false;
+    }
+    if (o.clipRect()) return false;
+    if (toRoot.a * toRoot.d - toRoot.b * toRoot.c == 0) return true;  // squeezed flat
+    if (!o.contentBounds().isEmpty()) {
+        auto mask = o.coverage(scaleStep(toRoot));
+        if (!mask) return false;
+        out.push_back({std::move(mask), toRoot});
+    }
+    if (auto* c = dynamic_cast<const platform::DisplayObjectContainer*>(&o))
+        for (auto& ch : c->children())
+            if (!collect(*ch, ch->matrix().concat(toRoot), false, out)) return false;
+    return true;
+}
+
+// A target is read from the masks of its pieces when it has them, else drawn into each grid.
+struct Target {
+    const platform::DisplayObject& object;
+    platform::Matrix toRoot;
+    std::vector<Piece> pieces;
+    bool masked;
+
+    Target(const platform::DisplayObject& o, const platform::DisplayObject& root)
+        : object(o), toRoot(o.concatenatedMatrix().concat(root.concatenatedMatrix().inverted())) {
+        masked = collect(o, toRoot, true, pieces);
+    }
+
+    // Marks the cells the target draws into; with `only`, just those among the cells set there.
+    void mark(Cells& g, const platform::Rectangle& region, double sx, double sy, const Cells* only) const {
+        if (masked) {
+            for (const Piece& p : pieces) markPiece(g, p, region, sx, sy, only);
+            return;
+        }
+        platform::BitmapData grid(g.w, g.h, true, 0);
+        platform::Rectangle clip{0, 0, double(g.cols), double(g.rows)};
+        platform::Matrix m = drawingMatrix(toRoot, region, sx, sy);
+        grid.draw(object, &m, nullptr, platform::BlendMode::Normal, &clip);
+        const auto* px = reinterpret_cast<const unsigned char*>(grid.data());
+        for (int y = 0; y < g.rows; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(px + std::ptrdiff_t(y) * grid.stride());
+            for (int x = 0; x < g.cols; ++x)
+                if ((row[x] >> 24) != 0 && (!only || only->on[y * g.w + x])) g.on[y * g.w + x] = 1;
+        }
+    }
+
+    // A cell counts when a drawn pixel of the mask meets the cell's outline on the mask (its
+    // bounding box there, when the piece is rotated).
+    static void markPiece(Cells& g, const Piece& p, const platform::Rectangle& region, double sx, double sy,
+                          const Cells* only) {
+        const platform::CoverageMask& mask = *p.mask;
+        double q = mask.scale();
+        platform::Matrix m = platform::Matrix::scaling(sx, sy)
+                                 .concat(platform::Matrix::translation(region.x, region.y))
+                                 .concat(p.toRoot.inverted())
+                                 .concat({q, 0, 0, q, -mask.originX(), -mask.originY()});
+        // The box of cell (x, y) is [u + loX, u + hiX] x [v + loY, v + hiY], (u, v) its corner's image;
+        // a hair is taken off, so that a cell ending on a pixel's edge does not reach into the pixel.
+        constexpr double eps = 1e-6;
+        double loX = std::min(0.0, m.a) + std::min(0.0, m.c) + eps, hiX = std::max(0.0, m.a) + std::max(0.0, m.c) - eps;
+        double loY = std::min(0.0, m.b) + std::min(0.0, m.d) + eps, hiY = std::max(0.0, m.b) + std::max(0.0, m.d) - eps;
+        auto floorOf = [](double v) {
+            int i = static_cast<int>(v);
+            return i - (v < i);
+        };
+        auto ceilOf = [](double v) {
+            int i = static_cast<int>(v);
+            return i + (v > i);
+        };
+        // Outside the mask's reach no cell can count; the clamp also keeps the integers in range.
+        auto clampX = [&](double v) { return std::clamp(v, -1.0, mask.width() + 1.0); };
+        auto clampY = [&](double v) { return std::clamp(v, -1.0, mask.height() + 1.0); };
+        // Only the cells the mask's rectangle reaches are read.
+        platform::Rectangle reach = m.inverted().transformRect({0, 0, double(mask.width()), double(mask.height())});
+        int cx0 = std::max(0, floorOf(reach.x)), cx1 = std::min(g.cols, ceilOf(reach.right()) + 1);
+        int cy0 = std::max(0, floorOf(reach.y)), cy1 = std::min(g.rows, ceilOf(reach.bottom()) + 1);
+        if (cx0 >= cx1 || cy0 >= cy1) return;
+        bool axisAligned = m.b == 0 && m.c == 0;
+        std::vector<int>&x0s = g.x0s, &x1s = g.x1s;
+        if (axisAligned) {
+            x0s.resize(cx1);
+            x1s.resize(cx1);
+            for (int x = cx0; x < cx1; ++x) {
+                double u = m.a * x + m.tx;
+                x0s[x] = floorOf(clampX(u + loX));
+                x1s[x] = ceilOf(clampX(u + hiX));
+            }
+        }
+        int left = axisAligned ? std::min(x0s[cx0], x0s[cx1 - 1]) : 0;
+        int right = axisAligned ? std::max(x1s[cx0], x1s[cx1 - 1]) : 0;
+        for (int y = cy0; y < cy1; ++y) {
+            unsigned char* row = &g.on[y * g.w];
+            const unsigned char* allowed = only ? &only->on[y * g.w] : nullptr;
+            if (allowed && std::find(allowed + cx0, allowed + cx1, 1) == allowed + cx1) continue;
+            if (axisAligned) {
+                // One pass over the mask's tiles for the row's band, then each cell reads its columns.
+                double v = m.d * y + m.ty;
+                int y0 = floorOf(clampY(v + loY)), y1 = ceilOf(clampY(v + hiY));
+                if (y1 <= 0 || y0 >= mask.height()) continue;
+                mask.columnsDrawn(left, right, y0, y1, g.band);
+                for (int x = cx0; x < cx1; ++x)
+                    if (!row[x] && (!allowed || allowed[x]) && anyBit(g.band, x0s[x] - left, x1s[x] - left)) row[x] = 1;
+                continue;
+            }
+            for (int x = cx0; x < cx1; ++x) {
+                if (row[x] || (allowed && !allowed[x])) continue;
+                double u = m.a * x + m.c * y + m.tx, v = m.b * x + m.d * y + m.ty;
+                if (mask.any(floorOf(clampX(u + loX)), floorOf(clampY(v + loY)), ceilOf(clampX(u + hiX)),
+                             ceilOf(clampY(v + hiY))))
+                    row[x] = 1;
+            }
+        }
+    }
+};
 
 // The cells into which both targets draw, and their bounding rectangle in cells.
 struct Overlap {
@@ -37,49 +198,40 @@ struct Overlap {
     platform::Rectangle bounds;
 };
 
-// A cell counts as soon as each target draws anything into it. The alpha of each target's own grid is
-// read: colour sums of a few per cent of coverage round away in 8-bit premultiplied pixels, and
-// requiring full combined coverage would drop overlaps where both edges are anti-aliased.
-Overlap overlapOf(const platform::BitmapData& a, const platform::BitmapData& b) {
+Overlap overlapOf(const Cells& a, const Cells& b) {
     Overlap o;
-    int minX = a.width(), minY = a.height(), maxX = -1, maxY = -1;
-    const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
-    const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* rowA = reinterpret_cast<const std::uint32_t*>(pa + std::ptrdiff_t(y) * a.stride());
-        const auto* rowB = reinterpret_cast<const std::uint32_t*>(pb + std::ptrdiff_t(y) * b.stride());
-        for (int x = 0; x < a.width(); ++x) {
-            if ((rowA[x] >> 24) == 0 || (rowB[x] >> 24) == 0) continue;
+    int minX = a.w, minY = a.h, maxX = -1, maxY = -1;
+    for (int y = 0; y < a.rows; ++y)
+        for (int x = 0; x < a.cols; ++x) {
+            if (!a.on[y * a.w + x] || !b.on[y * a.w + x]) continue;
             ++o.hits;
             minX = std::min(minX, x);
             maxX = std::max(maxX, x);
             minY = std::min(minY, y);
             maxY = std::max(maxY, y);
         }
-    }
     if (o.hits) o.bounds = {double(minX), double(minY), double(maxX - minX + 1), double(maxY - minY + 1)};
     return o;
 }
 
 struct Refinement {
-    const platform::DisplayObject& t1;
-    const platform::DisplayObject& t2;
-    const platform::DisplayObject& root;
+    const Target& t1;
+    const Target& t2;
     int tile;
+    Cells first, second;
 
     // One grid of w x h cells of sx by sy root units, its top-left corner at the region's; returns the
     // rectangle of overlapping cells of the finest grid examined.
     platform::Rectangle run(double sx, double sy, platform::Rectangle region, int w, int h, int depth) {
         if (region.isEmpty() || w <= 0 || h <= 0) return {};
         state().grids.push_back({w, h});
-        // Only the region is drawn: the grid may reach past it, where the targets cannot both be.
-        platform::Rectangle clip{0, 0, std::min<double>(w, std::ceil(region.width / sx - 1e-9)),
-                                 std::min<double>(h, std::ceil(region.height / sy - 1e-9))};
-        platform::BitmapData first(w, h, true, 0), second(w, h, true, 0);
-        platform::Matrix m1 = drawingMatrix(t1, root, region, sx, sy);
-        platform::Matrix m2 = drawingMatrix(t2, root, region, sx, sy);
-        first.draw(t1, &m1, nullptr, platform::BlendMode::Normal, &clip);
-        second.draw(t2, &m2, nullptr, platform::BlendMode::Normal, &clip);
+        // Only the region is examined: the grid may reach past it, where the targets cannot both be.
+        int cols = std::min(w, static_cast<int>(std::ceil(region.width / sx - 1e-9)));
+        int rows = std::min(h, static_cast<int>(std::ceil(region.height / sy - 1e-9)));
+        first.reset(w, h, cols, rows);
+        second.reset(w, h, cols, rows);
+        t1.mark(first, region, sx, sy, nullptr);
+        t2.mark(second, region, sx, sy, &first);
         Overlap o = overlapOf(first, second);
         const platform::Rectangle& b = o.bounds;
         // Many overlapping cells settle the answer; few are looked at again, finer, over their bounds,
@@ -125,7 +277,8 @@ bool BitmapHitTest::complexHitTestObject(const platform::DisplayObject& target1,
     platform::Rectangle region{x, y, std::min(b1.right() - x, b2.right() - x), std::min(b1.bottom() - y, b2.bottom() - y)};
     // On a grid of cells many units wide, art put down on whole cells would move by up to half a cell.
     platform::VectorShape::ExactPlacement exact;
-    Refinement r{target1, target2, *root, tile};
+    Target t1(target1, *root), t2(target2, *root);
+    Refinement r{t1, t2, tile, {}, {}};
     return r.run(sx, sy, region, tile, tile, 0).width != 0;
 }
 

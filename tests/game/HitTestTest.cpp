@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 #include "game/BitmapHitTest.h"
 #include "platform/display/Shape.h"
+#include "platform/display/VectorShape.h"
 
 using game::BitmapHitTest;
 
@@ -165,6 +166,83 @@ TEST_F(HitTestTest, AtOneUnitPerCellTheGridSpansTheWholeCellItRefines) {
     ASSERT_EQ(grids.size(), 2u);
     EXPECT_EQ(grids[1].width, 30);
     EXPECT_EQ(grids[1].height, 30);
+}
+
+// A thick "C" of artwork, 92 units across, open to the right between -30 and 30 degrees: anti-aliased
+// curves, and a side that reaches the zone or not depending on how the item is turned.
+std::shared_ptr<platform::Sprite> artItem() {
+    static const char* svg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="-50 -50 100 100">
+        <path d="M 34.64 -20 A 40 40 0 1 0 34.64 20" fill="none" stroke="#884422" stroke-width="12"/></svg>)svg";
+    auto item = std::make_shared<platform::Sprite>();
+    item->addChild(std::make_shared<platform::VectorShape>(platform::SvgDocument::fromData(svg, "c-shape")));
+    return item;
+}
+
+// The art's masks give the answers of drawing the targets into every grid (what a target with a
+// clip is still tested by), for items scaled, mirrored and turned at the zone's edge.
+TEST_F(HitTestTest, MasksAnswerAsDrawingTheTargetsDoes) {
+    struct Case {
+        const char* what;
+        double x, scaleX, scaleY, rotation;  // the item's centre at (x, 300); the zone's edge at x 300
+        bool overlap;
+    };
+    const Case cases[] = {
+        {"the opening faces the edge, the box reaches 1 unit over it", 255, 1, 1, 0, false},
+        {"mirrored: the closed side 3 units over the edge", 257, -1, 1, 0, true},
+        {"turned a quarter: the closed side 3 units over", 257, 1, 1, 90, true},
+        {"turned a quarter, 5 units short", 249, 1, 1, 90, false},
+        {"half size, turned round, 3 units over", 280, 0.5, 0.5, 180, true},
+        {"half size, turned round, 3 units short", 274, 0.5, 0.5, 180, false},
+        {"larger and mirrored, 4 units over", 239.6, -1.4, 1.4, 0, true},
+        // Squeezed and turned, the end of the lower arm reaches farthest, 41.4 units to the right.
+        {"squeezed and turned by 30 degrees, 3 units over", 262, 1, 0.6, 30, true},
+        {"squeezed and turned by 30 degrees, 2 units short", 256.6, 1, 0.6, 30, false},
+        {"deep inside the zone, turned", 420, 1.2, 0.8, -84, true},
+    };
+    for (const auto& c : cases) {
+        auto zone = add(
+            [](platform::Graphics& g) {
+                g.beginFill(0x00FF00);
+                g.drawRect(200, 0, 400, 400);
+                g.drawRect(0, 460, 20, 20);  // the zone's box reaches over every item
+                g.endFill();
+            },
+            100, 100);
+        for (bool clipped : {false, true}) {
+            auto item = artItem();
+            item->setScaleX(c.scaleX);
+            item->setScaleY(c.scaleY);
+            item->setRotation(c.rotation);
+            item->setPosition(c.x, 300);
+            if (clipped) item->setClipRect(platform::Rectangle{-60, -60, 120, 120});  // clips nothing away
+            root->addChild(item);
+            ASSERT_TRUE(item->hitTestObject(*zone)) << c.what;
+            EXPECT_EQ(BitmapHitTest::complexHitTestObject(*item, *zone), c.overlap)
+                << c.what << (clipped ? ", drawn" : ", from masks");
+            root->removeChild(item);
+        }
+        root->removeChildren();
+    }
+}
+
+// A mask the budget cannot keep, or one dropped for others, is made again and answers the same.
+TEST_F(HitTestTest, AMaskMadeAgainGivesTheSameAnswer) {
+    const std::size_t saved = platform::VectorShape::rasterBudget();
+    auto zone = add(rect(400, 400), 300, 100);
+    auto item = artItem();
+    item->setPosition(257, 300);
+    item->setScaleX(-1);
+    root->addChild(item);
+    ASSERT_TRUE(BitmapHitTest::complexHitTestObject(*item, *zone));
+    item->setX(253);  // 1 unit short
+    ASSERT_FALSE(BitmapHitTest::complexHitTestObject(*item, *zone));
+    platform::VectorShape::setRasterBudget(1);  // no mask of art is kept
+    EXPECT_EQ(platform::VectorShape::rasterBytes(), 0u);
+    EXPECT_FALSE(BitmapHitTest::complexHitTestObject(*item, *zone));
+    item->setX(257);
+    EXPECT_TRUE(BitmapHitTest::complexHitTestObject(*item, *zone));
+    EXPECT_LE(platform::VectorShape::rasterBytes(), 1u);
+    platform::VectorShape::setRasterBudget(saved);
 }
 
 TEST(HitTestContext, TheTileSizeBelongsToOneRun) {

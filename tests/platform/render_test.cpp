@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/Context.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
@@ -164,4 +166,62 @@ TEST(Renderer, MirroredArtWithGroupOpacityAndClipsIsTheMirrorImage) {
         }
     }
     VectorShape::setRasterCache(true);
+}
+
+namespace {
+// Art with curves, a hairline and a half-transparent group: edges of every kind for a point to meet.
+std::shared_ptr<SvgDocument> edgyArt(const std::string& label, double radius) {
+    return SvgDocument::fromData(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='-50 -50 100 100'>"
+        "<path d='M 34.64 -20 A " + std::to_string(radius) + " 40 0 1 0 34.64 20' fill='none' stroke='#884422' stroke-width='12'/>"
+        "<line x1='-45' y1='45' x2='45' y2='-45' stroke='#000' stroke-width='1.2'/>"
+        "<g opacity='0.5'><circle cx='0' cy='0' r='9.5' fill='#3366cc'/></g></svg>",
+        label);
+}
+
+// The shape's answers over a grid of stage points (a pitch that is no fraction of a unit), from
+// masks or drawn.
+std::vector<bool> pointAnswers(const DisplayObject& shape, bool masks) {
+    VectorShape::setRasterCache(masks);
+    std::vector<bool> out;
+    Rectangle onStage = shape.matrix().transformRect(shape.contentBounds());
+    for (double y = onStage.y - 2; y < onStage.bottom() + 2; y += 1.37)
+        for (double x = onStage.x - 2; x < onStage.right() + 2; x += 1.37) out.push_back(shape.hitTestPoint(x, y, true));
+    VectorShape::setRasterCache(true);
+    return out;
+}
+}  // namespace
+
+// The pointer meets art where its drawing has paint: answered from the art's mask, scaled, mirrored
+// and turned, as drawing the art under the point answers; and again once the mask was dropped.
+TEST(ArtHitTest, MasksAnswerAsTheDrawnArtAndAgainOnceDropped) {
+    const std::size_t saved = VectorShape::rasterBudget();
+    auto doc = edgyArt("edgy", 40), other = edgyArt("other", 38);
+    struct Case {
+        double scaleX, scaleY, rotation;
+    };
+    for (Case c : {Case{1, 1, 0}, Case{-1.3, 0.8, 0}, Case{0.7, 1.6, 37}}) {
+        VectorShape shape(doc);
+        shape.setPosition(100.3, 80.6);
+        shape.setScaleX(c.scaleX);
+        shape.setScaleY(c.scaleY);
+        shape.setRotation(c.rotation);
+        const auto drawn = pointAnswers(shape, false);
+        EXPECT_GT(std::count(drawn.begin(), drawn.end(), true), 300);
+        EXPECT_GT(std::count(drawn.begin(), drawn.end(), false), 1000);
+        EXPECT_EQ(pointAnswers(shape, true), drawn) << c.scaleX << " " << c.scaleY << " " << c.rotation;
+    }
+
+    // Room for about one mask: the other document's pushes this one's out, and it is made again.
+    VectorShape::setRasterBudget(0);
+    VectorShape::setRasterBudget(saved);
+    VectorShape shape(doc), second(other);
+    const auto first = pointAnswers(shape, true);
+    const std::size_t one = VectorShape::rasterBytes();
+    ASSERT_GT(one, 0u);
+    VectorShape::setRasterBudget(one + one / 2);
+    pointAnswers(second, true);
+    EXPECT_LE(VectorShape::rasterBytes(), VectorShape::rasterBudget());
+    EXPECT_EQ(pointAnswers(shape, true), first);
+    VectorShape::setRasterBudget(saved);
 }

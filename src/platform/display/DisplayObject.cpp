@@ -6,6 +6,7 @@
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
+#include "platform/media/CoverageMask.h"
 
 namespace platform {
 
@@ -14,8 +15,23 @@ std::uint64_t nextRevision() {
     return counter.fetch_add(1, std::memory_order_relaxed);
 }
 
+struct DisplayObject::KeptCoverage {
+    std::uint64_t revision;
+    double scale;
+    std::shared_ptr<const CoverageMask> mask;
+};
+
 DisplayObject::DisplayObject() = default;
 DisplayObject::~DisplayObject() = default;
+
+std::shared_ptr<const CoverageMask> DisplayObject::coverage(double scale) const {
+    std::uint64_t rev = contentRevision();
+    if (rev == kUntracked) return nullptr;
+    if (coverage_ && coverage_->revision == rev && coverage_->scale == scale) return coverage_->mask;
+    auto mask = CoverageMask::draw(contentBounds(), scale, [this](cairo_t* cr) { drawContent(cr); });
+    coverage_.reset(new KeptCoverage{rev, scale, mask});
+    return mask;
+}
 
 void DisplayObject::setRotation(double degrees) {
     double r = std::fmod(degrees, 360.0);

@@ -15,6 +15,7 @@ typedef struct _cairo cairo_t;
 
 namespace platform {
 
+class CoverageMask;
 class DisplayObjectContainer;
 class Stage;
 
@@ -107,6 +108,10 @@ public:
     // Draws the content at an opacity without an offscreen group, when the content can; false when
     // it cannot and nothing was drawn.
     virtual bool drawContentWithAlpha(cairo_t* cr, double alpha) const { return false; }
+    // Where the own content paints at `scale` pixels per local unit; the last one asked is kept
+    // while the content is unchanged. nullptr when the content is empty, too large, or cannot
+    // report its changes.
+    virtual std::shared_ptr<const CoverageMask> coverage(double scale) const;
     // Device pixels (whole) that drawContent paints fully opaque under m, when the content knows;
     // the compositor draws nothing beneath them.
     virtual OpaqueCore opaqueArea(const Matrix& m) const { return {}; }
@@ -130,6 +135,8 @@ private:
     std::vector<std::shared_ptr<BitmapFilter>> filters_;
     std::optional<Rectangle> clipRect_;
     std::uint64_t renderId_ = nextRevision();
+    struct KeptCoverage;
+    mutable std::unique_ptr<KeptCoverage> coverage_;
     std::weak_ptr<DisplayObjectContainer> parent_;
     DisplayObjectContainer* parentRaw_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <future>
@@ -117,7 +118,7 @@ SvgDocument::RasterUse& SvgDocument::rasterUse() {
 
 void SvgDocument::drop(std::map<std::string, Raster>::iterator it) const {
     g_rasterBytes -= it->second.bytes;
-    cairo_surface_destroy(it->second.surface);
+    if (it->second.surface) cairo_surface_destroy(it->second.surface);
     rasterUse().erase(it->second.use);
     rasters_.erase(it);
 }
@@ -169,13 +170,29 @@ const SvgDocument::Raster* SvgDocument::keep(const std::string& key, const Drawn
     g_rasterPeak = std::max(g_rasterPeak, g_rasterBytes);
     RasterUse& use = rasterUse();
     auto at = use.insert(use.end(), {this, key});
-    return &(rasters_[key] = {s, covers, {x0, y0}, core, bytes, at});
+    return &(rasters_[key] = {s, nullptr, covers, {x0, y0}, core, bytes, at});
 }
 
 const SvgDocument::Raster* SvgDocument::make(const std::string& key, const std::string& id,
                                              const Matrix& linear) const {
     Drawn d = draw(id, linear);
     return d.surface ? keep(key, d, linear) : nullptr;
+}
+
+std::shared_ptr<const CoverageMask> SvgDocument::mask(const std::string& id, double scale) const {
+    char step[32];
+    auto end = std::to_chars(step, step + sizeof step, scale).ptr;
+    std::string key = id + "#mask" + std::string(step, end);
+    if (const Raster* r = cached(key)) return r->mask;
+    auto mask = CoverageMask::draw(bounds(id), scale, [&](cairo_t* cr) { render(cr, id); }, kMaxRasterSide);
+    if (!mask || mask->bytes() > g_rasterBudget) return mask;
+    makeRoom(mask->bytes());
+    g_rasterBytes += mask->bytes();
+    g_rasterPeak = std::max(g_rasterPeak, g_rasterBytes);
+    RasterUse& use = rasterUse();
+    auto at = use.insert(use.end(), {this, key});
+    rasters_[key] = {nullptr, mask, {}, {}, {}, mask->bytes(), at};
+    return mask;
 }
 
 const SvgDocument::Raster* SvgDocument::scaled(const std::string& id, double qx, double qy) const {
@@ -365,6 +382,16 @@ void VectorShape::drawContent(cairo_t* cr) const {
 
 bool VectorShape::hitContent(double lx, double ly) const {
     if (!contentBounds().contains(lx, ly)) return false;
+    if (auto m = g_rasterCache ? doc_->mask(id_, 1) : nullptr) {
+        // The unit square around the point meets these pixels; when it is one pixel exactly, that
+        // pixel is the square as drawing it would give.
+        int x0 = int(std::floor(lx - 0.5 - m->originX())), x1 = int(std::ceil(lx + 0.5 - m->originX()));
+        int y0 = int(std::floor(ly - 0.5 - m->originY())), y1 = int(std::ceil(ly + 0.5 - m->originY()));
+        if (!m->any(x0, y0, x1, y1)) return false;
+        if (x1 - x0 == 1 && y1 - y0 == 1) return true;
+        // The pixel under the point holds at least a quarter of the square.
+        if (m->full(int(std::floor(lx - m->originX())), int(std::floor(ly - m->originY())))) return true;
+    }
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* cr = cairo_create(s);
     cairo_translate(cr, -lx + 0.5, -ly + 0.5);

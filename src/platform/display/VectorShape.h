@@ -10,6 +10,7 @@
 
 #include "platform/display/DisplayObject.h"
 #include "platform/display/OpaqueCore.h"
+#include "platform/media/CoverageMask.h"
 
 typedef struct _RsvgHandle RsvgHandle;
 typedef struct _cairo_surface cairo_surface_t;
@@ -40,6 +41,10 @@ public:
                                  OpaqueCore* core = nullptr) const;
     // That raster's opaque core when it is made already (it is not made for asking), else nothing.
     bool exactCore(const std::string& id, const Matrix& linear, Point& offset, OpaqueCore& core) const;
+    // Where an element paints at `scale` pixels per user unit, drawn once as vectors and kept in the
+    // raster cache (under its budget, least recently used out first); nullptr for an element too
+    // large for a mask.
+    std::shared_ptr<const CoverageMask> mask(const std::string& id, double scale) const;
 
 private:
     friend class VectorShape;  // the shared raster budget
@@ -50,7 +55,8 @@ private:
     mutable std::map<std::string, Rectangle> boundsCache_;
     using RasterUse = std::list<std::pair<const SvgDocument*, std::string>>;
     struct Raster {
-        cairo_surface_t* surface;
+        cairo_surface_t* surface;  // nullptr for a mask
+        std::shared_ptr<const CoverageMask> mask;
         Rectangle covers;
         Point offset;
         OpaqueCore core;
@@ -87,7 +93,11 @@ public:
     VectorShape(std::shared_ptr<SvgDocument> doc, std::string elementId = "");
     // Measured when first asked: measuring costs about as much as drawing.
     Rectangle contentBounds() const override;
+    // Answered from the element's mask at one pixel per unit wherever the mask decides it (the
+    // whole unit square around the point is empty, or the pixel under it is covered fully), else
+    // by drawing that square: a unit square is the point's reach, as on a device one unit wide.
     bool hitContent(double lx, double ly) const override;
+    std::shared_ptr<const CoverageMask> coverage(double scale) const override { return doc_->mask(id_, scale); }
     void drawContent(cairo_t* cr) const override;
     bool drawContentWithAlpha(cairo_t* cr, double alpha) const override;
     // Known only once the art has a raster under the map's scale; kept two pixels inside it, where a
@@ -97,7 +107,8 @@ public:
     std::uint64_t contentRevision() const override { return 0; }
     const SvgDocument& document() const { return *doc_; }
     const std::string& elementId() const { return id_; }
-    // Draw from a raster cache at the device scale (default) or always as vectors.
+    // Draw from a raster cache at the device scale and hit-test from masks (default), or always
+    // draw and hit-test as vectors.
     static void setRasterCache(bool on);
     // The rasters of every document share one budget (bytes), least recently used out first; a
     // raster larger than the budget is not made (its art is drawn as vectors). Hosts size it to

@@ -8,6 +8,7 @@
 #include "../MedianReporter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/VectorShape.h"
 #include "platform/media/BitmapData.h"
+#include "platform/render/Renderer.h"
 
 using namespace platform;
 
@@ -303,5 +305,24 @@ int main(int argc, char** argv) {
         std::printf("figure hittest_pointer_move_vectors_vs_copy %.1f goal -\n", reporter.medians["pointer_move_vectors"] / copy);
     }
     std::printf("figure hittest_pointer_answers_differ %d goal 0\n", pointerAnswersDiffer(room));
+    // What a first question costs while the art's masks are still to be made (once per art and scale step).
+    auto cold = [](auto ask, const Stage* drawnFirst = nullptr) {
+        std::size_t budget = VectorShape::rasterBudget();
+        VectorShape::setRasterBudget(0);
+        VectorShape::setRasterBudget(budget);
+        if (drawnFirst) {  // as on screen, where the art's rasters are made before the pointer comes
+            BitmapData frame(1280, 768, true, 0);
+            Renderer::renderTo(frame, *drawnFirst, {});
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        ask();
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    };
+    scene.place(scene.large, 12, 384, 0);
+    double overlap = cold([&] { game::BitmapHitTest::complexHitTestObject(*scene.large, *scene.zone); });
+    double move = cold([&] { room.stage->objectUnderPoint(640, 400); });
+    double moveDrawn = cold([&] { room.stage->objectUnderPoint(640, 400); }, room.stage.get());
+    std::printf("with the masks still to make: overlap test of the large item %.0f us, a pointer move %.0f us "
+                "(%.0f us over the room drawn once)\n", overlap, move, moveDrawn);
     return 0;
 }

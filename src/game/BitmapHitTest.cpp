@@ -48,15 +48,17 @@ struct Cells {
     }
 };
 
-// Whether any of bits [from, to) is set.
+// Whether any of bits [from, to) is set (0 <= from).
 bool anyBit(const std::vector<std::uint64_t>& bits, int from, int to) {
-    for (int i = from; i < to;) {
-        int word = i / 64, shift = i % 64, n = std::min(64 - shift, to - i);
-        std::uint64_t span = n == 64 ? ~std::uint64_t(0) : ((std::uint64_t(1) << n) - 1) << shift;
-        if (bits[std::size_t(word)] & span) return true;
-        i += n;
-    }
-    return false;
+    if (from >= to) return false;
+    unsigned first = unsigned(from) >> 6, last = unsigned(to - 1) >> 6;
+    std::uint64_t head = ~std::uint64_t(0) << (unsigned(from) & 63);
+    std::uint64_t tail = ~std::uint64_t(0) >> (63 - (unsigned(to - 1) & 63));
+    if (first == last) return bits[first] & head & tail;
+    if (bits[first] & head) return true;
+    for (unsigned w = first + 1; w < last; ++w)
+        if (bits[w]) return true;
+    return bits[last] & tail;
 }
 
 // One object's own content as a target draws it: its mask, and the map from its local units to root units.
@@ -167,6 +169,11 @@ struct Target {
         }
         int left = axisAligned ? std::min(x0s[cx0], x0s[cx1 - 1]) : 0;
         int right = axisAligned ? std::max(x1s[cx0], x1s[cx1 - 1]) : 0;
+        if (axisAligned)  // from here on, columns counted from `left`, as the band's bits are
+            for (int x = cx0; x < cx1; ++x) {
+                x0s[x] -= left;
+                x1s[x] -= left;
+            }
         for (int y = cy0; y < cy1; ++y) {
             unsigned char* row = &g.on[y * g.w];
             const unsigned char* allowed = only ? &only->on[y * g.w] : nullptr;
@@ -178,7 +185,7 @@ struct Target {
                 if (y1 <= 0 || y0 >= mask.height()) continue;
                 mask.columnsDrawn(left, right, y0, y1, g.band);
                 for (int x = cx0; x < cx1; ++x)
-                    if (!row[x] && (!allowed || allowed[x]) && anyBit(g.band, x0s[x] - left, x1s[x] - left)) row[x] = 1;
+                    if (!row[x] && (!allowed || allowed[x]) && anyBit(g.band, x0s[x], x1s[x])) row[x] = 1;
                 continue;
             }
             for (int x = cx0; x < cx1; ++x) {

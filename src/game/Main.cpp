@@ -373,8 +373,10 @@ void Main::enterRoom(int room) {
     McClass() = first ? "Mc1" : "Mc2";
     wire(getChildByName(first ? "backMc" : "backMc2"), [this](platform::MouseEvent&) { removeFileter(); }, false);
 
-    auto bars = first ? platform::DisplayObjectPtr(bar1) : platform::DisplayObjectPtr(bar2);
+    auto bars = first ? std::static_pointer_cast<platform::DisplayObjectContainer>(bar1)
+                      : std::static_pointer_cast<platform::DisplayObjectContainer>(bar2);
     auto panel = getChildByName("s");
+    bars->mouseChildren = true;
     bars->setX(kBarsOutX);
     if (panel) panel->setX(kPanelOutX);
     std::weak_ptr<platform::DisplayObject> weakBars = bars, weakPanel = panel;
@@ -411,7 +413,11 @@ void Main::wireSidePanel() {
 }
 
 void Main::slideRoomOut() {
-    slideX(step == 1 ? platform::DisplayObjectPtr(bar1) : platform::DisplayObjectPtr(bar2), kBarsOutX);
+    auto bars = step == 1 ? std::static_pointer_cast<platform::DisplayObjectContainer>(bar1)
+                          : std::static_pointer_cast<platform::DisplayObjectContainer>(bar2);
+    // A thumbnail pressed on the way out would drop an unplaced item into the finished room.
+    bars->mouseChildren = false;
+    slideX(bars, kBarsOutX);
     slideX(getChildByName("s"), kPanelOutX);
 }
 

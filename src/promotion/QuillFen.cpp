@@ -303,6 +303,15 @@ void listenToApplication() {
         false, QuillFen::LISTENER_PRIORITY);
 }
 
+// The banner's part of `hide`: the banner taken out of its host and its list and icons forgotten.
+void dropBanner() {
+    auto& f = facade();
+    f.s.dataLoaded = Json();
+    f.showCancelled = true;
+    cleanBanner();
+    f.s.bannerHost.reset();
+}
+
 }  // namespace
 
 bool QuillFen::takeAnswer(const std::string& route, const std::string& text) {
@@ -399,7 +408,10 @@ void QuillFen::show(const std::string& type, double x, double y, double width, d
                     platform::DisplayObjectContainer& host, double container_x, double container_y,
                     double container_width, double container_height, double thumb_size) {
     auto& f = facade();
-    if (!f.s.dataLoaded.is_null()) hide();
+    // The last banner is taken out, but the more-games screen stays open as `hide` would not leave
+    // it: the overlay keeps its banner while its panels are gone, so a resume panel raised over the
+    // open screen would close it, though only from the second panel of the run on.
+    if (!f.s.dataLoaded.is_null()) dropBanner();
     f.s.bannerHost = std::static_pointer_cast<platform::DisplayObjectContainer>(host.shared_from_this());
     f.s.params = BannerParams{type, x, y, width, height, container_x, container_y, container_width, container_height,
                               thumb_size};
@@ -427,10 +439,7 @@ void QuillFen::show(const std::string& type, double x, double y, double width, d
 bool QuillFen::hide() {
     auto& f = facade();
     if (f.s.moreGames) f.s.moreGames->hide();
-    f.s.dataLoaded = Json();
-    f.showCancelled = true;
-    cleanBanner();
-    f.s.bannerHost.reset();
+    dropBanner();
     return false;
 }
 

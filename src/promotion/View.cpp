@@ -4,6 +4,7 @@
 
 #include "localization/LocQUILLFEN.h"
 #include "platform/assets/Library.h"
+#include "platform/core/Context.h"
 #include "platform/core/Utf8.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/MouseEvent.h"
@@ -28,7 +29,7 @@ std::shared_ptr<platform::TextField> textOf(const DisplayObjectContainer& c, con
 }
 }  // namespace
 
-View::View(MoreGamesApp& app) : _app(app) {
+View::View(MoreGamesApp& app) : _app(app), _application(&platform::Context::current().app()) {
     _skin = platform::Library::current().createAs<MovieClip>(kSkinClass);
     if (!_skin) _skin = std::make_shared<MovieClip>();
     makeRows();
@@ -50,10 +51,13 @@ View::View(MoreGamesApp& app) : _app(app) {
     if (_btnUp) _btnUp->addEventListener(platform::MouseEvent::MOUSE_DOWN, press(-BTN_SCROLL_SPD));
     if (_btnDown) _btnDown->addEventListener(platform::MouseEvent::MOUSE_DOWN, press(BTN_SCROLL_SPD));
     _skin->addEventListener(platform::Event::ENTER_FRAME, [this](platform::Event&) { update(); });
+    _deactivate = _application->addEventListener(platform::Event::DEACTIVATE, [this](platform::Event&) { released(); });
     _skin->setVisible(false);
 }
 
 View::~View() {
+    if (platform::Context::exists() && &platform::Context::current().app() == _application)
+        _application->removeEventListener(_deactivate);
     stopListening();
     if (auto* p = _skin->parent()) p->removeChild(_skin.get());  // its frame listener holds this view
 }
@@ -161,10 +165,12 @@ void View::listenOn(platform::Stage& stage) {
         _lastY = std::trunc(pointerY());
         _maxDragSpeed = 0;
     });
-    _stageUp = stage.addEventListener(platform::MouseEvent::MOUSE_UP, [this](platform::Event&) {
-        _btnSpeed = 0;
-        _pressed = _scrolling = false;
-    });
+    _stageUp = stage.addEventListener(platform::MouseEvent::MOUSE_UP, [this](platform::Event&) { released(); });
+}
+
+void View::released() {
+    _btnSpeed = 0;
+    _pressed = _scrolling = false;
 }
 
 void View::stopListening() {

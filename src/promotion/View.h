@@ -7,8 +7,9 @@
 #include "platform/display/MovieClip.h"
 
 namespace platform {
+class Application;
 class Stage;
-}
+}  // namespace platform
 
 namespace promotion {
 
@@ -72,6 +73,9 @@ private:
     void snapToPixels();
     void listenOn(platform::Stage& stage);
     void stopListening();
+    // The end of a press: the stage's release, or the app leaving the foreground, after which the
+    // release may never come.
+    void released();
     double pointerY() const;
     int count() const { return static_cast<int>(_shown.size()); }
 
@@ -90,7 +94,8 @@ private:
     platform::DisplayObject* _pressedRow = nullptr;
     int _loadingFrame = 1;
     std::weak_ptr<platform::DisplayObjectContainer> _stage;
-    platform::ListenerId _stageDown = 0, _stageUp = 0;
+    platform::ListenerId _stageDown = 0, _stageUp = 0, _deactivate = 0;
+    platform::Application* _application;
 };
 
 }  // namespace promotion

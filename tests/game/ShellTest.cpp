@@ -506,6 +506,34 @@ TEST_F(ShellTest, ASecondTapOnAButtonThatLeavesTheScreenChangesNothing) {
     }
 }
 
+// A room on its way out takes no tap on its bars or its side panel: a thumbnail pressed during the
+// slide-out used to drop an unplaced item into the middle of the finished room.
+TEST_F(ShellTest, TheBarsAndSidePanelOfALeavingRoomTakeNoTaps) {
+    startGame();
+    toChooser();
+    chooseRoom(1);
+    for (const char* leave : {"s.showBtn", "s.prevBtn"}) {
+        SCOPED_TRACE(leave);
+        addItem(1, "furniture", 10);
+        auto placed = layer(1).getChildAt(0);
+        click(leave);
+        frames(4);
+        click("_barMc.bar1.furnitureBar.d12");
+        click("s.resetBtn");
+        seconds(0.6);
+        ASSERT_EQ(layer(1).numChildren(), 1) << "neither a new item nor an emptied room";
+        EXPECT_EQ(layer(1).getChildAt(0), placed);
+        if (main->currentFrame() == 6) {
+            showButtonsIn();
+            backToRoom();
+        } else {
+            chooseRoom(1);
+        }
+        click("s.resetBtn");
+        EXPECT_EQ(layer(1).numChildren(), 0) << "the room, entered again, takes taps";
+    }
+}
+
 // ---- sound switches ----
 
 TEST_F(ShellTest, SpeakerStopsTheMusicAtOnceAndRestartsItFromTheBeginning) {

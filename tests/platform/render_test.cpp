@@ -223,5 +223,14 @@ TEST(ArtHitTest, MasksAnswerAsTheDrawnArtAndAgainOnceDropped) {
     pointAnswers(second, true);
     EXPECT_LE(VectorShape::rasterBytes(), VectorShape::rasterBudget());
     EXPECT_EQ(pointAnswers(shape, true), first);
+
+    // Art drawn at one pixel per unit already has a raster of those pixels: its mask is read from it.
+    VectorShape::setRasterBudget(0);
+    VectorShape::setRasterBudget(saved);
+    BitmapData picture(120, 120, true, 0);
+    Matrix at = Matrix::translation(60, 60);
+    picture.draw(shape, &at);
+    ASSERT_GT(VectorShape::rasterBytes(), 0u);
+    EXPECT_EQ(pointAnswers(shape, true), first);
     VectorShape::setRasterBudget(saved);
 }

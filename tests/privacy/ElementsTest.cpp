@@ -159,6 +159,26 @@ TEST_F(Elements, WheelListensForFramesOnlyWhilePressed) {
     EXPECT_EQ(w->yearUser, year + 1);
 }
 
+// A hold or a drag whose release never comes, because the app left the foreground, ends there: the
+// held up button used to turn the wheel back by decades under the resume panel, and a child's
+// "Go!" then answered as an old grown-up.
+TEST_F(Elements, WheelStopsWhenTheAppLeavesTheForeground) {
+    auto w = show<QuillScroll>("scroll_a:{}", "scroll_a");
+    ASSERT_TRUE(w && w->mc);
+    auto& app = platform::Context::current().app();
+    down(*w->mc, "btnUp");
+    down(*w->mc, "btnUp");
+    ASSERT_EQ(w->_press, QuillScroll::HOLD_UP);
+    int year = w->yearUser;
+    app.deactivate();
+    app.activate();
+    frames(200);
+    EXPECT_EQ(w->yearUser, year);
+    EXPECT_EQ(w->_press, QuillScroll::IDLE);
+    down(*w->mc, "btnDown");  // and it turns again at the next press
+    EXPECT_EQ(w->yearUser, year + 1);
+}
+
 TEST_F(Elements, ParentsTaskWithSeededRandomSource) {
     PopupRandom::current().seed(7);
     auto t = show<QuillParentsTask>("prtask_a:{}", "prtask_a");

@@ -6,6 +6,7 @@
 #include "platform/storage/Files.h"
 #include "platform/storage/KeyValueStore.h"
 #include "promotion/MoreGamesApp.h"
+#include "promotion/View.h"
 #include "promotion/InterstitialAds.h"
 #include "promotion/StorageInstalledGames.h"
 
@@ -260,6 +261,45 @@ TEST_F(Facade, BannerShowsTheListFetchedBeforeTheCall) {
     EXPECT_FALSE(QuillFen::hide());
     EXPECT_TRUE(QuillFen::state().dataLoaded.is_null());
     EXPECT_TRUE(QuillFen::state().icons.empty());
+}
+
+// A banner asked for again replaces the last one, and leaves an open more-games screen open: the
+// overlay keeps its banner while its panels are gone, so the resume panel raised over the screen
+// (a trip to the background) used to close it from the second panel of the run on.
+TEST_F(Facade, ANewBannerReplacesTheLastWithoutClosingTheMoreGamesScreen) {
+    auto r = started();
+    auto overlay = std::make_shared<platform::Sprite>();
+    r->stage->addChild(overlay);
+    auto showBanner = [&] {
+        QuillFen::show("horizontal", 0, 0, 780, 300, *overlay, 0, 0, 780, 300, 120);
+        r->seconds(0.2);
+        ASSERT_TRUE(r->settle());
+    };
+    showBanner();  // fetches the list the next show builds
+    showBanner();
+    ASSERT_FALSE(QuillFen::state().dataLoaded.is_null());
+
+    QuillFen::showMoreGamesApp(*r->host);
+    ASSERT_TRUE(r->settle());
+    auto& moreGames = QuillFen::state().moreGames->view();
+    ASSERT_TRUE(moreGames.isOpen());
+    r->events.clear();
+    for (bool onStage : {false, true}) {
+        SCOPED_TRACE(onStage ? "over the banner" : "the overlay back on the stage");
+        if (!onStage) r->stage->removeChild(overlay.get());
+        r->stage->addChild(overlay);
+        auto before = overlay->getChildByName("quillfenBanner");
+        showBanner();
+        EXPECT_TRUE(moreGames.isOpen());
+        EXPECT_TRUE(r->events.empty()) << "no moreAppsDismissed";
+        EXPECT_EQ(overlay->numChildren(), 1);
+        auto after = overlay->getChildByName("quillfenBanner");
+        ASSERT_TRUE(after) << "the banner is built anew";
+        EXPECT_NE(after, before);
+    }
+    EXPECT_FALSE(QuillFen::hide());
+    EXPECT_FALSE(moreGames.isOpen()) << "hide still closes it";
+    EXPECT_EQ(overlay->numChildren(), 0);
 }
 
 // ---- bad answers ----

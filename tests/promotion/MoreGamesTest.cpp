@@ -178,6 +178,46 @@ TEST_F(MoreGamesTest, UpAndDownButtonsScrollAndStop) {
     EXPECT_TRUE(r.clicked.empty());
 }
 
+// The app sent to the background ends a press on the screen as a release would: a drag or a held
+// scroll button whose release never comes (it happened outside the app) neither runs on by itself
+// nor makes the list jump to the next tap, as the press that ends it again.
+TEST_F(MoreGamesTest, APressCutShortByTheBackgroundEndsWithIt) {
+    for (bool button : {false, true}) {
+        SCOPED_TRACE(button ? "down button held" : "drag held");
+        ScreenRun r(storage);
+        auto m = r.module();
+        m->newGamesListFromServer(list(40));
+        m->show(*r.host);
+        View& v = m->view();
+        r.ctx.runFrames(2);
+        platform::Point at;
+        if (button) {
+            auto b = v.skin()->getChildByName("btnDown")->getBounds(r.stage.get());
+            at = {b.x + b.width / 2, b.y + b.height / 2};
+            r.stage->pointerDown(at.x, at.y);
+        } else {
+            at = rowCentre(v.rows()[4]);
+            r.stage->pointerDown(at.x, at.y);
+            for (int i = 1; i <= 3; ++i) {
+                r.stage->pointerMove(at.x, at.y - 20 * i);
+                r.ctx.runFrames(1);
+            }
+        }
+        r.ctx.runFrames(3);
+        r.ctx.app().deactivate();
+        r.ctx.app().activate();
+        r.ctx.runFrames(60);
+        EXPECT_LT(std::abs(v.speed()), 1) << "nothing runs on";
+        double y = v.containerY();
+        r.stage->pointerDown(60, 700);
+        r.ctx.runFrames(3);
+        r.stage->pointerUp(60, 700);
+        r.frames([&] { return std::abs(v.speed()) < 1; });
+        EXPECT_EQ(v.containerY(), y) << "a tap does not scroll";
+        EXPECT_TRUE(r.clicked.empty());
+    }
+}
+
 TEST_F(MoreGamesTest, IconQueueScheduleWithoutLimit) {
     standIn().fault("promo/images/uploads/*", "status", "500");
     ScreenRun r(storage);

@@ -66,6 +66,8 @@ const char* kRoutes[] = {"consent/script",       "consent/report", "consent/priv
                          "consent/cookie.privacy.php", "promo/*",  "promo/images/*", "*"};
 
 class Soak {
+    static constexpr long kProgressEvery = 50000;
+
 public:
     Soak(long frames, unsigned seed, int minScreens, fs::path out)
         : frames_(frames), minScreens_(minScreens), rng_(seed), out_(std::move(out)) {}
@@ -92,6 +94,12 @@ public:
                 double now = heapMiB();
                 peak_ = std::max(peak_, now);
                 if (f >= warmUp) samples_.push_back(now);
+            }
+            // A long run says how far it is, so that an hour's soak is not silent.
+            if (f % kProgressEvery == kProgressEvery - 1) {
+                std::printf("soak: frame %ld of %ld, heap in use %.1f MiB, %zu of 6 screens, %d restarts\n", f + 1, frames_,
+                            heapMiB(), reached_.size(), restarts_);
+                std::fflush(stdout);
             }
         }
         return report();

@@ -184,7 +184,23 @@ std::shared_ptr<const CoverageMask> SvgDocument::mask(const std::string& id, dou
     auto end = std::to_chars(step, step + sizeof step, scale).ptr;
     std::string key = id + "#mask" + std::string(step, end);
     if (const Raster* r = cached(key)) return r->mask;
-    auto mask = CoverageMask::draw(bounds(id), scale, [&](cairo_t* cr) { render(cr, id); }, kMaxRasterSide);
+    // The raster drawn at this very scale, when there is one, holds the same pixels: they are copied.
+    bool plain;
+    auto drawn = rasters_.find(exactKey(id, Matrix::scaling(scale, scale), plain));
+    cairo_surface_t* from = plain && drawn != rasters_.end() ? drawn->second.surface : nullptr;
+    auto paint = [&](cairo_t* cr) {
+        cairo_surface_t* to = cairo_get_target(cr);
+        if (!from || cairo_image_surface_get_width(from) != cairo_image_surface_get_width(to) ||
+            cairo_image_surface_get_height(from) != cairo_image_surface_get_height(to)) {
+            render(cr, id);
+            return;
+        }
+        cairo_identity_matrix(cr);
+        cairo_set_source_surface(cr, from, 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+    };
+    auto mask = CoverageMask::draw(bounds(id), scale, paint, kMaxRasterSide);
     if (!mask || mask->bytes() > g_rasterBudget) return mask;
     makeRoom(mask->bytes());
     g_rasterBytes += mask->bytes();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Context.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
 #include "privacy/LibraryClips.h"
@@ -40,6 +41,22 @@ void QuillScroll::build() {
     draw(true);
     listenStage();
     if (!stageListener_) listenTo(self, platform::Event::ADDED_TO_STAGE, [this](platform::Event&) { listenStage(); });
+    // The app leaving the foreground ends a press, whose release may then never come: a held button
+    // would go on turning the year while nobody watches.
+    std::weak_ptr<QuillScroll> weak = std::static_pointer_cast<QuillScroll>(self);
+    app_ = &platform::Context::current().app();
+    deactivateListener_ = app_->addEventListener(platform::Event::DEACTIVATE, [weak](platform::Event&) {
+        if (auto s = weak.lock()) s->setPress(IDLE);
+    });
+}
+
+QuillScroll::~QuillScroll() { stopListeningToTheApp(); }
+
+void QuillScroll::stopListeningToTheApp() {
+    if (app_ && platform::Context::exists() && &platform::Context::current().app() == app_)
+        app_->removeEventListener(deactivateListener_);
+    app_ = nullptr;
+    deactivateListener_ = 0;
 }
 
 void QuillScroll::listenStage() {
@@ -112,6 +129,7 @@ void QuillScroll::setAgeAdult(int age) {
 }
 
 void QuillScroll::dispose() {
+    stopListeningToTheApp();
     if (frameListener_) removeEventListener(frameListener_);
     frameListener_ = stageListener_ = 0;
     QuillEf::dispose();

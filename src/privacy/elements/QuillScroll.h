@@ -1,6 +1,10 @@
 #pragma once
 #include "privacy/elements/QuillEf.h"
 
+namespace platform {
+class Application;
+}
+
 namespace privacy {
 
 // A wheel for the year of birth (script prefix "scroll"): clip McScroll with the three-line text
@@ -10,6 +14,7 @@ public:
     static constexpr int IDLE = 999, DRAGGING = 0, HOLD_UP = -1, HOLD_DOWN = 1;
 
     QuillScroll();
+    ~QuillScroll() override;
     int yearUser = 0;
     bool yearMoved = false;
     int ageAdult = 18;
@@ -40,8 +45,11 @@ private:
     double pointerY() const;
     void listenStage();
 
+    void stopListeningToTheApp();
+
     bool built_ = false;
-    platform::ListenerId frameListener_ = 0, stageListener_ = 0;
+    platform::ListenerId frameListener_ = 0, stageListener_ = 0, deactivateListener_ = 0;
+    platform::Application* app_ = nullptr;
 };
 
 // The parents' gate (script prefix "prtask"): an arithmetic task with six answer buttons.

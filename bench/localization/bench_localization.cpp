@@ -75,40 +75,54 @@ World& world() {
 
 // Short repetitions whose median a figure takes: one slow moment of a busy machine then moves no ratio.
 void add(const std::string& name, std::function<void(benchmark::State&)> fn) {
-    benchmark::RegisterBenchmark(name.c_str(), std::move(fn))->Repetitions(9)->ReportAggregatesOnly(true)->MinTime(0.05);
+    benchmark::RegisterBenchmark(name.c_str(), std::move(fn))->Repetitions(9)->ReportAggregatesOnly(true)->MinTime(0.03);
+}
+
+// A fit repeated as the game repeats it ("fit": the service keeps what it measured, as when the
+// banner's carousel comes back to a title), and the first fit of its text ("first_fit": nothing kept).
+void addFits(const std::string& name, std::function<void(LocalizationQuill&, const TextFieldPtr&)> write,
+             std::function<TextFieldPtr()> makeField) {
+    add(name + "/fit", [=](benchmark::State& state) {
+        auto& loc = *world().loc;
+        auto tf = makeField();
+        for (auto _ : state) write(loc, tf);
+    });
+    add(name + "/first_fit", [=](benchmark::State& state) {
+        auto& loc = *world().loc;
+        auto tf = makeField();
+        for (auto _ : state) {
+            loc.fitMeasures().clear();
+            write(loc, tf);
+        }
+    });
 }
 
 void registerAll() {
-    add("title/fit", [](benchmark::State& state) {
-        auto& loc = *world().loc;
-        auto tf = titleField();
-        const std::string title = platform::text::toUpper(kTitle);
-        for (auto _ : state) loc.writeInArea(tf, title, 1, 15);
-    });
+    const std::string title = platform::text::toUpper(kTitle);
+    addFits("title", [title](LocalizationQuill& loc, const TextFieldPtr& tf) { loc.writeInArea(tf, title, 1, 15); },
+            titleField);
     // For comparison only: the line count that lays the text out after every character.
-    add("title/plain", [](benchmark::State& state) {
+    add("title/plain", [title](benchmark::State& state) {
         auto tf = titleField();
-        const std::string title = platform::text::toUpper(kTitle);
         for (auto _ : state) {
             platform::TextFormat f = tf->defaultTextFormat();
             f.bold = true;
             localization::fitText(*tf, f, title, 1, 16, {260, 30, 1}, localization::FitMethod::Plain);
         }
     });
-    add("title/layout", [](benchmark::State& state) {
+    add("title/layout", [title](benchmark::State& state) {
         auto& loc = *world().loc;
         auto tf = titleField();
-        loc.writeInArea(tf, platform::text::toUpper(kTitle), 1, 15);
+        loc.writeInArea(tf, title, 1, 15);
         layoutOnce(state, tf, titleField());
     });
     for (std::size_t i = 0; i < 27; ++i) {
         const std::string name = "moregames/" + std::to_string(i + 1);
-        add(name + "/fit", [i](benchmark::State& state) {
-            auto& loc = *world().loc;
-            loc.changeLang(i);
-            auto tf = headerField();
-            for (auto _ : state)
-                loc.locText(tf, LocQUILLFEN::IDS_TR_MORE_GAMES, 1, true, LocalizationQuill::CASE_UP);
+        addFits(name, [](LocalizationQuill& loc, const TextFieldPtr& tf) {
+            loc.locText(tf, LocQUILLFEN::IDS_TR_MORE_GAMES, 1, true, LocalizationQuill::CASE_UP);
+        }, [i] {
+            world().loc->changeLang(i);
+            return headerField();
         });
         add(name + "/layout", [i](benchmark::State& state) {
             auto& loc = *world().loc;
@@ -155,24 +169,37 @@ int main(int argc, char** argv) {
         const auto a = rec.times.find(run), b = rec.times.find(base);
         return a == rec.times.end() || b == rec.times.end() || b->second <= 0 ? -1.0 : a->second / b->second;
     };
-    auto ratio = [&](const std::string& base) { return over(base + "/fit", base + "/layout"); };
-    double worst = 0, sum = 0;
-    int n = 0, worstFile = 0;
-    for (int i = 1; i <= 27; ++i) {
-        const double r = ratio("moregames/" + std::to_string(i));
-        if (r < 0) continue;
-        if (r > worst) worst = r, worstFile = i;
-        sum += r;
-        ++n;
+    auto ratio = [&](const std::string& base, const char* fit) { return over(base + "/" + fit, base + "/layout"); };
+    for (const char* fit : {"fit", "first_fit"}) {
+        if (const double r = ratio("title", fit); r >= 0)
+            std::printf("figure localization_title_%s_ratio %.1f goal 3\n", fit, r);
+        double worst = 0, sum = 0;
+        int n = 0, worstFile = 0;
+        for (int i = 1; i <= 27; ++i) {
+            const double r = ratio("moregames/" + std::to_string(i), fit);
+            if (r < 0) continue;
+            if (r > worst) worst = r, worstFile = i;
+            sum += r;
+            ++n;
+        }
+        if (n) {
+            std::printf("the worst more-games %s: language file %d of 27\n", fit, worstFile);
+            std::printf("figure localization_more_games_%s_ratio_worst %.1f goal 5\n", fit, worst);
+            std::printf("figure localization_more_games_%s_ratio_mean %.1f goal 5\n", fit, sum / n);
+        }
     }
-    if (ratio("title") >= 0) std::printf("figure localization_title_fit_ratio %.1f goal 3\n", ratio("title"));
     if (const double plain = over("title/plain", "title/layout"); plain >= 0)
         std::printf("reference: the title with the plain line count %.1f layouts' time\n", plain);
-    if (n) {
-        std::printf("the worst more-games fit: language file %d of 27\n", worstFile);
-        std::printf("figure localization_more_games_fit_ratio_worst %.1f goal 5\n", worst);
-        std::printf("figure localization_more_games_fit_ratio_mean %.1f goal 5\n", sum / n);
+    // What the game's screens leave kept: the title and the header in every language, fitted once.
+    auto& loc = *world().loc;
+    loc.fitMeasures().clear();
+    loc.writeInArea(titleField(), platform::text::toUpper(kTitle), 1, 15);
+    for (std::size_t i = 0; i < 27; ++i) {
+        loc.changeLang(i);
+        loc.locText(headerField(), LocQUILLFEN::IDS_TR_MORE_GAMES, 1, true, LocalizationQuill::CASE_UP);
     }
+    std::printf("fit measures kept after the title and the header in every language: %zu texts (budget %zu)\n",
+                loc.fitMeasures().size(), loc.fitMeasures().budget());
     benchmark::Shutdown();
     return 0;
 }

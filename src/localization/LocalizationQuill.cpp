@@ -204,7 +204,7 @@ void LocalizationQuill::writeInArea(const TextFieldPtr& tf, const std::string& r
     const long aspect = std::lround(screenAspect(*tf) * 100);
     box.widthFactor = aspect == 75 || aspect == 80 ? 1.1 : 1;
 
-    const FitResult fit = fitText(*tf, format, text, clampLines(maxLine), startSize, box);
+    const FitResult fit = fitText(*tf, format, text, clampLines(maxLine), startSize, box, FitMethod::Fast, &_fitMeasures);
     const int corrected = std::max(kMinFitSize, fit.size + (langNow() ? sizeAdditive(langNow()->shortCode) : 0));
     // A fitted text already carries the format at its size; a text given up on was set back unformatted.
     if (!fit.fitted || corrected != fit.size) {

@@ -83,6 +83,8 @@ public:
     const LocLanguage* langNow() const { return _langNow < 0 ? nullptr : &_arrLang[static_cast<std::size_t>(_langNow)]; }
     // Font-size correction of a language code.
     int sizeAdditive(const std::string& shortCode) const;
+    // What the fits have measured, kept for fitting the same texts again.
+    FitMeasures& fitMeasures() { return _fitMeasures; }
 
     // A case mode applied to a text; `locale` picks language-specific rules (Turkish dotted I).
     static std::string applyCase(std::string_view text, std::string_view toCase, std::string_view locale = {});
@@ -128,6 +130,7 @@ private:
     std::map<FieldKey, AreaParams, FieldLess> _redrawListParamAreas;
     std::map<std::string, Stacked> _redrawStack;
     std::vector<std::weak_ptr<platform::MovieClip>> _buttons;
+    FitMeasures _fitMeasures;
     platform::Runtime* _runtime = nullptr;
     platform::Runtime::HookId _frameHook = 0;
 };

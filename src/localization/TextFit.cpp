@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "platform/text/Unicode.h"
@@ -12,6 +13,9 @@ namespace {
 
 using platform::TextField;
 using platform::TextFormat;
+
+// Sizes kept per text: a fit tries about three, and the same text fitted into other boxes a few more.
+constexpr std::size_t kMeasuresPerText = 16;
 
 bool tooWide(double textWidth, const FitBox& box) { return textWidth * box.widthFactor + kWidthMargin > box.width; }
 
@@ -146,27 +150,42 @@ bool decidedByOneLayout(const TextField& tf, int maxLine) {
 // guess taken from the proportions of the last layout (widths grow almost linearly with the size);
 // the size above a guess is tried before the guess, so that a guess that passes is left laid out.
 FitResult fitBySearch(TextField& tf, TextFormat& format, const std::string& text, int maxLine, int startSize,
-                      const FitBox& box) {
+                      const FitBox& box, FitMeasures* measures) {
     const int top = std::max(startSize - 1, kMinFitSize);
     const int bottom = std::max(startSize - kMaxFitTries, kMinFitSize);
     FitResult r;
-    int laidOut = 0;
-    double width = 0, height = 0;
-    auto passesAt = [&](int size) {
+    std::vector<FitMeasures::Measure>* known = nullptr;
+    if (measures)
+        if (const std::string key = FitMeasures::key(tf, format, text); !key.empty()) known = &measures->of(key);
+    int shown = 0;  // the size the field holds the text at
+    auto show = [&](int size) {
         tf.setText(text);
         format.size = size;
         tf.setTextFormat(format);
-        ++r.layouts;
-        laidOut = size;
-        width = tf.textWidth();
-        height = tf.textHeight();
-        return !(height + 5 > box.height || width * box.widthFactor + 5 > box.width);
+        shown = size;
+    };
+    FitMeasures::Measure last{};  // of the size decided last
+    auto passesAt = [&](int size) {
+        const auto it = known ? std::find_if(known->begin(), known->end(), [&](const auto& m) { return m.size == size; })
+                              : std::vector<FitMeasures::Measure>::iterator{};
+        if (known && it != known->end()) {
+            last = *it;
+        } else {
+            show(size);
+            ++r.layouts;
+            last = {size, tf.textWidth(), tf.textHeight()};
+            if (known) {
+                if (known->size() >= kMeasuresPerText) known->erase(known->begin());
+                known->push_back(last);
+            }
+        }
+        return !(last.height + 5 > box.height || last.width * box.widthFactor + 5 > box.width);
     };
     int pass = bottom - 1, fail = top + 1;  // largest size known to pass, smallest known to fail
     auto guess = [&] {
         double limit = top;
-        if (width > 0) limit = std::min(limit, (box.width - 5) / box.widthFactor * laidOut / width);
-        if (height > 0) limit = std::min(limit, (box.height - 5) * laidOut / height);
+        if (last.width > 0) limit = std::min(limit, (box.width - 5) / box.widthFactor * last.size / last.width);
+        if (last.height > 0) limit = std::min(limit, (box.height - 5) * last.size / last.height);
         return std::clamp(static_cast<int>(std::floor(limit)), pass + 1, fail - 1);
     };
     (passesAt(top) ? pass : fail) = top;
@@ -191,7 +210,8 @@ FitResult fitBySearch(TextField& tf, TextFormat& format, const std::string& text
     }
 
     if (pass >= bottom) {
-        if (laidOut != pass) passesAt(pass);
+        // Laid out when first measured.
+        if (shown != pass) show(pass);
         r.size = pass;
         r.tries = top - pass + 1;
         r.lines = 1;
@@ -199,7 +219,7 @@ FitResult fitBySearch(TextField& tf, TextFormat& format, const std::string& text
         return r;
     }
     // Nothing fits: the loop gives up after its last size, leaving the unbroken text.
-    if (laidOut != bottom) passesAt(bottom);
+    show(bottom);
     r.size = bottom;
     r.tries = top - bottom + 2;
     r.lines = countLinesFast(tf, format, box, maxLine, bottom, r);
@@ -209,10 +229,60 @@ FitResult fitBySearch(TextField& tf, TextFormat& format, const std::string& text
 
 }  // namespace
 
+std::string FitMeasures::key(const TextField& tf, const TextFormat& format, const std::string& text) {
+    const TextFormat& base = tf.defaultTextFormat();
+    if (format.url || base.url) return {};
+    std::string key = text;
+    key += '\0';
+    key += tf.multiline ? 'm' : 's';
+    key += tf.wordWrap ? 'w' : 'n';
+    // Every member but the size the fit sets, of the format and of the default it is laid over.
+    auto add = [&key](const auto& member) {
+        if (!member) {
+            key += "\0-";
+            return;
+        }
+        key += '\0';
+        if constexpr (std::is_same_v<std::decay_t<decltype(*member)>, std::string>)
+            key += *member;
+        else
+            key += std::to_string(static_cast<long long>(*member));
+    };
+    for (const TextFormat* f : {&base, &format}) {
+        add(f->font);
+        if (f == &base) key += base.size ? std::to_string(*base.size) : "-";
+        add(f->color);
+        add(f->bold);
+        add(f->italic);
+        add(f->underline);
+        add(f->align);
+    }
+    return key;
+}
+
+std::vector<FitMeasures::Measure>& FitMeasures::of(const std::string& key) {
+    if (const auto it = index_.find(key); it != index_.end()) {
+        used_.splice(used_.begin(), used_, it->second);
+        return it->second->second;
+    }
+    if (index_.size() >= budget_) {
+        index_.erase(used_.back().first);
+        used_.pop_back();
+    }
+    used_.emplace_front(key, std::vector<Measure>{});
+    index_.emplace(key, used_.begin());
+    return used_.front().second;
+}
+
+void FitMeasures::clear() {
+    index_.clear();
+    used_.clear();
+}
+
 FitResult fitText(TextField& tf, TextFormat& format, const std::string& text, int maxLine, int startSize,
-                  const FitBox& box, FitMethod method) {
+                  const FitBox& box, FitMethod method, FitMeasures* measures) {
     if (method == FitMethod::Fast && decidedByOneLayout(tf, maxLine))
-        return fitBySearch(tf, format, text, maxLine, startSize, box);
+        return fitBySearch(tf, format, text, maxLine, startSize, box, measures);
     FitResult r;
     r.size = startSize;
     r.lines = 10000;

@@ -1,5 +1,9 @@
 #pragma once
+#include <algorithm>
+#include <list>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/display/TextField.h"
 
@@ -26,6 +30,39 @@ enum class FitMethod {
     Fast,
 };
 
+// Texts whose measures a FitMeasures keeps: the screens fit a few dozen (headers, labels, the
+// banner's titles), and each costs a few hundred bytes.
+inline constexpr std::size_t kFitMeasuresBudget = 128;
+
+// The width and height of texts laid out whole at the sizes their fits have tried, for the texts
+// fitted most recently: fitting one of them again (the banner's carousel comes back to each title,
+// a change of language refits every field) decides the sizes it knows without laying them out. A
+// layout depends only on the text, its formats and the field's line flags, which make the key.
+class FitMeasures {
+public:
+    struct Measure {
+        int size;
+        double width, height;
+    };
+    explicit FitMeasures(std::size_t budget = kFitMeasuresBudget) : budget_(std::max<std::size_t>(budget, 1)) {}
+
+    // The key of a text set into a field with a format of any size; empty when the field's layout
+    // depends on more than the key holds (links take the field's link format).
+    static std::string key(const platform::TextField& tf, const platform::TextFormat& format, const std::string& text);
+    // The measures kept for a key, made empty if there were none (dropping the least recently used
+    // text when the budget is full); the key becomes the most recently used.
+    std::vector<Measure>& of(const std::string& key);
+    std::size_t size() const { return index_.size(); }
+    std::size_t budget() const { return budget_; }
+    void clear();
+
+private:
+    using Entry = std::pair<std::string, std::vector<Measure>>;
+    std::size_t budget_;
+    std::list<Entry> used_;  // most recently used first
+    std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+};
+
 struct FitBox {
     int width = 0;   // the field's box width, as an integer
     int height = 0;  // the field's box height, as an integer
@@ -37,13 +74,15 @@ struct FitResult {
     int lines = 0;  // the line count at that size (above maxLine when nothing fitted)
     int tries = 0;
     bool fitted = false;  // the loop ended because the text fits (not by giving up)
-    int layouts = 0;  // layouts made while counting lines (for the benchmark)
+    int layouts = 0;  // layouts made while counting lines and searching (for the benchmark)
 };
 
 // The shrink loop: sets `text` into the field at startSize - 1, startSize - 2, ... until it takes at
 // most maxLine lines and its measured box fits `box` with a 5-unit margin, breaking lines at spaces.
 // On return the field holds the text (with its breaks) at `format` with format.size = result.size.
+// Fast fits decide the sizes `measures` knows for the text without layouts and add those they lay out.
 FitResult fitText(platform::TextField& tf, platform::TextFormat& format, const std::string& text, int maxLine,
-                  int startSize, const FitBox& box, FitMethod method = FitMethod::Fast);
+                  int startSize, const FitBox& box, FitMethod method = FitMethod::Fast,
+                  FitMeasures* measures = nullptr);
 
 }  // namespace localization

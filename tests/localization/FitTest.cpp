@@ -86,32 +86,69 @@ TEST_F(FitTest, FastEqualsPlainInEveryLanguage) {
         {611, 33, 30, 1, false}, {230, 120, 30, 1, true}, {110, 60, 30, 3, false}, {4000, 9, 150, 1, false},
         {8, 300, 6, 1, true},
     };
+    // The fast fits also run with kept measures: first with those other boxes made of the same text,
+    // then with this box's own as well.
+    localization::FitMeasures measures(texts.size() * 2);
     long plainLayouts = 0, fastLayouts = 0;
     for (const Box& b : boxes) {
         for (std::string text : texts) {
             std::replace(text.begin(), text.end(), '\\', '\n');
-            auto a = field(b.w, b.h, b.size, b.multiline), c = field(b.w, b.h, b.size, b.multiline);
-            platform::TextFormat fa = a->defaultTextFormat(), fc = fa;
-            fa.bold = fc.bold = true;
+            auto a = field(b.w, b.h, b.size, b.multiline);
+            platform::TextFormat fa = a->defaultTextFormat();
+            fa.bold = true;
             const FitBox box{static_cast<int>(b.w), static_cast<int>(b.h), 1};
             const int start = static_cast<int>(b.size) + 1;
             const FitResult plain = localization::fitText(*a, fa, text, b.maxLine, start, box, FitMethod::Plain);
-            const FitResult fast = localization::fitText(*c, fc, text, b.maxLine, start, box, FitMethod::Fast);
-            const std::string where = text + " in " + std::to_string(int(b.w)) + "x" + std::to_string(int(b.h));
-            ASSERT_EQ(fast.size, plain.size) << where;
-            ASSERT_EQ(fast.tries, plain.tries) << where;
-            ASSERT_EQ(c->text(), a->text()) << where;
-            if (plain.lines <= b.maxLine) {
-                EXPECT_EQ(fast.lines, plain.lines) << where;
-            }
-            EXPECT_EQ(c->textWidth(), a->textWidth()) << where;
-            EXPECT_EQ(c->textHeight(), a->textHeight()) << where;
             plainLayouts += plain.layouts;
-            fastLayouts += fast.layouts;
+            for (localization::FitMeasures* kept : {(localization::FitMeasures*)nullptr, &measures, &measures}) {
+                auto c = field(b.w, b.h, b.size, b.multiline);
+                platform::TextFormat fc = fa;
+                const FitResult fast = localization::fitText(*c, fc, text, b.maxLine, start, box, FitMethod::Fast, kept);
+                const std::string where = text + " in " + std::to_string(int(b.w)) + "x" + std::to_string(int(b.h)) +
+                                          (kept ? " with measures" : "");
+                ASSERT_EQ(fast.size, plain.size) << where;
+                ASSERT_EQ(fast.tries, plain.tries) << where;
+                ASSERT_EQ(c->text(), a->text()) << where;
+                if (plain.lines <= b.maxLine) {
+                    EXPECT_EQ(fast.lines, plain.lines) << where;
+                }
+                EXPECT_EQ(c->textWidth(), a->textWidth()) << where;
+                EXPECT_EQ(c->textHeight(), a->textHeight()) << where;
+                EXPECT_EQ(fc.size, fa.size) << where;
+                if (!kept) fastLayouts += fast.layouts;
+            }
         }
     }
     // The point of the fast count: far fewer layouts for the same answers.
     EXPECT_LT(fastLayouts * 2, plainLayouts) << fastLayouts << " vs " << plainLayouts;
+}
+
+// Kept measures stay within their budget by dropping the text used least recently; a kept text
+// fits again without a layout, a dropped one is measured again, and a text in another format is
+// never taken for the same.
+TEST_F(FitTest, KeptMeasuresStayWithinTheirBudget) {
+    localization::FitMeasures measures(2);
+    auto fit = [&](const std::string& text, bool bold, localization::FitMeasures* kept) {
+        auto tf = field(400, 200, 80);
+        platform::TextFormat f = tf->defaultTextFormat();
+        f.bold = bold;
+        return localization::fitText(*tf, f, text, 1, 81, {400, 200, 1}, FitMethod::Fast, kept);
+    };
+    fit("MORE GAMES", true, &measures);
+    fit("INSTALL", true, &measures);
+    fit("MORE GAMES", true, &measures);  // now the most recently used
+    fit("NEW GAMES", true, &measures);
+    EXPECT_EQ(measures.size(), 2u);
+    EXPECT_EQ(fit("MORE GAMES", true, &measures).layouts, 0);
+    const FitResult dropped = fit("INSTALL", true, &measures);
+    EXPECT_GT(dropped.layouts, 0);
+    EXPECT_EQ(dropped.size, fit("INSTALL", true, nullptr).size);
+    EXPECT_EQ(measures.size(), 2u);
+
+    const FitResult regular = fit("MORE GAMES", false, &measures);
+    EXPECT_GT(regular.layouts, 0);
+    EXPECT_EQ(regular.size, fit("MORE GAMES", false, nullptr).size);
+    EXPECT_NE(regular.size, fit("MORE GAMES", true, nullptr).size);  // the formats do differ in size
 }
 
 TEST_F(FitTest, LocTextWritesFitsCentresAndRegisters) {

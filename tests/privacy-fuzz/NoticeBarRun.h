@@ -3,6 +3,8 @@
 // the answer is read, the bar laid out with the texts it names and drawn, then its link and its OK button are
 // pressed. Its own context and storage; every other request of the consent component fails at once.
 // Shared by the fuzz target and by the replay of its corpus in test_privacy.
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +21,13 @@
 #include "privacy/PrivacyPolicy.h"
 
 namespace consent_fuzz {
+
+// Each run's storage in memory where the system has a memory file system: every run writes its
+// files durably, which on a shared disk takes most of its time. Call before the first run.
+inline void storageInMemory() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec)) setenv("TMPDIR", "/dev/shm", 1);
+}
 
 // The asset library, read once for the process (reading it takes most of a run; no run changes it).
 inline std::shared_ptr<platform::Library> assetLibrary() {

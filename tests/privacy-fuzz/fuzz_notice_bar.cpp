@@ -7,6 +7,11 @@
 #include "NoticeBarRun.h"
 #include "platform/core/Log.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    consent_fuzz::storageInMemory();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static auto quiet = platform::setLogSink(nullptr);  // every refused answer is logged
     consent_fuzz::runNoticeBar({reinterpret_cast<const char*>(data), size});

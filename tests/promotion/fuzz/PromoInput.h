@@ -10,6 +10,8 @@
 //
 // Real answers and files keep their lines as they are; only a line that starts with "@" starts a part.
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +23,13 @@
 #include "platform/render/Renderer.h"
 
 namespace promo_fuzz {
+
+// Each run's storage in memory where the system has a memory file system: every run writes its
+// files durably, which on a shared disk takes most of its time. Call before the first run.
+inline void storageInMemory() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec)) setenv("TMPDIR", "/dev/shm", 1);
+}
 
 // Reading the library takes most of a run; no run changes it.
 inline std::shared_ptr<platform::Library> assetLibrary() {
@@ -37,10 +46,13 @@ struct Part {
     std::string name, argument, body;
 };
 
-// One frame of the screen: the stage drawn whole, filters and all.
+// One frame of the screen: the stage drawn whole, filters and all, at half its size (a quarter of
+// the time, which the fuzzer spends on more inputs).
 inline void drawStage(const platform::Stage& stage) {
-    platform::BitmapData frame(stage.stageWidth(), stage.stageHeight(), false);
-    platform::Renderer::renderTo(frame, stage, {});
+    platform::BitmapData frame(stage.stageWidth() / 2, stage.stageHeight() / 2, false);
+    platform::Renderer::Options half;
+    half.matrix.a = half.matrix.d = 0.5;
+    platform::Renderer::renderTo(frame, stage, half);
 }
 
 // A part's body runs from after its header line to the line break before the next header line

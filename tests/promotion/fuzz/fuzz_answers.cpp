@@ -7,6 +7,11 @@
 #include "AnswerRun.h"
 #include "platform/core/Log.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    promo_fuzz::storageInMemory();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static auto quiet = platform::setLogSink(nullptr);  // every refused answer is logged
     promo_fuzz::runAnswers({reinterpret_cast<const char*>(data), size});

@@ -206,7 +206,9 @@ void MoreGamesApp::tick() {
 
 void MoreGamesApp::download(const std::string& key) {
     auto& slot = _loading[key];
-    if (slot) slot->abort();
+    // An attempt that falls due while the last one is still on its way lets it go on: starting
+    // over would fetch the icon again and, on a network slower than the schedule, never finish.
+    if (slot && slot->pending()) return;
     std::weak_ptr<int> alive = _alive;
     slot = platform::HttpClient::get(_games[key].icon_url, platform::HttpKind::Picture);
     std::weak_ptr<platform::HttpRequest> request = slot;

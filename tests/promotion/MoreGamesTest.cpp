@@ -271,6 +271,18 @@ TEST_F(MoreGamesTest, OfflineStartShowsTheCachedListWithIconsFromDisk) {
     EXPECT_FALSE(loading->visible());
 }
 
+TEST_F(MoreGamesTest, AnIconSlowerThanTheScheduleIsFetchedOnce) {
+    // The answer takes longer than the 30 frames to the second attempt; that attempt waits for it.
+    standIn().fault("promo/images/uploads/*", "delay", "2500", 1);
+    ScreenRun r(storage);
+    auto m = r.module();
+    m->newGamesListFromServer(list(1));
+    ASSERT_TRUE(r.frames([&] { return m->iconQueue().empty(); }));
+    EXPECT_GE(m->find("101_1")->icon_load_try, 2);
+    EXPECT_EQ(iconFetches(), 1u);
+    EXPECT_TRUE(m->find("101_1")->icon_loaded);
+}
+
 TEST_F(MoreGamesTest, AListRewritesTheFileOnlyWhenItDiffers) {
     std::string listFile = std::string("list_") + kKey + ".jsn";
     {

@@ -4,11 +4,13 @@
 // earlier run filled: the title is reached, play goes on through every screen, and what the player
 // meets on the way (the privacy screen, the device's ads, both promotion banners, the more-games
 // screen, the house interstitial, the store pages the presses open) is a healthy run's, changed
-// only by the fallbacks of the failed route.
+// only by the fallbacks of the failed route. The notice bar's route and the ad server's banner and
+// rewarded routes are not in the table: this game never asks for them.
 #include <gtest/gtest.h>
 
 #include <StandIn.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -112,9 +114,9 @@ std::string describe(const Seen& s) {
     return o.str();
 }
 
-// A run with every service healthy. The more-games list of the stand-in has 12 games, 8 rows on
-// screen; the earlier run of a cached start is given a list of 8 (kCachedGames), so a list that
-// is kept can be told from a list that arrived.
+// A run with every service healthy. The more-games list of the stand-in has 12 games; the earlier
+// run of a cached start is given a list of 8 (kCachedGames), so a list that is kept can be told
+// from a list that arrived.
 constexpr std::size_t kServiceGames = 12, kCachedGames = 8;
 // The interstitial sets of the registration answer and of the impression answer, by campaign.
 constexpr int kRegistrationSet = 301, kImpressionSet = 302;
@@ -146,12 +148,11 @@ void registrationFallback(Fault, Start start, Seen& s) {
     // one shows. No interstitial set: the house interstitial only from the cache.
     s.banner1 = {};
     s.house.shown = s.house.pictured = start == Start::Cached;
+    // The more-games screen opens only once a registration or the cache enabled it; the cached one
+    // opens, and its own list request brings the service's list.
     if (start == Start::Fresh) {
-        // The screen opens only once a registration enabled it (or the cache did).
         s.moreGames = {};
         s.nextHouse = 0;
-    } else {
-        // The cached screen opens, and its own list request brings the service's list.
     }
 }
 
@@ -297,8 +298,8 @@ struct Route {
     void (*fallback)(Fault, Start, Seen&);
     // Run before the game starts (answers the route's neighbours need).
     std::function<void(standin::StandIn&)> setUp = nullptr;
-    // Checked on the game's objects once play went on.
-    std::function<void(Fault)> check = nullptr;
+    // Checked on the game's objects and the stand-in's log once play went on.
+    std::function<void(Fault, const standin::StandIn&)> check = nullptr;
     // The routes a pattern's oversized answer is set for (none: the key itself).
     std::vector<std::string> oversizedKeys = {};
     // The routes that must have been called (none: the key itself).
@@ -324,7 +325,7 @@ const std::vector<std::string> kTracking = {
     "promo/sendData/moreappsImpression", "promo/sendData/moreappsClick",  "promo/sendData/interstitialImpression",
     "promo/sendData/interstitialClick",  "promo/sendData/impression",     "promo/sendData/click"};
 
-void consentScriptCheck(Fault) {
+void consentScriptCheck(Fault, const standin::StandIn&) {
     // The start-up fallback: no forms, nobody answered, no interest-based ads.
     EXPECT_FALSE(privacy::CtrlEU::INS()->showingPopup());
     EXPECT_EQ(var("int_agree"), "null");
@@ -338,8 +339,8 @@ const std::vector<Route>& routes() {
         {"consent/script", Service::Consent, Start::Fresh, unchanged, nullptr, consentScriptCheck, {}, {}, nullptr,
          nullptr, 5000},
         {"consent/report", Service::Consent, Start::Fresh, unchanged, nullptr,
-         [](Fault f) {
-             if (f == Fault::Down) return consentScriptCheck(f);  // the whole consent service
+         [](Fault f, const standin::StandIn& s) {
+             if (f == Fault::Down) return consentScriptCheck(f, s);  // the whole consent service
              EXPECT_EQ(var("int_agree"), "1");
              // The answer's content is not read: a malformed one is a success; any failure keeps
              // the report pending for the next forms-closed.
@@ -353,7 +354,13 @@ const std::vector<Route>& routes() {
         {"promo/campaign/viewMoreapps", Service::Promo, Start::Cached, moreGamesListFallback,
          [](standin::StandIn& s) { s.fault("promo/getAuth/index", "status", "500"); }},
         {"promo/sendData/*", Service::Promo, Start::Fresh, trackingFallback, nullptr, nullptr, kTracking, kTracking},
-        {"promo/images/uploads/*", Service::Promo, Start::Fresh, picturesFallback, nullptr, nullptr,
+        {"promo/images/uploads/*", Service::Promo, Start::Fresh, picturesFallback, nullptr,
+         [](Fault f, const standin::StandIn& s) {
+             if (f == Fault::Down) return;
+             // A more-games icon is asked for again and again (more often than the client's own
+             // second try of a connection that closed).
+             EXPECT_GE(s.log("promo/images/uploads/icon-rocket-builders.png").size(), 3u);
+         },
          sampleFiles("promo/images/uploads", "promo/images/uploads/"),
          {"promo/images/uploads/icon-sunny-farm.png", "promo/images/uploads/creative-ocean-pals-133.png",
           "promo/images/uploads/banner-bg-h.png"}},
@@ -424,7 +431,8 @@ Seen::Banner resumePanel(GameRun& run, bool pressIcon) {
 // The way through the game: the privacy screen at the title, play (an ad), the bedroom, away and
 // back (a banner, its icon pressed), the more-games screen (a row pressed), the show screen (the
 // house interstitial pressed), on to the chooser (the fourth scene change's ad, which needs 7 s
-// since the last return to the foreground), and away and back again there (the next banner). Assertions stop it where play cannot go on.
+// since the last return to the foreground), and away and back again there (the next banner).
+// Assertions stop it where play cannot go on.
 void playThrough(GameRun& run, Seen& seen, const Route& route) {
     auto& main = run.main();
     ASSERT_TRUE(main);
@@ -582,7 +590,7 @@ TEST_P(ServiceFault, TheTitleIsReachedPlayGoesOnAndTheFallbackShows) {
         if (called.empty()) called = {route().key};
         for (const auto& r : called) EXPECT_FALSE(service.log(r).empty()) << "the game never called " << r;
     }
-    if (route().check) route().check(fault());
+    if (route().check) route().check(fault(), service);
 }
 
 std::string rowName(const ::testing::TestParamInfo<std::tuple<int, Fault>>& info) {

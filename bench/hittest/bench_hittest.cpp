@@ -222,7 +222,16 @@ struct Sweep {
     int yesBeyondCell = 0;  // yes, no common pixel, the shapes farther apart
     int noFaint = 0;        // no, common pixels, fewer than 4 covered at least half by both
     int noCovered = 0;      // no, with 4 or more pixels covered at least half by both
+    int notAsDrawn = 0;     // positions where the answer is not that of drawing the targets into the grids
 };
+
+// The answer of drawing both targets into every grid.
+bool drawnOverlap(const DisplayObjectPtr& item, const DisplayObjectPtr& zone) {
+    game::BitmapHitTest::useMasks() = false;
+    bool drawn = game::BitmapHitTest::complexHitTestObject(*item, *zone);
+    game::BitmapHitTest::useMasks() = true;
+    return drawn;
+}
 
 // Deterministic positions around the edge: the box from 15 units short of the zone to 25 units over
 // it, anywhere along the edge, at any rotation.
@@ -242,6 +251,7 @@ Sweep sweep(EdgeScene& s, const DisplayObjectPtr& item, int n) {
         double rotation = 360 * next();
         s.place(item, depth, y, rotation);
         bool fast = game::BitmapHitTest::complexHitTestObject(*item, *s.zone);
+        if (fast != drawnOverlap(item, s.zone)) ++out.notAsDrawn;
         Exhaustive e = exhaustiveOverlap(*item, *s.zone);
         if (e.touched > 0) ++out.touching;
         if (fast == (e.touched > 0)) continue;
@@ -284,9 +294,10 @@ int main(int argc, char** argv) {
     for (auto& [name, s] : sweeps)
         std::printf("sweep %s: the targets share a pixel at %d of %d positions; the answers differ at %d: "
                     "yes without a common pixel %d (shapes within one coarse cell) + %d (farther), "
-                    "no with only faint common pixels %d, no with 4 or more pixels covered by both %d\n",
+                    "no with only faint common pixels %d, no with 4 or more pixels covered by both %d; "
+                    "the answers are not those of drawing the targets at %d\n",
                     name.c_str(), s.touching, positions, s.differ, s.yesWithinCell, s.yesBeyondCell, s.noFaint,
-                    s.noCovered);
+                    s.noCovered, s.notAsDrawn);
     auto ratio = [&](const std::string& name) {
         double fast = reporter.medians["fast_" + name];
         return fast > 0 ? reporter.medians["exhaustive_" + name] / fast : -1;

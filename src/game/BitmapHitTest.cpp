@@ -16,6 +16,7 @@ namespace game {
 namespace {
 struct HitTestState {
     int tileSize = 20;
+    bool useMasks = true;
     std::vector<BitmapHitTest::Grid> grids;
 };
 HitTestState& state() { return platform::Context::current().single<HitTestState>(); }
@@ -59,6 +60,16 @@ bool anyBit(const std::vector<std::uint64_t>& bits, int from, int to) {
     for (unsigned w = first + 1; w < last; ++w)
         if (bits[w]) return true;
     return bits[last] & tail;
+}
+
+// Floor and ceiling to int, of values already clamped to a mask's reach.
+int floorOf(double v) {
+    int i = static_cast<int>(v);
+    return i - (v < i);
+}
+int ceilOf(double v) {
+    int i = static_cast<int>(v);
+    return i + (v > i);
 }
 
 // One object's own content as a target draws it: its mask, and the map from its local units to root units.
@@ -107,10 +118,20 @@ struct Target {
         masked = collect(o, toRoot, true, pieces);
     }
 
+    // Each piece's map from cells of the last grid read from masks to its mask's pixels, and the
+    // cells [x0, x1) x [y0, y1) its mask reaches.
+    struct Reach {
+        platform::Matrix cellToMask;
+        int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    };
+    mutable std::vector<Reach> reaches;
+
     // Marks the cells the target draws into; with `only`, just those among the cells set there.
-    void mark(Cells& g, const platform::Rectangle& region, double sx, double sy, const Cells* only) const {
-        if (masked) {
-            for (const Piece& p : pieces) markPiece(g, p, region, sx, sy, only);
+    // `draw` draws the target even when it has masks.
+    void mark(Cells& g, const platform::Rectangle& region, double sx, double sy, const Cells* only, bool draw) const {
+        if (masked && !draw) {
+            reaches.clear();
+            for (const Piece& p : pieces) reaches.push_back(markPiece(g, p, region, sx, sy, only));
             return;
         }
         platform::BitmapData grid(g.w, g.h, true, 0);
@@ -125,9 +146,37 @@ struct Target {
         }
     }
 
+    // Whether drawing the target surely paints cell (x, y) of the last grid it was read from masks
+    // for: a drawn pixel of a mask lies wholly inside the cell. A pixel the cell only shares a part
+    // of may have its paint outside the cell, and is not enough.
+    bool surelyDraws(int x, int y) const {
+        if (!masked) return true;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const Reach& r = reaches[i];
+            if (x < r.x0 || x >= r.x1 || y < r.y0 || y >= r.y1) continue;
+            const platform::Matrix& m = r.cellToMask;
+            const platform::CoverageMask& mask = *pieces[i].mask;
+            double cx = m.a * (x + 0.5) + m.c * (y + 0.5) + m.tx, cy = m.b * (x + 0.5) + m.d * (y + 0.5) + m.ty;
+            double hx, hy;  // half the sides of a box on the mask that lies inside the cell
+            if (m.b == 0 && m.c == 0) {
+                hx = std::abs(m.a) / 2;
+                hy = std::abs(m.d) / 2;
+            } else {  // a square inside the circle inscribed in the cell's parallelogram
+                double det = std::abs(m.a * m.d - m.b * m.c);
+                hx = hy = std::min(det / std::hypot(m.a, m.b), det / std::hypot(m.c, m.d)) / 2 / std::sqrt(2.0);
+            }
+            // Clamped like the cells' boxes, which keeps the integers in range.
+            double w = mask.width() + 1.0, h = mask.height() + 1.0;
+            if (mask.any(ceilOf(std::clamp(cx - hx, -1.0, w)), ceilOf(std::clamp(cy - hy, -1.0, h)),
+                         floorOf(std::clamp(cx + hx, -1.0, w)), floorOf(std::clamp(cy + hy, -1.0, h))))
+                return true;
+        }
+        return false;
+    }
+
     // A cell counts when a drawn pixel of the mask meets the cell's outline on the mask (its
     // bounding box there, when the piece is rotated).
-    static void markPiece(Cells& g, const Piece& p, const platform::Rectangle& region, double sx, double sy,
+    static Reach markPiece(Cells& g, const Piece& p, const platform::Rectangle& region, double sx, double sy,
                           const Cells* only) {
         const platform::CoverageMask& mask = *p.mask;
         double q = mask.scale();
@@ -136,18 +185,10 @@ struct Target {
                                  .concat(p.toRoot.inverted())
                                  .concat({q, 0, 0, q, -mask.originX(), -mask.originY()});
         // The box of cell (x, y) is [u + loX, u + hiX] x [v + loY, v + hiY], (u, v) its corner's image;
-        // a hair is taken off, so that a cell ending on a pixel's edge does not reach into the pixel.
-        constexpr double eps = 1e-6;
+        // It is widened by a pixel, as far as drawing art from its raster spreads paint.
+        constexpr double eps = -1;
         double loX = std::min(0.0, m.a) + std::min(0.0, m.c) + eps, hiX = std::max(0.0, m.a) + std::max(0.0, m.c) - eps;
         double loY = std::min(0.0, m.b) + std::min(0.0, m.d) + eps, hiY = std::max(0.0, m.b) + std::max(0.0, m.d) - eps;
-        auto floorOf = [](double v) {
-            int i = static_cast<int>(v);
-            return i - (v < i);
-        };
-        auto ceilOf = [](double v) {
-            int i = static_cast<int>(v);
-            return i + (v > i);
-        };
         // Outside the mask's reach no cell can count; the clamp also keeps the integers in range.
         auto clampX = [&](double v) { return std::clamp(v, -1.0, mask.width() + 1.0); };
         auto clampY = [&](double v) { return std::clamp(v, -1.0, mask.height() + 1.0); };
@@ -155,7 +196,7 @@ struct Target {
         platform::Rectangle reach = m.inverted().transformRect({0, 0, double(mask.width()), double(mask.height())});
         int cx0 = std::max(0, floorOf(reach.x)), cx1 = std::min(g.cols, ceilOf(reach.right()) + 1);
         int cy0 = std::max(0, floorOf(reach.y)), cy1 = std::min(g.rows, ceilOf(reach.bottom()) + 1);
-        if (cx0 >= cx1 || cy0 >= cy1) return;
+        if (cx0 >= cx1 || cy0 >= cy1) return {m};
         bool axisAligned = m.b == 0 && m.c == 0;
         std::vector<int>&x0s = g.x0s, &x1s = g.x1s;
         if (axisAligned) {
@@ -196,6 +237,7 @@ struct Target {
                     row[x] = 1;
             }
         }
+        return {m, cx0, cx1, cy0, cy1};
     }
 };
 
@@ -226,6 +268,9 @@ struct Refinement {
     const Target& t2;
     int tile;
     Cells first, second;
+    // Set once a grid's answer could rest on pixels its cells share only in part; from there on the
+    // targets are drawn, so that every answer is the one drawing them gives.
+    bool drawing = false;
 
     // One grid of w x h cells of sx by sy root units, its top-left corner at the region's; returns the
     // rectangle of overlapping cells of the finest grid examined.
@@ -235,15 +280,17 @@ struct Refinement {
         // Only the region is examined: the grid may reach past it, where the targets cannot both be.
         int cols = std::min(w, static_cast<int>(std::ceil(region.width / sx - 1e-9)));
         int rows = std::min(h, static_cast<int>(std::ceil(region.height / sy - 1e-9)));
-        first.reset(w, h, cols, rows);
-        second.reset(w, h, cols, rows);
-        t1.mark(first, region, sx, sy, nullptr);
-        t2.mark(second, region, sx, sy, &first);
-        Overlap o = overlapOf(first, second);
-        const platform::Rectangle& b = o.bounds;
         // Many overlapping cells settle the answer; few are looked at again, finer, over their bounds,
         // until a cell is one unit on both axes.
-        if (b.isEmpty() || !(sx > 1 || sy > 1) || o.hits > (sx + sy) * 1.5 || depth >= kMaxDepth) return b;
+        double settling = (sx + sy) * 1.5;
+        bool finest = !(sx > 1 || sy > 1) || depth >= kMaxDepth;
+        Overlap o = examine(region, sx, sy, w, h, cols, rows);
+        if (!drawing && o.hits && !settledAsDrawn(o, settling, finest)) {
+            drawing = true;
+            o = examine(region, sx, sy, w, h, cols, rows);
+        }
+        const platform::Rectangle& b = o.bounds;
+        if (b.isEmpty() || finest || o.hits > settling) return b;
 
         // An axis the overlap fills completely doubles its cells; any other starts again at the tile.
         int nextW = b.width == w ? 2 * w : tile;
@@ -262,10 +309,43 @@ struct Refinement {
         }
         return run(nsx, nsy, next, nextW, nextH, depth + 1);
     }
+
+    Overlap examine(const platform::Rectangle& region, double sx, double sy, int w, int h, int cols, int rows) {
+        first.reset(w, h, cols, rows);
+        second.reset(w, h, cols, rows);
+        t1.mark(first, region, sx, sy, nullptr, drawing);
+        t2.mark(second, region, sx, sy, &first, drawing);
+        return overlapOf(first, second);
+    }
+
+    // Masks mark every cell drawing marks, and maybe more. Their grid goes on as drawing's would
+    // when the overlapping cells both targets surely draw settle it alike: one of them at the
+    // finest grid, more than `settling` where that many settle it, and where the grid is looked at
+    // again, enough to span the same bounds (drawing then looks at the same rectangle, finer).
+    bool settledAsDrawn(const Overlap& o, double settling, bool finest) const {
+        bool again = !finest && o.hits <= settling;
+        unsigned need = finest ? 1 : again ? o.hits + 1 : unsigned(std::floor(settling)) + 1;
+        unsigned sure = 0;
+        int minX = first.w, minY = first.h, maxX = -1, maxY = -1;
+        const platform::Rectangle& b = o.bounds;
+        for (int y = int(b.y); y < int(b.bottom()); ++y)
+            for (int x = int(b.x); x < int(b.right()); ++x) {
+                if (!first.on[y * first.w + x] || !second.on[y * first.w + x]) continue;
+                if (!t1.surelyDraws(x, y) || !t2.surelyDraws(x, y)) continue;
+                if (++sure >= need) return true;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        return again && sure && platform::Rectangle{double(minX), double(minY), double(maxX - minX + 1), double(maxY - minY + 1)} == b;
+    }
 };
 }  // namespace
 
 int& BitmapHitTest::tileSize() { return state().tileSize; }
+
+bool& BitmapHitTest::useMasks() { return state().useMasks; }
 
 const std::vector<BitmapHitTest::Grid>& BitmapHitTest::lastGrids() { return state().grids; }
 
@@ -285,7 +365,7 @@ bool BitmapHitTest::complexHitTestObject(const platform::DisplayObject& target1,
     // On a grid of cells many units wide, art put down on whole cells would move by up to half a cell.
     platform::VectorShape::ExactPlacement exact;
     Target t1(target1, *root), t2(target2, *root);
-    Refinement r{t1, t2, tile, {}, {}};
+    Refinement r{t1, t2, tile, {}, {}, !s.useMasks};
     return r.run(sx, sy, region, tile, tile, 0).width != 0;
 }
 

@@ -13,6 +13,9 @@ class BitmapHitTest {
 public:
     // Side of the coarse grids, in cells (class-wide, per application context).
     static int& tileSize();
+    // Whether targets may be read from their masks (on by default); off, every grid is drawn, the
+    // answers masks must give.
+    static bool& useMasks();
 
     // True when the shapes overlap in at least one cell of the finest grid examined: a cell into
     // which both targets draw, however faintly. Targets are drawn by their shapes only: their own

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "EditorFixture.h"
 #include "game/BitmapHitTest.h"
 #include "platform/display/Shape.h"
@@ -223,6 +226,42 @@ TEST_F(HitTestTest, MasksAnswerAsDrawingTheTargetsDoes) {
         }
         root->removeChildren();
     }
+}
+
+// Near the contact a mask pixel may be shared in part with a cell whose share of it holds no paint:
+// across a sweep of places, turns and sizes at the zone's edge, masks answer as drawing does.
+TEST_F(HitTestTest, MasksAnswerAsDrawingAlongTheEdge) {
+    auto zone = add(
+        [](platform::Graphics& g) {
+            g.beginFill(0x00FF00);
+            g.drawCircle(700, 200, 400.3);  // a curved, anti-aliased edge near x 300
+            g.endFill();
+        },
+        0, 100);
+    auto item = artItem();
+    root->addChild(item);
+    int yes = 0, no = 0;
+    std::vector<std::string> otherwise;
+    for (double rotation : {0.0, 37.0, 90.0, 143.0, 200.0, 271.0})
+        for (double scale : {0.7, 1.0, 1.3}) {
+            item->setRotation(rotation);
+            item->setScaleX(scale);
+            item->setScaleY(scale);
+            item->setPosition(0, 300);
+            double right = item->getBounds(root.get()).right();
+            for (double d = -3; d <= 3; d += 0.29) {  // the item's box reaches d units over the edge
+                item->setX(300 + d - right);
+                bool masked = BitmapHitTest::complexHitTestObject(*item, *zone);
+                BitmapHitTest::useMasks() = false;
+                bool drawn = BitmapHitTest::complexHitTestObject(*item, *zone);
+                BitmapHitTest::useMasks() = true;
+                ++(drawn ? yes : no);
+                if (masked != drawn)
+                    otherwise.push_back(std::string(masked ? "yes " : "no ") + std::to_string(rotation) + "° x" + std::to_string(scale) + " at " + std::to_string(d));
+            }
+        }
+    EXPECT_TRUE(yes > 0 && no > 0);  // the sweep crosses the contact
+    EXPECT_TRUE(otherwise.empty()) << otherwise.size() << " answer otherwise than drawn, first " << otherwise[0] << ", last " << otherwise.back();
 }
 
 // A mask the budget cannot keep, or one dropped for others, is made again and answers the same.

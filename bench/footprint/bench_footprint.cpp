@@ -3,7 +3,7 @@
 //   - peak resident memory of the desktop program playing the headless tour's script in its window,
 //     and of the headless tour;
 //   - memory growth of a long headless run that draws every frame, between frame 50,000 and the end;
-//   - the art raster cache's peak against its budget over the tour;
+//   - the art raster cache's peak against its budget over the tour, and the parsed art's (as SVG text);
 //   - time from start to the first frame shown, as a ratio to a minimal SDL program that opens a
 //     window of the same size and shows one cleared frame the same way (median of 11 starts each).
 // `--frames=N` sets the long run's length (default 500,000).
@@ -30,6 +30,7 @@
 
 #include "Settings.h"
 #include "game/GameClasses.h"
+#include "platform/core/Heap.h"
 #include "platform/display/VectorShape.h"
 #include "platform/host/HeadlessHost.h"
 
@@ -173,7 +174,7 @@ double residentMb() {
 
 // The tour on this process's headless host, then a long run that draws every frame while the
 // pointer wanders over the last screen. Returns the growth between frame 50,000 and `frames`.
-double longRun(int frames, double& rasterPeakMb) {
+double longRun(int frames, double& rasterPeakMb, double& parsedPeakKb) {
     fs::path dir = fs::temp_directory_path() / ("bench-footprint-" + std::to_string(getpid()));
     fs::create_directories(dir / "data");
     setenv("COSY_DATA_HOME", (dir / "data").c_str(), 1);  // a new device, as for the programs above
@@ -192,6 +193,7 @@ double longRun(int frames, double& rasterPeakMb) {
     fs::current_path(back);
     fs::remove_all(dir);
     rasterPeakMb = platform::VectorShape::rasterPeakBytes() / double(1 << 20);
+    parsedPeakKb = platform::SvgDocument::parsedPeakBytes() / 1024.0;
 
     platform::BitmapData frame(1280, 768, false);
     auto& stage = host.host().stage();
@@ -250,9 +252,10 @@ int main(int argc, char** argv) {
     fs::remove_all(work);
 
     game::registerGameClasses();
-    double rasterPeakMb = 0;
+    platform::keepLargeBlocksApart();  // as the program does
+    double rasterPeakMb = 0, parsedPeakKb = 0;
     auto t0 = Clock::now();
-    double growth = longRun(frames, rasterPeakMb);
+    double growth = longRun(frames, rasterPeakMb, parsedPeakKb);
     std::printf("long run: %d frames drawn after the tour in %.0f s\n", frames,
                 std::chrono::duration<double>(Clock::now() - t0).count());
 
@@ -261,6 +264,8 @@ int main(int argc, char** argv) {
     std::printf("figure memory_growth_50k_to_end_mb %.1f goal 5\n", growth);
     std::printf("figure raster_cache_peak_mb %.1f goal %.0f\n", rasterPeakMb,
                 platform::VectorShape::rasterBudget() / double(1 << 20));
+    std::printf("figure parsed_art_peak_kb %.0f goal %.0f\n", parsedPeakKb,
+                platform::SvgDocument::parsedBudget() / 1024.0);
     if (gameMs > 0 && referenceMs > 0) std::printf("figure startup_vs_minimal_sdl %.2f goal 1.5\n", gameMs / referenceMs);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "game/GameClasses.h"
 #include "localization/LocQUILLFEN.h"
 #include "platform/assets/Library.h"
+#include "platform/core/Heap.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/host/HeadlessHost.h"
 
@@ -34,6 +35,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::keepLargeBlocksApart();
     bool headless = false;
     std::string script;
     platform::HostOptions options;

@@ -35,8 +35,8 @@ bool opaque(const platform::BitmapData& d) {
 }
 }  // namespace
 
-PicLoader::PicLoader(bool externalWrite) : _externalWrite(externalWrite), _runtime(&platform::Runtime::current()) {
-    fillBuiltIns();
+PicLoader::PicLoader(bool externalWrite, std::size_t memoryBudget)
+    : _picBudget(memoryBudget), _externalWrite(externalWrite), _runtime(&platform::Runtime::current()) {
     _tick = _runtime->addFrameHook([this] { ef(); });
 }
 
@@ -46,18 +46,56 @@ PicLoader::~PicLoader() {
     if (platform::Runtime::alive(_runtime)) _runtime->removeFrameHook(_tick);
 }
 
-void PicLoader::fillBuiltIns() {
+bool PicLoader::hasPicture(const std::string& name) const {
+    auto it = _picData.find(name);
+    return it != _picData.end() && (it->second.kept || !it->second.seen.expired());
+}
+
+BitmapDataPtr PicLoader::fromMemory(const std::string& name) {
+    auto it = _picData.find(name);
+    if (it == _picData.end()) return nullptr;
+    BitmapDataPtr data = it->second.kept ? it->second.kept : it->second.seen.lock();
+    if (!data) {
+        _picData.erase(it);
+        return nullptr;
+    }
+    remember(name, data);
+    return data;
+}
+
+void PicLoader::remember(const std::string& name, const BitmapDataPtr& data) {
+    auto bytesOf = [](const platform::BitmapData& d) { return std::size_t(d.stride()) * std::size_t(d.height()); };
+    if (auto it = _picData.find(name); it != _picData.end() && it->second.kept) {
+        _picBytes -= bytesOf(*it->second.kept);
+        _picUse.erase(it->second.use);
+    }
+    Remembered& r = _picData[name];
+    r = {nullptr, data, _picUse.end()};
+    std::size_t bytes = bytesOf(*data);
+    if (bytes > _picBudget) return;  // shown, never kept
+    while (_picBytes + bytes > _picBudget) {
+        Remembered& old = _picData[_picUse.front()];
+        _picBytes -= bytesOf(*old.kept);
+        old.kept = nullptr;
+        _picUse.pop_front();
+    }
+    r.kept = data;
+    r.use = _picUse.insert(_picUse.end(), name);
+    _picBytes += bytes;
+}
+
+BitmapDataPtr PicLoader::builtIn(const std::string& name) const {
+    if (std::find(std::begin(kBuiltInNames), std::end(kBuiltInNames), name) == std::end(kBuiltInNames)) return nullptr;
     auto& lib = platform::Library::current();
-    for (const char* name : kBuiltInNames) {
-        if (!lib.hasBitmap(name)) {
-            platform::log(std::string("\t!!!ERROR [PicLoader] built-in picture missing: ") + name);
-            continue;
-        }
-        try {
-            _picData[name] = lib.bitmap(name);
-        } catch (const platform::LibraryError& e) {
-            platform::log(std::string("\t!!!ERROR [PicLoader] ") + e.what());
-        }
+    if (!lib.hasBitmap(name)) {
+        platform::log("\t!!!ERROR [PicLoader] built-in picture missing: " + name);
+        return nullptr;
+    }
+    try {
+        return lib.bitmap(name);
+    } catch (const platform::LibraryError& e) {
+        platform::log(std::string("\t!!!ERROR [PicLoader] ") + e.what());
+        return nullptr;
     }
 }
 
@@ -78,8 +116,10 @@ void PicLoader::applySize(platform::Bitmap& bitmap, double bw, double bh) {
 
 void PicLoader::replaceBmd(const BitmapPtr& bitmap, double bw, double bh, const std::string& picUrl) {
     if (picUrl.empty() || !bitmap) return;
-    if (auto it = _picData.find(picUrl); it != _picData.end()) {
-        bitmap->setBitmapData(it->second);
+    BitmapDataPtr known = fromMemory(picUrl);
+    if (!known && (known = builtIn(picUrl))) remember(picUrl, known);
+    if (known) {
+        bitmap->setBitmapData(known);
         applySize(*bitmap, bw, bh);
         return;
     }
@@ -111,7 +151,7 @@ void PicLoader::tryLoadFromDisk(const std::string& name) {
             startURL(name);
             return;
         }
-        _picData[name] = r.bitmap;
+        remember(name, r.bitmap);
         dispatchLoadEvent(name, r.bitmap);
     });
 }
@@ -172,7 +212,7 @@ void PicLoader::startLoadPic(QueueEntry& entry) {
 }
 
 void PicLoader::picArrived(const std::string& name, BitmapDataPtr data) {
-    _picData[name] = data;
+    remember(name, data);
     writeCache(name, *data);
     dispatchLoadEvent(name, data);
     for (auto& e : _objNeed)

@@ -1,4 +1,5 @@
 #pragma once
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -23,10 +24,15 @@ bool isWholePictureFile(const platform::Bytes& bytes);
 
 // The cached picture loader of the house interstitial: memory, then the disk cache
 // "quillfen/interstitialAds/images", then the network with five attempts on a growing schedule. Every
-// bitmap that asked for a picture gets it at the size it asked for. Five built-in pictures are always
-// in memory, so the service's data may name them instead of an address.
+// bitmap that asked for a picture gets it at the size it asked for. Five built-in pictures come from
+// the library, so the service's data may name them instead of an address.
+//
+// The memory keeps the most recently used pictures up to a budget, the least recently used out
+// first; a picture out of it that a bitmap still shows is found again without a read.
 class PicLoader {
 public:
+    // One interstitial's pictures at their largest: the advertisement, its frame and close button.
+    static constexpr std::size_t kMemoryBudget = std::size_t(8) << 20;
     static constexpr int LOADER_DELAY = 60;  // frames, 2 x 30
     static constexpr int LOADER_MAX_TRY = 5;
     static constexpr const char* kCacheDir = "quillfen/interstitialAds/images";
@@ -42,7 +48,7 @@ public:
 
     using BitmapPtr = std::shared_ptr<platform::Bitmap>;
 
-    explicit PicLoader(bool externalWrite);
+    explicit PicLoader(bool externalWrite, std::size_t memoryBudget = kMemoryBudget);
     ~PicLoader();
     PicLoader(const PicLoader&) = delete;
     PicLoader& operator=(const PicLoader&) = delete;
@@ -54,7 +60,9 @@ public:
     // The cache file name of an address: ":" -> "@", "/" -> "#", "." -> "$".
     static std::string convertUrl2File(std::string_view url);
 
-    bool hasPicture(const std::string& name) const { return _picData.count(name) != 0; }
+    bool hasPicture(const std::string& name) const;
+    // Bytes of the pictures the memory keeps (at most the budget).
+    std::size_t memoryBytes() const { return _picBytes; }
     const std::vector<QueueEntry>& queue() const { return _objNeed; }
 
 private:
@@ -66,7 +74,9 @@ private:
     };
     using WeakBitmap = std::weak_ptr<platform::Bitmap>;
 
-    void fillBuiltIns();
+    platform::BitmapDataPtr fromMemory(const std::string& name);
+    void remember(const std::string& name, const platform::BitmapDataPtr& data);
+    platform::BitmapDataPtr builtIn(const std::string& name) const;
     void tryLoadFromDisk(const std::string& name);
     void startURL(const std::string& name);
     void ef();
@@ -76,7 +86,14 @@ private:
     void dispatchLoadEvent(const std::string& name, const platform::BitmapDataPtr& data);
     static void applySize(platform::Bitmap& bitmap, double bw, double bh);
 
-    std::map<std::string, platform::BitmapDataPtr> _picData;
+    struct Remembered {
+        platform::BitmapDataPtr kept;  // null once out of the budget
+        std::weak_ptr<platform::BitmapData> seen;
+        std::list<std::string>::iterator use;
+    };
+    std::map<std::string, Remembered> _picData;
+    std::list<std::string> _picUse;  // names of the kept pictures, least recently used first
+    std::size_t _picBytes = 0, _picBudget;
     std::map<std::string, std::vector<WeakBitmap>> _bmpListener;
     std::map<WeakBitmap, Size, std::owner_less<WeakBitmap>> _bmpSize;
     std::vector<QueueEntry> _objNeed;

@@ -131,6 +131,48 @@ TEST(RasterCache, OneBudgetForAllDocumentsAndDroppedArtDrawsTheSame) {
     VectorShape::setRasterBudget(saved);
 }
 
+// Parsed trees share one budget of SVG text: parsing more never keeps more than it (beyond the one
+// in use), and a document let go draws the same pixels, by vectors and hit tests, once parsed again.
+TEST(ParsedArt, OneBudgetForAllDocumentsAndArtLetGoDrawsTheSame) {
+    const std::size_t saved = SvgDocument::parsedBudget();
+    VectorShape::setRasterCache(false);  // every draw goes to the parsed tree
+    auto svg = [](int r) {
+        return "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40' viewBox='0 0 40 40'><circle cx='20' "
+               "cy='20' r='" + std::to_string(r) + "' fill='#cc6633'/></svg>";
+    };
+    SvgDocument::setParsedBudget(2 * svg(10).size());  // two of the documents below
+    auto draw = [](const std::shared_ptr<SvgDocument>& doc) {
+        VectorShape shape(doc);
+        BitmapData bd(40, 40, true, 0);
+        bd.draw(shape);
+        std::vector<std::uint32_t> px;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) px.push_back(bd.getPixel32(x, y));
+        return px;
+    };
+    std::vector<std::shared_ptr<SvgDocument>> docs;
+    for (int i = 0; i < 5; ++i) {
+        docs.push_back(SvgDocument::fromData(svg(10 + i), "circle" + std::to_string(i)));
+        EXPECT_LE(SvgDocument::parsedBytes(), SvgDocument::parsedBudget());
+    }
+    const std::size_t parsed = SvgDocument::parsedBytes();
+    const auto first = draw(docs[0]);  // let go three documents ago, parsed again
+    EXPECT_EQ(SvgDocument::parsedBytes(), parsed);
+    for (auto& d : docs) draw(d);
+    EXPECT_EQ(draw(docs[0]), first);
+    {
+        VectorShape shape(docs[0]);
+        for (auto& d : docs) draw(d);
+        EXPECT_TRUE(shape.hitTestPoint(20, 20, true));
+        EXPECT_FALSE(shape.hitTestPoint(20, 31, true));  // in the box, off the circle of radius 10
+        EXPECT_LE(SvgDocument::parsedBytes(), SvgDocument::parsedBudget());
+    }
+    docs.clear();
+    EXPECT_EQ(SvgDocument::parsedBytes(), 0u);  // documents take their trees with them
+    VectorShape::setRasterCache(true);
+    SvgDocument::setParsedBudget(saved);
+}
+
 // Art with group opacity and clipping, drawn mirrored, is the mirror image of its plain drawing: by
 // the vector path, and by the exact raster made once the same map has been asked for twice.
 TEST(Renderer, MirroredArtWithGroupOpacityAndClipsIsTheMirrorImage) {

@@ -62,6 +62,51 @@ TEST_F(PicLoaderTest, BuiltInPicturesComeAtOnceWithoutDiskOrNetwork) {
     EXPECT_TRUE(standIn().log("promo/*").empty());
 }
 
+// The memory holds two of the 120 x 120 and 90 x 160 pictures: a third pushes out the least recently
+// used, which stays findable while a bitmap shows it and is read again from the disk cache, pixel for
+// pixel, once none does.
+TEST_F(PicLoaderTest, TheMemoryStaysWithinItsBudgetAndAPictureOutOfItIsReadAgainFromDisk) {
+    auto pixels = [](const platform::BitmapData& d) {
+        std::vector<std::uint32_t> v;
+        for (int y = 0; y < d.height(); ++y)
+            for (int x = 0; x < d.width(); ++x) v.push_back(d.getPixel32(x, y));
+        return v;
+    };
+    const std::size_t budget = 2 * 120 * 120 * 4;
+    LoaderRun r(storage);
+    PicLoader loader(true, budget);
+    std::string star = picture("deco-star.png"), balloon = picture("deco-balloon.png");
+    auto a = std::make_shared<platform::Bitmap>(), b = std::make_shared<platform::Bitmap>(),
+         c = std::make_shared<platform::Bitmap>();
+    loader.replaceBmd(a, -1, -1, star);
+    ASSERT_TRUE(r.frames([&] { return a->bitmapData() != nullptr; }));
+    loader.replaceBmd(b, -1, -1, balloon);
+    ASSERT_TRUE(r.frames([&] { return b->bitmapData() != nullptr; }));
+    auto balloonPixels = pixels(*b->bitmapData());
+    EXPECT_EQ(loader.memoryBytes(), budget);
+    loader.replaceBmd(c, -1, -1, "close_default_150");
+    ASSERT_TRUE(c->bitmapData());
+    EXPECT_LE(loader.memoryBytes(), budget);
+
+    ASSERT_TRUE(loader.hasPicture(star));  // out of the memory, still shown by a
+    auto again = std::make_shared<platform::Bitmap>();
+    loader.replaceBmd(again, -1, -1, star);
+    EXPECT_EQ(again->bitmapData(), a->bitmapData());
+    EXPECT_LE(loader.memoryBytes(), budget);
+
+    // Asking again made the star the most recent: the balloon went out, and once no bitmap shows
+    // it, it comes from the disk cache without a fetch, as it was.
+    b.reset();
+    EXPECT_FALSE(loader.hasPicture(balloon));
+    auto back = std::make_shared<platform::Bitmap>();
+    loader.replaceBmd(back, -1, -1, balloon);
+    ASSERT_TRUE(r.frames([&] { return back->bitmapData() != nullptr; }));
+    EXPECT_EQ(pixels(*back->bitmapData()), balloonPixels);
+    EXPECT_LE(loader.memoryBytes(), budget);
+    EXPECT_EQ(fetches("deco-star.png"), 1u);
+    EXPECT_EQ(fetches("deco-balloon.png"), 1u);
+}
+
 TEST_F(PicLoaderTest, WaitingBitmapsShareOneFetchAndTheNextRunReadsTheDisk) {
     std::string url = picture();
     {

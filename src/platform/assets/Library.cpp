@@ -246,10 +246,22 @@ void Library::validate(const std::vector<std::string>& required) const {
 }
 
 std::shared_ptr<SvgDocument> Library::svg(const std::string& relativePath) const {
-    auto it = svgs_.find(relativePath);
-    if (it != svgs_.end()) return it->second;
-    auto doc = SvgDocument::load((fs::path(assetsDir_) / relativePath).string());
-    svgs_[relativePath] = doc;
+    Art& art = svgs_[relativePath];
+    auto doc = art.doc.lock();
+    if (!doc) art.doc = doc = SvgDocument::load((fs::path(assetsDir_) / relativePath).string());
+    if (art.isRecent) {
+        recentArt_.splice(recentArt_.end(), recentArt_, art.recent);
+        return doc;
+    }
+    art.recent = recentArt_.insert(recentArt_.end(), {relativePath, doc});
+    art.isRecent = true;
+    recentArtBytes_ += doc->sourceBytes();
+    while (recentArtBytes_ > kRecentArtBytes && recentArt_.size() > 1) {
+        auto& [path, old] = recentArt_.front();
+        recentArtBytes_ -= old->sourceBytes();
+        svgs_[path].isRecent = false;
+        recentArt_.pop_front();
+    }
     return doc;
 }
 
@@ -277,8 +289,7 @@ std::vector<std::string> Library::artFiles(const std::string& className, bool fi
 }
 
 BitmapDataPtr Library::bitmap(const std::string& name) const {
-    auto it = bitmaps_.find(name);
-    if (it != bitmaps_.end()) return it->second;
+    if (auto bd = bitmaps_[name].lock()) return bd;
     auto f = bitmapFiles_.find(name);
     if (f == bitmapFiles_.end()) throw LibraryError("unknown bitmap " + name);
     std::optional<Bytes> bytes = readFile(fs::path(assetsDir_) / f->second);

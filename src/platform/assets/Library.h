@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -85,8 +86,21 @@ private:
     std::string assetsDir_;
     std::map<std::string, Symbol> symbols_;
     std::map<std::string, std::string> bitmapFiles_, soundFiles_;
-    mutable std::map<std::string, std::shared_ptr<SvgDocument>> svgs_;
-    mutable std::map<std::string, BitmapDataPtr> bitmaps_;
+    // Art and pictures in use are shared; once no one holds them they are freed, and read again
+    // when next asked for. The art asked for last stays parsed while its files fit
+    // kRecentArtBytes, so art that comes and goes frame after frame (the frames of a timeline, a
+    // glow's halo) is not parsed again each time.
+    static constexpr std::size_t kRecentArtBytes = std::size_t(256) << 10;
+    using RecentArt = std::list<std::pair<std::string, std::shared_ptr<SvgDocument>>>;
+    struct Art {
+        std::weak_ptr<SvgDocument> doc;
+        bool isRecent = false;
+        RecentArt::iterator recent;  // its place in recentArt_ while isRecent
+    };
+    mutable RecentArt recentArt_;  // least recently asked for first
+    mutable std::size_t recentArtBytes_ = 0;
+    mutable std::map<std::string, Art> svgs_;
+    mutable std::map<std::string, std::weak_ptr<BitmapData>> bitmaps_;
 };
 
 }  // namespace platform

@@ -7,8 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <future>
-#include <set>
 #include <stdexcept>
 
 namespace platform {
@@ -24,25 +22,76 @@ double quantize(double s) { return std::max(1.0 / 32, std::round(std::fabs(s) * 
 std::string ref(const std::string& id) { return id.empty() ? std::string() : "#" + id; }
 }  // namespace
 
+namespace {
+RsvgHandle* parse(const std::string& data, GError** err) {
+    return rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(data.data()), data.size(), err);
+}
+std::size_t g_parsedBytes = 0, g_parsedPeak = 0;
+std::size_t g_parsedBudget = SvgDocument::kParsedBudget;
+}  // namespace
+
 std::shared_ptr<SvgDocument> SvgDocument::fromData(const std::string& data, const std::string& label) {
     GError* err = nullptr;
-    RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(data.data()), data.size(), &err);
+    RsvgHandle* h = parse(data, &err);
     if (!h) {
         std::string msg = err ? err->message : "unknown error";
         if (err) g_error_free(err);
         throw std::runtime_error("cannot read SVG " + label + ": " + msg);
     }
     auto doc = std::shared_ptr<SvgDocument>(new SvgDocument());
-    doc->handle_ = h;
     doc->path_ = label;
+    doc->source_ = data;
     gboolean hasW, hasH, hasVb;
     RsvgLength w, hgt;
     RsvgRectangle vb;
     rsvg_handle_get_intrinsic_dimensions(h, &hasW, &w, &hasH, &hgt, &hasVb, &vb);
     if (hasVb) doc->viewBox_ = {vb.x, vb.y, vb.width, vb.height};
     else doc->viewBox_ = {0, 0, hasW ? w.length : 100, hasH ? hgt.length : 100};
+    doc->keepParsed(h);
     return doc;
 }
+
+SvgDocument::ParsedUse& SvgDocument::parsedUse() {
+    static ParsedUse use;  // least recently used first
+    return use;
+}
+
+void SvgDocument::keepParsed(RsvgHandle* h) const {
+    handle_ = h;
+    parsedAt_ = parsedUse().insert(parsedUse().end(), this);
+    g_parsedBytes += source_.size();
+    // The document in use stays parsed even alone above the budget.
+    while (g_parsedBytes > g_parsedBudget && parsedUse().front() != this) parsedUse().front()->unparse();
+    g_parsedPeak = std::max(g_parsedPeak, g_parsedBytes);
+}
+
+void SvgDocument::unparse() const {
+    if (!handle_) return;
+    g_object_unref(handle_);
+    handle_ = nullptr;
+    parsedUse().erase(parsedAt_);
+    g_parsedBytes -= source_.size();
+}
+
+RsvgHandle* SvgDocument::handle() const {
+    if (handle_) {
+        parsedUse().splice(parsedUse().end(), parsedUse(), parsedAt_);
+        return handle_;
+    }
+    // The same text parsed again: it parsed when the document was made.
+    RsvgHandle* h = parse(source_, nullptr);
+    if (!h) throw std::runtime_error("cannot read SVG " + path_ + " again");
+    keepParsed(h);
+    return h;
+}
+
+void SvgDocument::setParsedBudget(std::size_t bytes) {
+    g_parsedBudget = bytes;
+    while (g_parsedBytes > g_parsedBudget && parsedUse().size() > 1) parsedUse().front()->unparse();
+}
+std::size_t SvgDocument::parsedBudget() { return g_parsedBudget; }
+std::size_t SvgDocument::parsedBytes() { return g_parsedBytes; }
+std::size_t SvgDocument::parsedPeakBytes() { return g_parsedPeak; }
 
 std::shared_ptr<SvgDocument> SvgDocument::load(const std::string& path) {
     gchar* contents = nullptr;
@@ -60,11 +109,11 @@ std::shared_ptr<SvgDocument> SvgDocument::load(const std::string& path) {
 
 SvgDocument::~SvgDocument() {
     while (!rasters_.empty()) drop(rasters_.begin());
-    if (handle_) g_object_unref(handle_);
+    unparse();
 }
 
 bool SvgDocument::hasElement(const std::string& id) const {
-    return id.empty() || rsvg_handle_has_sub(handle_, ref(id).c_str());
+    return id.empty() || rsvg_handle_has_sub(handle(), ref(id).c_str());
 }
 
 Rectangle SvgDocument::bounds(const std::string& id) const {
@@ -73,7 +122,7 @@ Rectangle SvgDocument::bounds(const std::string& id) const {
     if (it != boundsCache_.end()) return it->second;
     RsvgRectangle vp{viewBox_.x, viewBox_.y, viewBox_.width, viewBox_.height}, ink, logical;
     Rectangle r;
-    if (rsvg_handle_get_geometry_for_layer(handle_, ref(id).c_str(), &vp, &ink, &logical, nullptr))
+    if (rsvg_handle_get_geometry_for_layer(handle(), ref(id).c_str(), &vp, &ink, &logical, nullptr))
         r = {ink.x, ink.y, ink.width, ink.height};
     boundsCache_[id] = r;
     return r;
@@ -86,7 +135,7 @@ void SvgDocument::render(cairo_t* cr, const std::string& id) const {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     if (m.xx * m.yy - m.xy * m.yx >= 0) {
-        rsvg_handle_render_layer(handle_, cr, layer, &vp, nullptr);
+        rsvg_handle_render_layer(handle(), cr, layer, &vp, nullptr);
         return;
     }
     // librsvg draws nothing of art with group opacity or clip paths under a mirroring map. The art
@@ -101,7 +150,7 @@ void SvgDocument::render(cairo_t* cr, const std::string& id) const {
     cairo_matrix_t unmirrored;
     cairo_matrix_multiply(&unmirrored, &m, &flip);
     cairo_set_matrix(cr, &unmirrored);
-    rsvg_handle_render_layer(handle_, cr, layer, &vp, nullptr);
+    rsvg_handle_render_layer(handle(), cr, layer, &vp, nullptr);
     cairo_pattern_t* picture = cairo_pop_group(cr);
     cairo_pattern_set_matrix(picture, &flip);
     cairo_pattern_set_filter(picture, CAIRO_FILTER_NEAREST);
@@ -139,16 +188,17 @@ const SvgDocument::Raster* SvgDocument::cached(const std::string& key) const {
     return &it->second;
 }
 
-SvgDocument::Drawn SvgDocument::draw(const std::string& id, const Matrix& linear) const {
+const SvgDocument::Raster* SvgDocument::make(const std::string& key, const std::string& id,
+                                             const Matrix& linear) const {
     Rectangle b = bounds(id);
-    if (b.isEmpty()) return {};
+    if (b.isEmpty()) return nullptr;
     // One device pixel of margin keeps anti-aliased edges.
     Rectangle d = linear.transformRect(b);
     double x0 = std::floor(d.x) - 1, y0 = std::floor(d.y) - 1;
     double x1 = std::ceil(d.right()) + 1, y1 = std::ceil(d.bottom()) + 1;
     int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
-    if (w <= 0 || h <= 0 || w > kMaxRasterSide || h > kMaxRasterSide) return {};
-    if (std::size_t(w) * h * 4 > g_rasterBudget) return {};
+    if (w <= 0 || h <= 0 || w > kMaxRasterSide || h > kMaxRasterSide) return nullptr;
+    if (std::size_t(w) * h * 4 > g_rasterBudget) return nullptr;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(s);
     cairo_matrix_t m;
@@ -157,11 +207,6 @@ SvgDocument::Drawn SvgDocument::draw(const std::string& id, const Matrix& linear
     render(cr, id);
     cairo_destroy(cr);
     cairo_surface_flush(s);
-    return {s, x0, y0, w, h, findOpaqueCore(s)};
-}
-
-const SvgDocument::Raster* SvgDocument::keep(const std::string& key, const Drawn& drawn, const Matrix& linear) const {
-    auto [s, x0, y0, w, h, core] = drawn;
     std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(s)) * h;
     makeRoom(bytes);
     // What the raster covers in user units (meaningful for the plain scales of raster()).
@@ -170,13 +215,7 @@ const SvgDocument::Raster* SvgDocument::keep(const std::string& key, const Drawn
     g_rasterPeak = std::max(g_rasterPeak, g_rasterBytes);
     RasterUse& use = rasterUse();
     auto at = use.insert(use.end(), {this, key});
-    return &(rasters_[key] = {s, nullptr, covers, {x0, y0}, core, bytes, at});
-}
-
-const SvgDocument::Raster* SvgDocument::make(const std::string& key, const std::string& id,
-                                             const Matrix& linear) const {
-    Drawn d = draw(id, linear);
-    return d.surface ? keep(key, d, linear) : nullptr;
+    return &(rasters_[key] = {s, nullptr, covers, {x0, y0}, findOpaqueCore(s), bytes, at});
 }
 
 std::shared_ptr<const CoverageMask> SvgDocument::mask(const std::string& id, double scale) const {
@@ -307,41 +346,6 @@ cairo_surface_t* exactFor(const SvgDocument& doc, const std::string& id, cairo_t
 }
 
 }  // namespace
-
-void VectorShape::prepareRasters(const std::vector<std::pair<const VectorShape*, Matrix>>& shapes) {
-    if (!g_rasterCache || g_exactPlacement > 0) return;
-    struct Job {
-        std::string id, key;
-        Matrix linear;
-        SvgDocument::Drawn drawn;
-    };
-    std::map<const SvgDocument*, std::vector<Job>> byDocument;
-    std::set<std::pair<const SvgDocument*, std::string>> asked;
-    for (auto& [shape, m] : shapes) {
-        // Only a plain scale of a 32nd: the one raster that drawContent() and drawContentWithAlpha()
-        // both take at the first draw (exactRaster()); another map may end with another raster.
-        bool plain;
-        std::string key = SvgDocument::exactKey(shape->id_, {m.a, m.b, m.c, m.d, 0, 0}, plain);
-        if (!plain) continue;
-        const SvgDocument* doc = shape->doc_.get();
-        if (doc->rasters_.count(key) || !asked.insert({doc, key}).second) continue;
-        byDocument[doc].push_back({shape->id_, key, Matrix::scaling(m.a, m.d), {}});
-    }
-    if (byDocument.size() < 2) return;  // one document is drawn from one thread at a time
-    auto drawAll = [](const SvgDocument* doc, std::vector<Job>& jobs) {
-        for (auto& j : jobs) j.drawn = doc->draw(j.id, j.linear);
-    };
-    std::vector<std::future<void>> others;
-    auto first = byDocument.begin();
-    for (auto it = std::next(first); it != byDocument.end(); ++it)
-        others.push_back(std::async(std::launch::async, drawAll, it->first, std::ref(it->second)));
-    drawAll(first->first, first->second);
-    for (auto& f : others) f.get();
-    // The caches and the shared budget are kept on this thread only.
-    for (auto& [doc, jobs] : byDocument)
-        for (auto& j : jobs)
-            if (j.drawn.surface) doc->keep(j.key, j.drawn, j.linear);
-}
 
 bool VectorShape::drawContentWithAlpha(cairo_t* cr, double alpha) const {
     double x, y;

@@ -5,8 +5,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/display/DisplayObject.h"
 #include "platform/display/OpaqueCore.h"
@@ -18,14 +16,28 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace platform {
 
 // A parsed SVG document. One user unit is one local unit; the document's origin is the symbol's.
+//
+// A parsed tree takes some twenty times the memory of its text, and art whose rasters are made needs
+// it no more: the trees of the documents used last are kept while their texts fit a budget, the
+// least recently used let go first and parsed again from their text when next needed.
 class SvgDocument {
 public:
+    // About the art of two screens: the one shown and the one coming in.
+    static constexpr std::size_t kParsedBudget = std::size_t(256) << 10;
+    static void setParsedBudget(std::size_t sourceBytes);
+    static std::size_t parsedBudget();
+    // Text bytes of the documents kept parsed (above the budget only by the one in use).
+    static std::size_t parsedBytes();
+    static std::size_t parsedPeakBytes();
+
     // Throws std::runtime_error naming the file when it cannot be read or parsed.
     static std::shared_ptr<SvgDocument> load(const std::string& path);
     static std::shared_ptr<SvgDocument> fromData(const std::string& data, const std::string& label);
     ~SvgDocument();
 
     const std::string& path() const { return path_; }
+    // Size of the SVG text it was parsed from.
+    std::size_t sourceBytes() const { return source_.size(); }
     bool hasElement(const std::string& id) const;
     // Ink bounds of the document ("" id) or of one element, in user units.
     Rectangle bounds(const std::string& id) const;
@@ -49,7 +61,15 @@ public:
 private:
     friend class VectorShape;  // the shared raster budget
     SvgDocument() = default;
-    RsvgHandle* handle_ = nullptr;
+    using ParsedUse = std::list<const SvgDocument*>;
+    static ParsedUse& parsedUse();
+    // The parsed tree, parsed again if it was let go; it becomes the most recently used.
+    RsvgHandle* handle() const;
+    void keepParsed(RsvgHandle* h) const;
+    void unparse() const;
+    mutable RsvgHandle* handle_ = nullptr;
+    mutable ParsedUse::iterator parsedAt_;  // its place in parsedUse() while parsed
+    std::string source_;
     std::string path_;
     Rectangle viewBox_;
     mutable std::map<std::string, Rectangle> boundsCache_;
@@ -74,17 +94,6 @@ private:
     const Raster* make(const std::string& key, const std::string& id, const Matrix& linear) const;
     // The cache key of the exact raster under a linear map, and whether it is a plain scale's raster.
     static std::string exactKey(const std::string& id, const Matrix& linear, bool& plain);
-    // A raster drawn and not yet kept. draw() runs on a thread of its own (prepareRasters): it may
-    // touch this document only, nothing that all documents share (the raster cache, its budget);
-    // keep() puts the raster in the cache, on the main thread.
-    struct Drawn {
-        cairo_surface_t* surface = nullptr;
-        double x0 = 0, y0 = 0;
-        int w = 0, h = 0;
-        OpaqueCore core;
-    };
-    Drawn draw(const std::string& id, const Matrix& linear) const;
-    const Raster* keep(const std::string& key, const Drawn& drawn, const Matrix& linear) const;
 };
 
 // Display object drawing one SVG document or one of its groups.
@@ -121,10 +130,6 @@ public:
     static std::size_t rasterBudgetForWindow(int width, int height) {
         return std::max(kDesignRasterBudget, std::size_t(8) * std::size_t(width) * std::size_t(height) * 4);
     }
-    // Makes the rasters that the next draw of these shapes under their device maps will take, each
-    // document's on a thread of its own: a frame that brings several pieces of art at once (the
-    // first) waits for the largest of them instead of for all in turn.
-    static void prepareRasters(const std::vector<std::pair<const VectorShape*, Matrix>>& shapes);
     static std::size_t rasterBudget();
     static std::size_t rasterBytes();
     static std::size_t rasterPeakBytes();

@@ -1,10 +1,14 @@
-// The SDL2_mixer output: one mixer channel per playback, polled every frame for its end.
+// The SDL2_mixer output: one mixer channel per playback, polled every frame for its end. A long
+// sound (music) is kept as its file and decoded while it plays, on the mixer's one music stream; a
+// second playback of it at the same time decodes it whole onto a channel.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -15,6 +19,8 @@ namespace platform {
 namespace {
 
 constexpr int kChannels = 16;
+// Sounds that would decode to more than this are streamed (about six seconds at 44.1 kHz stereo).
+constexpr double kStreamAboveBytes = 1 << 20;
 
 // Undoes a successful Mix_OpenAudio and the set-up before it.
 void closeAudio() {
@@ -30,6 +36,7 @@ public:
     ~MixerBackend() override {
         if (hook_ && Runtime::alive(hookRuntime_)) hookRuntime_->removeFrameHook(hook_);
         Mix_HaltChannel(-1);
+        Mix_HaltMusic();
         for (auto& [id, p] : playbacks_)
             if (p.head) Mix_FreeChunk(p.head);
         closeAudio();
@@ -37,29 +44,52 @@ public:
 
     void* load(const std::vector<unsigned char>& bytes, double& lengthMs) override {
         if (bytes.empty() || bytes.size() > INT32_MAX) return nullptr;
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-        if (!chunk) return nullptr;
-        lengthMs = double(chunk->alen / frameBytes_) / freq_ * 1000;
-        return chunk;
+        auto clip = std::make_unique<Clip>();
+        clip->file = bytes;
+        // The music reads the file as it plays, so the clip keeps the bytes it reads from.
+        SDL_RWops* rw = SDL_RWFromConstMem(clip->file.data(), int(clip->file.size()));
+        clip->music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+        double seconds = clip->music ? Mix_MusicDuration(clip->music) : -1;
+        if (seconds > 0 && seconds * freq_ * frameBytes_ > kStreamAboveBytes) {
+            lengthMs = seconds * 1000;
+            return clip.release();
+        }
+        if (clip->music) Mix_FreeMusic(clip->music);
+        clip->music = nullptr;
+        if (!decodeWhole(*clip)) return nullptr;
+        clip->file.clear();
+        clip->file.shrink_to_fit();
+        lengthMs = double(clip->chunk->alen / frameBytes_) / freq_ * 1000;
+        return clip.release();
     }
 
     void release(void* handle) override {
-        auto* chunk = static_cast<Mix_Chunk*>(handle);
+        auto* clip = static_cast<Clip*>(handle);
         std::vector<int> ids;
         for (auto& [id, p] : playbacks_)
-            if (p.chunk == chunk) ids.push_back(id);
+            if (p.clip == clip) ids.push_back(id);
         for (int id : ids) {
             stop(id);
             dropped(id);
         }
-        Mix_FreeChunk(chunk);
+        if (clip->music) Mix_FreeMusic(clip->music);
+        if (clip->chunk) Mix_FreeChunk(clip->chunk);
+        delete clip;
     }
 
     int play(void* handle, double lengthMs, double startMs, int loops) override {
         reap();
-        auto* chunk = static_cast<Mix_Chunk*>(handle);
-        Playback p{chunk};
+        auto* clip = static_cast<Clip*>(handle);
+        Playback p{clip};
+        if (clip->music && !musicTaken()) {
+            // Plays loops + 1 passes, the first from the start position.
+            if (Mix_PlayMusic(clip->music, loops + 1) != 0) return -1;
+            if (startMs > 0) Mix_SetMusicPosition(startMs / 1000);
+            p.onMusic = true;
+            return track(p);
+        }
+        if (!clip->chunk && !decodeWhole(*clip)) return -1;
+        Mix_Chunk* chunk = clip->chunk;
         // The mixer has no start position: the first pass plays the chunk's tail as a chunk of
         // its own (sharing the samples), the repeats the whole chunk.
         Uint32 offset = Uint32(std::floor(startMs / 1000 * freq_)) * frameBytes_;
@@ -79,16 +109,14 @@ public:
             p.channel = startOn(chunk, loops);
             if (p.channel < 0) return -1;
         }
-        ensureHook();
-        int id = nextId_++;
-        playbacks_[id] = p;
-        return id;
+        return track(p);
     }
 
     void stop(int id) override {
         auto it = playbacks_.find(id);
         if (it == playbacks_.end()) return;
         if (it->second.channel >= 0) Mix_HaltChannel(it->second.channel);
+        if (it->second.onMusic) Mix_HaltMusic();
         if (it->second.head) Mix_FreeChunk(it->second.head);
         playbacks_.erase(it);
     }
@@ -96,16 +124,40 @@ public:
     void stopAll() override {
         while (!playbacks_.empty()) stop(playbacks_.begin()->first);
         Mix_HaltChannel(-1);
+        Mix_HaltMusic();
     }
 
 private:
+    struct Clip {
+        std::vector<unsigned char> file;  // what the music reads (empty once decoded whole)
+        Mix_Music* music = nullptr;       // a long sound, streamed
+        Mix_Chunk* chunk = nullptr;       // decoded whole: a short sound, or a second playback of music
+    };
     struct Playback {
-        Mix_Chunk* chunk;
+        Clip* clip;
         Mix_Chunk* head = nullptr;  // the first pass from a start position (null when empty)
         int channel = -1;           // -1 once quiet
+        bool onMusic = false;       // playing on the music stream, until it goes quiet
         bool headPass = false;      // the current pass is the one from the start position
         int repeats = 0;            // whole passes to start after it
     };
+
+    bool decodeWhole(Clip& clip) {
+        SDL_RWops* rw = SDL_RWFromConstMem(clip.file.data(), int(clip.file.size()));
+        clip.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        return clip.chunk != nullptr;
+    }
+
+    bool musicTaken() const {
+        return std::any_of(playbacks_.begin(), playbacks_.end(), [](auto& e) { return e.second.onMusic; });
+    }
+
+    int track(const Playback& p) {
+        ensureHook();
+        int id = nextId_++;
+        playbacks_[id] = p;
+        return id;
+    }
 
     void ensureHook() {
         if (hook_ && Runtime::alive(hookRuntime_)) return;
@@ -127,22 +179,24 @@ private:
 
     // Forgets the mixer channels that went quiet, before a new playback may take one over.
     void reap() {
-        for (auto& [id, p] : playbacks_)
+        for (auto& [id, p] : playbacks_) {
             if (p.channel >= 0 && !Mix_Playing(p.channel)) p.channel = -1;
+            if (p.onMusic && !Mix_PlayingMusic()) p.onMusic = false;
+        }
     }
 
     void poll() {
         reap();
         std::vector<int> done;
         for (auto& [id, p] : playbacks_) {
-            if (p.channel >= 0) continue;
+            if (p.channel >= 0 || p.onMusic) continue;
             if (p.head) {
                 Mix_FreeChunk(p.head);
                 p.head = nullptr;
             }
             if (p.headPass && p.repeats > 0) {
                 p.headPass = false;
-                p.channel = startOn(p.chunk, p.repeats - 1);
+                p.channel = startOn(p.clip->chunk, p.repeats - 1);
                 if (p.channel >= 0) continue;
             }
             done.push_back(id);

@@ -8,7 +8,6 @@
 #include <unordered_map>
 
 #include "platform/display/DisplayObjectContainer.h"
-#include "platform/display/VectorShape.h"
 #include "platform/render/DrawWalker.h"
 
 namespace platform {
@@ -76,7 +75,6 @@ struct Collector {
     const render::GroupCache* cache = nullptr;
     std::vector<StageCompositor::Piece> pieces;
     std::unordered_map<std::uint64_t, render::GroupKey> groupKeys;
-    std::vector<std::pair<const VectorShape*, Matrix>> art;  // drawn by the walk under these maps
 
     // `opaque` is cut to the target and to the whole pixels of the clip; a clip that is not an
     // upright rectangle leaves nothing known to be opaque.
@@ -131,7 +129,6 @@ struct Collector {
             std::uint64_t k = mix(mixMatrix(mix(o.renderId(), rev), m), a);
             add(o.renderId(), mixRect(k, inner), m.transformRect(content), inner, innerSquare,
                 rev == DisplayObject::kUntracked, a >= 1 ? o.opaqueArea(m) : OpaqueCore{});
-            if (auto* v = dynamic_cast<const VectorShape*>(&o)) art.push_back({v, m});
         }
         if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
             for (auto& ch : c->children())
@@ -306,9 +303,6 @@ bool StageCompositor::render(BitmapData& target, const DisplayObject& root, cons
         if (area > 0.9 * whole.width * whole.height) full = true;
         lastShare_ = area / std::max(1.0, whole.width * whole.height);
     }
-    // The first frame brings every piece of its art to raster at once (nothing of it is known to
-    // be covered yet, so all of it is drawn).
-    if (!valid_) VectorShape::prepareRasters(col.art);
     if (full) {
         damage = {whole};
         lastShare_ = 1;

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace platform {
+
+// Called once at the start of the program: every allocation of 128 KiB or more (pictures, filter
+// buffers, decoded sounds) gets pages of its own that go back to the system when it is freed. The
+// allocator would otherwise raise that threshold after the first such free and keep later pictures
+// in its heap, where the holes they leave between screens are never given back.
+void keepLargeBlocksApart();
+
+}  // namespace platform

@@ -1,5 +1,7 @@
 #include "game/Main.h"
 
+#include <chrono>
+
 #include "Settings.h"
 #include "game/BackSoundSpeaker.h"
 #include "game/BasicMC.h"
@@ -63,11 +65,12 @@ void Main::constructed() {
     d2Mc = std::make_shared<platform::Sprite>();
     d2Mc->name = "d2Mc";
     auto& library = platform::Library::current();
-    bar1 = library.createAs<BasicDoneBar1>("BasicDoneBar1");
-    bar2 = library.createAs<BasicDoneBar2>("BasicDoneBar2");
-    if (!bar1 || !bar2) throw platform::LibraryError("BasicDoneBar1/BasicDoneBar2 must be category bar sets");
-    bar1->name = "bar1";
-    bar2->name = "bar2";
+    for (const char* set : {"BasicDoneBar1", "BasicDoneBar2"}) {
+        if (!library.hasSymbol(set)) throw platform::LibraryError(std::string("no library symbol ") + set);
+        for (auto& file : library.artFiles(set)) barArt_.push_back(file);
+    }
+    // The first frame's listeners run after the preloader's first frame has been shown.
+    preparingBars_ = addEventListener(platform::Event::ENTER_FRAME, [this](platform::Event&) { prepareBars(); });
 
     stop();
     addChild(ConsentGate::start());
@@ -116,6 +119,35 @@ void Main::constructed() {
     addFrameScript(2, [](platform::MovieClip& m) { static_cast<Main&>(m).titleEntry(); });
 }
 
+void Main::prepareBars() {
+    constexpr auto kShareOfFrame = std::chrono::milliseconds(8);
+    auto until = std::chrono::steady_clock::now() + kShareOfFrame;
+    auto& library = platform::Library::current();
+    while (!barArt_.empty() && std::chrono::steady_clock::now() < until) {
+        // Held until the bar sets hold it. A file that cannot be read is named by their creation.
+        try {
+            barArtRead_.push_back(library.svg(barArt_.back()));
+        } catch (const std::exception&) {
+        }
+        barArt_.pop_back();
+    }
+    if (barArt_.empty()) makeBars();
+}
+
+void Main::makeBars() {
+    if (bar1) return;
+    removeEventListener(preparingBars_);
+    preparingBars_ = 0;
+    barArt_.clear();
+    auto& library = platform::Library::current();
+    bar1 = library.createAs<BasicDoneBar1>("BasicDoneBar1");
+    bar2 = library.createAs<BasicDoneBar2>("BasicDoneBar2");
+    if (!bar1 || !bar2) throw platform::LibraryError("BasicDoneBar1/BasicDoneBar2 must be category bar sets");
+    bar1->name = "bar1";
+    bar2->name = "bar2";
+    barArtRead_.clear();
+}
+
 void Main::progressing() {
     if (!ConsentGate::settled()) return;
     // A failure inside one step is dropped; the next frame tries again.
@@ -150,6 +182,7 @@ void Main::doLoadGame() {
 }
 
 void Main::init() {
+    makeBars();
     gotoAndStop(2, "mainScene");
     if (auto loop = child<platform::MovieClip>("_loopMc")) {
         loop->addEventListener(TransitionClip::TRANSITION_MIDDLE, [this](platform::Event&) { runNextCall(); });

@@ -12,6 +12,10 @@
 #include "platform/display/MouseEvent.h"
 #include "platform/display/MovieClip.h"
 
+namespace platform {
+class SvgDocument;
+}
+
 namespace game {
 
 // The main timeline: start-up and the preloader (frame 1), the title (2), the room chooser (3), the
@@ -77,6 +81,11 @@ private:
     std::weak_ptr<Main> self();
     // Wraps a callback so it does nothing once the main timeline is gone.
     std::function<void()> guarded(std::function<void(Main&)> fn);
+    // The two category bar sets hold the art of every item: they are made after the preloader's
+    // first frame has been shown, their art read a few files a frame so that no frame stalls for
+    // long. makeBars() finishes at once whatever is left (at game start at the latest).
+    void prepareBars();
+    void makeBars();
     void progressing();
     void doLoadGame();
     void titleEntry();
@@ -113,6 +122,9 @@ private:
     void unwireAll();
     std::vector<Wire> wires_;
 
+    std::vector<std::string> barArt_;  // still to read
+    std::vector<std::shared_ptr<platform::SvgDocument>> barArtRead_;
+    platform::ListenerId preparingBars_ = 0;
     platform::ListenerId progressing_ = 0;
     platform::ListenerId adDismissed_ = 0, adFailed_ = 0;
     platform::ListenerId activateOnce_ = 0;

@@ -124,6 +124,23 @@ TEST(Library, BrokenManifestsNameTheFileAndSymbol) {
     }
 }
 
+TEST(Library, ArtFilesOfASymbolIncludeTheSymbolsInsideItOnce) {
+    Context ctx;
+    Library& lib = Library::current();
+    lib.addManifest(Json::parse(R"({"symbols": {
+      "Thumb": {"children": [{"svg": "art/a.svg#one"}, {"svg": "art/a.svg#two"}, {"rect": [0, 0, 1, 1]}]},
+      "Bar": {"children": [{"symbol": "Thumb"}, {"svg": "art/b.svg"}, {"symbol": "Thumb"}]},
+      "Set": {"children": [{"svg": "art/c.svg#back"}, {"symbol": "Bar"}, {"symbol": "Bar"}]},
+      "Screens": {"frames": 3, "children": [{"svg": "art/d.svg", "frames": [2, 3]}, {"symbol": "Set", "frames": [1, 2]},
+                                            {"svg": "art/e.svg", "frames": 1}, {"svg": "art/f.svg", "frames": 3}]}
+    }})"), "sets.json");
+    EXPECT_EQ(lib.artFiles("Set"), (std::vector<std::string>{"art/c.svg", "art/a.svg", "art/b.svg"}));
+    EXPECT_EQ(lib.artFiles("Screens", true), (std::vector<std::string>{"art/c.svg", "art/a.svg", "art/b.svg", "art/e.svg"}));
+    EXPECT_EQ(lib.artFiles("Screens").size(), 6u);
+    EXPECT_EQ(lib.artFiles("Thumb"), std::vector<std::string>{"art/a.svg"});
+    EXPECT_TRUE(lib.artFiles("Nothing").empty());
+}
+
 TEST(Geometry, TransformsBoundsAndHits) {
     struct Case {
         double x, y, sx, sy, rot;

@@ -265,6 +265,29 @@ std::shared_ptr<SvgDocument> Library::svg(const std::string& relativePath) const
     return doc;
 }
 
+std::vector<std::string> Library::artFiles(const std::string& className, bool firstFrame) const {
+    std::vector<std::string> files;
+    std::set<std::string> seenFiles, seenSymbols;
+    std::function<void(const std::string&)> visit = [&](const std::string& name) {
+        auto it = symbols_.find(name);
+        if (it == symbols_.end() || !seenSymbols.insert(name).second) return;
+        auto children = it->second.def.find("children");
+        if (children == it->second.def.end()) return;
+        for (const Json& c : *children) {
+            if (firstFrame)
+                if (auto f = c.find("frames"); f != c.end() && !(*f == 1 || (f->is_array() && !f->empty() && (*f)[0] == 1)))
+                    continue;
+            if (auto s = c.find("symbol"); s != c.end() && s->is_string()) visit(s->get<std::string>());
+            else if (auto v = c.find("svg"); v != c.end() && v->is_string()) {
+                std::string file = v->get<std::string>().substr(0, v->get<std::string>().find('#'));
+                if (seenFiles.insert(file).second) files.push_back(file);
+            }
+        }
+    };
+    visit(className);
+    return files;
+}
+
 BitmapDataPtr Library::bitmap(const std::string& name) const {
     if (auto bd = bitmaps_[name].lock()) return bd;
     auto f = bitmapFiles_.find(name);

@@ -58,6 +58,10 @@ public:
     // Absolute path of a library sound, "" when unknown.
     std::string soundPath(const std::string& name) const;
     std::shared_ptr<SvgDocument> svg(const std::string& relativePath) const;
+    // The SVG files that a symbol and the symbols inside it draw from, each once: reading these
+    // first (svg()) leaves its creation no art to read. With `firstFrame`, only what their first
+    // frames show.
+    std::vector<std::string> artFiles(const std::string& className, bool firstFrame = false) const;
 
     // Code behind library symbols: process-wide, registered before symbols are created.
     static void bind(const std::string& className, Factory factory);

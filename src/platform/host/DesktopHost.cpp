@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <optional>
 
 #include "platform/assets/Library.h"
@@ -17,22 +18,36 @@ namespace platform {
 
 namespace {
 // The window's icon, drawn from the app's SVG icon at the size window managers ask for most.
-void setWindowIcon(SDL_Window* window, const std::string& svg) {
-    constexpr int kSize = 128;
+constexpr int kIconSize = 128;
+
+std::vector<std::uint32_t> drawIcon(const std::string& svg) {
     VectorShape shape(Library::current().svg(svg));
     Rectangle b = shape.contentBounds();
-    double s = kSize / std::max({b.width, b.height, 1.0});
+    double s = kIconSize / std::max({b.width, b.height, 1.0});
     Matrix m{s, 0, 0, s, -b.x * s, -b.y * s};
-    BitmapData picture(kSize, kSize, true, 0);
+    BitmapData picture(kIconSize, kIconSize, true, 0);
     picture.draw(shape, &m);
-    std::vector<std::uint32_t> pixels(kSize * kSize);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) pixels[y * kSize + x] = picture.getPixel32(x, y);
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32, kSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    std::vector<std::uint32_t> pixels(kIconSize * kIconSize);
+    for (int y = 0; y < kIconSize; ++y)
+        for (int x = 0; x < kIconSize; ++x) pixels[y * kIconSize + x] = picture.getPixel32(x, y);
+    return pixels;
+}
+
+void setWindowIcon(SDL_Window* window, std::vector<std::uint32_t>& pixels) {
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kIconSize, kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!icon) return log(std::string("[Desktop] no window icon: ") + SDL_GetError());
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
 }
+
+// What start-up makes without the display: the game's context with its assets read, the art of
+// the main timeline's first frame (held until the timeline holds it) and the icon.
+struct Prepared {
+    std::unique_ptr<GameHost> host;
+    std::vector<std::shared_ptr<SvgDocument>> firstArt;
+    std::vector<std::uint32_t> icon;
+};
 }  // namespace
 
 struct DesktopHost::Impl {
@@ -168,8 +183,24 @@ void openDisplay() {
 
 DesktopHost::DesktopHost(const HostOptions& options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
-    openDisplay();
-    impl_->host = std::make_unique<GameHost>(std::make_shared<SystemClock>(), options);
+    // The two longest steps before the window can show a frame need nothing of each other: the
+    // assets are read (and the icon drawn) on a second thread while the display is opened. Only
+    // that thread touches the context and the art until it is handed over here.
+    auto preparing = std::async(std::launch::async, [options] {
+        Prepared p{std::make_unique<GameHost>(std::make_shared<SystemClock>(), options), {}, {}};
+        auto& library = Library::current();
+        for (auto& file : library.artFiles(options.documentClass, true)) {
+            try {
+                p.firstArt.push_back(library.svg(file));
+            } catch (const std::exception&) {  // named when the timeline is made
+            }
+        }
+        if (!options.icon.empty()) p.icon = drawIcon(options.icon);
+        return p;
+    });
+    openDisplay();  // on failure the preparation is waited for and dropped
+    Prepared prepared = preparing.get();
+    impl_->host = std::move(prepared.host);
     // 1280 x 768, or the largest window of that shape the display has room for.
     int w = 1280, h = 768;
     SDL_Rect usable;
@@ -182,7 +213,7 @@ DesktopHost::DesktopHost(const HostOptions& options) : impl_(std::make_unique<Im
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl_->window) throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // see ensureSurface()
-    if (!options.icon.empty()) setWindowIcon(impl_->window, options.icon);
+    if (!prepared.icon.empty()) setWindowIcon(impl_->window, prepared.icon);
     impl_->hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     impl_->arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     SDL_DisplayMode mode;
@@ -194,7 +225,6 @@ DesktopHost::DesktopHost(const HostOptions& options) : impl_(std::make_unique<Im
     float ddpi;
     if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0) device.screenDpi = int(ddpi);
     device.systemLanguage = systemLanguageFromLocale();
-    if (auto mixer = AudioBackend::makeMixer()) AudioBackend::install(mixer);
     impl_->host->start();
 }
 
@@ -215,6 +245,9 @@ int DesktopHost::run(std::istream* script) {
     int frames = 0, waiting = 0;
     impl_->present();
     log("[Desktop] first frame shown");
+    // Opening the audio device (a sound server's connection) waits until the preloader shows: no
+    // sound plays before the title.
+    if (auto mixer = AudioBackend::makeMixer()) AudioBackend::install(mixer);
     try {
         while (!app.quitRequested()) {
             if (lines && waiting <= 0 && !lines->next(waiting)) lines.reset();

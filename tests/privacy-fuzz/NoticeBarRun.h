@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "Settings.h"
+#include "../fuzz-support/FuzzSetup.h"
 #include "platform/assets/Library.h"
 #include "platform/core/Context.h"
 #include "platform/display/MovieClip.h"
@@ -22,23 +22,8 @@
 
 namespace consent_fuzz {
 
-// Each run's storage in memory where the system has a memory file system: every run writes its
-// files durably, which on a shared disk takes most of its time. Call before the first run.
-inline void storageInMemory() {
-    std::error_code ec;
-    if (std::filesystem::is_directory("/dev/shm", ec)) setenv("TMPDIR", "/dev/shm", 1);
-}
-
-// The asset library, read once for the process (reading it takes most of a run; no run changes it).
-inline std::shared_ptr<platform::Library> assetLibrary() {
-    // Kept to the end of the process: its pictures use caches that end with the process.
-    static const auto* library = [] {
-        auto* l = new std::shared_ptr<platform::Library>(std::make_shared<platform::Library>());
-        (*l)->load(settings::kAssetsDir);
-        return l;
-    }();
-    return *library;
-}
+using fuzz_setup::assetLibrary;
+using fuzz_setup::storageInMemory;
 
 // Answers the notice bar's request with the text on the next frame, as the network would.
 class NoticeBarService : public privacy::ConsentTransport {

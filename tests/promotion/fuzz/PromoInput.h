@@ -17,30 +17,15 @@
 #include <string_view>
 #include <vector>
 
-#include "Settings.h"
+#include "../../fuzz-support/FuzzSetup.h"
 #include "platform/assets/Library.h"
 #include "platform/display/Stage.h"
 #include "platform/render/Renderer.h"
 
 namespace promo_fuzz {
 
-// Each run's storage in memory where the system has a memory file system: every run writes its
-// files durably, which on a shared disk takes most of its time. Call before the first run.
-inline void storageInMemory() {
-    std::error_code ec;
-    if (std::filesystem::is_directory("/dev/shm", ec)) setenv("TMPDIR", "/dev/shm", 1);
-}
-
-// Reading the library takes most of a run; no run changes it.
-inline std::shared_ptr<platform::Library> assetLibrary() {
-    // Kept to the end of the process: its pictures use caches that end with the process.
-    static const auto* library = [] {
-        auto* l = new std::shared_ptr<platform::Library>(std::make_shared<platform::Library>());
-        (*l)->load(settings::kAssetsDir);
-        return l;
-    }();
-    return *library;
-}
+using fuzz_setup::assetLibrary;
+using fuzz_setup::storageInMemory;
 
 struct Part {
     std::string name, argument, body;

@@ -1,6 +1,6 @@
 #pragma once
-// What every fuzz run that starts a part of the game needs, read or set once for the process: the
-// asset library and storage that does not touch the disk. Shared by the fuzz targets and by the
+// What every fuzz run that starts a part of the game needs: the asset library and storage that does
+// not touch the disk, set up once for the process, and each run's own context, storage and stage. Shared by the fuzz targets and by the
 // replays of their corpora in the normal test programs.
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +8,10 @@
 
 #include "Settings.h"
 #include "platform/assets/Library.h"
+#include "platform/core/Context.h"
+#include "platform/display/Stage.h"
+#include "platform/net/AddressOpener.h"
+#include "platform/storage/TempStorage.h"
 
 namespace fuzz_setup {
 
@@ -28,5 +32,18 @@ inline std::shared_ptr<platform::Library> assetLibrary() {
     }();
     return *library;
 }
+
+// One run's own world: a context with the library and a stage of the game's size, storage of its
+// own, and addresses the code would open only recorded.
+struct Run {
+    Run() {
+        ctx.set<platform::Stage>(stage);
+        ctx.set(assetLibrary());
+        platform::AddressOpener::install(std::make_shared<platform::RecordingAddressOpener>());
+    }
+    platform::Context ctx;
+    platform::TempStorage storage;
+    std::shared_ptr<platform::Stage> stage = std::make_shared<platform::Stage>(1280, 768);
+};
 
 }  // namespace fuzz_setup

@@ -14,9 +14,7 @@
 #include "platform/core/Context.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Stage.h"
-#include "platform/net/AddressOpener.h"
 #include "platform/render/Renderer.h"
-#include "platform/storage/TempStorage.h"
 #include "privacy/PrivacyBottomBar.h"
 #include "privacy/PrivacyPolicy.h"
 
@@ -51,12 +49,9 @@ private:
 
 // Whether the bar showed.
 inline bool runNoticeBar(std::string_view answer) {
-    platform::Context ctx;
-    platform::TempStorage storage;
-    auto stage = std::make_shared<platform::Stage>(1280, 768);
-    ctx.set<platform::Stage>(stage);
-    ctx.set(assetLibrary());
-    platform::AddressOpener::install(std::make_shared<platform::RecordingAddressOpener>());
+    fuzz_setup::Run run;
+    auto& ctx = run.ctx;
+    auto& stage = run.stage;
     auto& facade = privacy::PrivacyPolicy::INS();
     facade.setTransport(std::make_shared<NoticeBarService>(std::string(answer)));
     auto main = std::make_shared<platform::MovieClip>();

@@ -13,10 +13,8 @@
 #include "PromoInput.h"
 #include "platform/core/Context.h"
 #include "platform/display/Stage.h"
-#include "platform/net/AddressOpener.h"
 #include "platform/net/NetworkMonitor.h"
 #include "platform/services/NativeExtension.h"
-#include "platform/storage/TempStorage.h"
 #include "promotion/InterstitialAds.h"
 #include "promotion/MoreGamesApp.h"
 #include "promotion/QuillFen.h"
@@ -41,13 +39,10 @@ struct AnswerOutcome {
 inline AnswerOutcome runAnswers(std::string_view input) {
     using promotion::QuillFen;
     AnswerOutcome out;
-    platform::Context ctx;
-    platform::TempStorage storage;
-    auto stage = std::make_shared<platform::Stage>(1280, 768);
-    ctx.set<platform::Stage>(stage);
-    ctx.set(assetLibrary());
+    fuzz_setup::Run run;
+    auto& ctx = run.ctx;
+    auto& stage = run.stage;
     platform::NativeExtensionService::install(std::make_shared<platform::FakeNativeExtension>());
-    platform::AddressOpener::install(std::make_shared<platform::RecordingAddressOpener>());
     platform::NetworkMonitor::current().setSource([] { return std::string("wired"); });
     promotion::Path::setBase(kDeadBase);
     auto host = std::make_shared<platform::Sprite>();

@@ -19,9 +19,7 @@
 #include "PromoInput.h"
 #include "platform/core/Context.h"
 #include "platform/display/Stage.h"
-#include "platform/net/AddressOpener.h"
 #include "platform/storage/Files.h"
-#include "platform/storage/TempStorage.h"
 #include "promotion/InterstitialAds.h"
 #include "promotion/MoreGamesApp.h"
 #include "promotion/PicLoader.h"
@@ -50,12 +48,9 @@ struct CacheOutcome {
 inline CacheOutcome runCaches(std::string_view input) {
     using platform::StorageDir;
     CacheOutcome out;
-    platform::Context ctx;
-    platform::TempStorage storage;
-    auto stage = std::make_shared<platform::Stage>(1280, 768);
-    ctx.set<platform::Stage>(stage);
-    ctx.set(assetLibrary());
-    platform::AddressOpener::install(std::make_shared<platform::RecordingAddressOpener>());
+    fuzz_setup::Run run;
+    auto& ctx = run.ctx;
+    auto& stage = run.stage;
 
     // The documents folder is writable here, so both modules keep their caches there.
     auto file = [](const std::string& relative) { return platform::storagePath(StorageDir::Documents, relative); };

@@ -4,6 +4,8 @@
 #include <StandIn.h>
 
 #include "ShellTestFixture.h"
+#include "game/LeaveUi.h"
+#include "game/Main.h"
 #include "platform/net/AddressOpener.h"
 #include "promotion/QuillFen.h"
 #include "promotion/utils/Path.h"
@@ -77,6 +79,45 @@ TEST_F(SurfacesFlow, SidePanelMoreGamesAndTheShowScreensHouseInterstitial) {
     ASSERT_TRUE(find("showPrevBtn"));
     backToRoom();
     EXPECT_EQ(main->currentFrame(), room);  // the room again: the game goes on
+}
+
+// Back and menu while a panel of the overlay stands over the more-games screen are the panel's: the
+// screen beneath stays open and is there again once the panel has gone; then back closes it.
+TEST_F(SurfacesFlow, KeysOverAPanelOnTheMoreGamesScreenAreThePanels) {
+    startGame();
+    toChooser();
+    chooseRoom(1);
+    play(5);  // past the first seconds of the run, when the background raises no panel
+    click("s.moreBtn");
+    play(1.5);
+    auto& view = promotion::QuillFen::state().moreGames->view();
+    ASSERT_TRUE(view.isOpen());
+    auto& ui = *main->leaveui;
+    auto& app = ctx.app();
+    app.deactivate();
+    app.activate();
+    frames(1);
+    ASSERT_TRUE(ui.resumeOn);
+    int dismissed = 0;
+    promotion::QuillFen::DISPACHER().addEventListener(promotion::QuillFen::MOREAPPS_DISMISSED,
+                                                      [&](platform::Event&) { ++dismissed; });
+    for (auto key : {platform::Key::Back, platform::Key::Menu}) {
+        app.keyDown(key);
+        frames(1);
+        EXPECT_TRUE(view.isOpen());
+        EXPECT_TRUE(ui.getChildByName("leave_ui")->visible());
+    }
+    auto leave = ui.child<platform::DisplayObjectContainer>("leave_ui");
+    press(*leave->getChildByName("leaveui_no"));
+    frames(1);
+    EXPECT_FALSE(ui.stage());
+    EXPECT_TRUE(view.isOpen());
+    EXPECT_EQ(dismissed, 0);
+    app.keyDown(platform::Key::Back);
+    EXPECT_FALSE(view.isOpen());
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_FALSE(ui.stage()) << "the key that closed the screen goes no further";
+    EXPECT_FALSE(app.quitRequested());
 }
 
 }  // namespace

@@ -79,6 +79,38 @@ OpaqueCore findOpaqueCore(cairo_surface_t* picture) {
     return core;
 }
 
+Rectangle findInk(cairo_surface_t* picture) {
+    int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+    Rectangle whole{0, 0, double(w), double(h)};
+    if (cairo_surface_get_type(picture) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(picture) != CAIRO_FORMAT_ARGB32)
+        return whole;
+    cairo_surface_flush(picture);
+    Pixels p{cairo_image_surface_get_data(picture), w, h, cairo_image_surface_get_stride(picture)};
+    if (!p.data || w <= 0 || h <= 0) return whole;
+    // A premultiplied pixel is fully transparent only when all of it is zero.
+    auto rowEmpty = [&](int y) {
+        std::uint32_t any = 0;
+        const std::uint32_t* r = p.row(y);
+        for (int x = 0; x < w; ++x) any |= r[x];
+        return any == 0;
+    };
+    int top = 0, bottom = h;
+    while (top < bottom && rowEmpty(top)) ++top;
+    while (bottom > top && rowEmpty(bottom - 1)) --bottom;
+    if (top == bottom) return {};
+    int left = w, right = 0;
+    for (int y = top; y < bottom; ++y) {
+        const std::uint32_t* r = p.row(y);
+        int l = 0, e = w;
+        while (l < left && r[l] == 0) ++l;
+        while (e > std::max(right, l) && r[e - 1] == 0) --e;
+        left = std::min(left, l);
+        right = std::max(right, e);
+    }
+    return {double(left), double(top), double(right - left), double(bottom - top)};
+}
+
 OpaqueCore placeCore(const OpaqueCore& core, double x, double y) {
     OpaqueCore placed{};
     for (std::size_t i = 0; i < core.size(); ++i)
@@ -145,7 +177,7 @@ bool copyInto(cairo_t* cr, cairo_surface_t* picture, int x, int y, const cairo_r
 }  // namespace
 
 void paintPicture(cairo_t* cr, cairo_surface_t* picture, double x, double y, const OpaqueCore& core,
-                  double alpha) {
+                  double alpha, const Rectangle* ink) {
     int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
     cairo_save(cr);
     cairo_identity_matrix(cr);
@@ -172,6 +204,10 @@ void paintPicture(cairo_t* cr, cairo_surface_t* picture, double x, double y, con
     }
     cairo_region_intersect(copied, rest);
     cairo_region_subtract(rest, copied);
+    if (ink) {
+        cairo_rectangle_int_t r{int(x + ink->x), int(y + ink->y), int(ink->width), int(ink->height)};
+        cairo_region_intersect_rectangle(rest, &r);
+    }
     cairo_reset_clip(cr);
     auto paintIn = [&](cairo_region_t* region, cairo_operator_t op) {
         int n = cairo_region_num_rectangles(region);

@@ -131,7 +131,11 @@ void LeaveUi::putOnTop() {
     // A panel takes the whole screen: an item the pointer holds stays where it is, not carried
     // under the panel and dropped wherever the next release lands.
     if (auto host = host_.lock()) host->letGoOfItem();
-    if (stage_) stage_->addChild(shared_from_this());
+    if (!stage_) return;
+    stage_->addChild(shared_from_this());
+    // Already on the stage, it may have been hidden with the game beneath a house interstitial
+    // that came up over an open panel: above everything, it shows again.
+    setVisible(true);
 }
 
 void LeaveUi::raiseResume() {

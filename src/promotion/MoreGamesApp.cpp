@@ -152,6 +152,8 @@ bool MoreGamesApp::hide() {
     return open;
 }
 
+bool MoreGamesApp::isFrontmost() const { return _view->isFrontmost(); }
+
 void MoreGamesApp::loadIconFromDisk(const std::string& key) {
     auto unavailable = [this, key] {
         auto it = _games.find(key);

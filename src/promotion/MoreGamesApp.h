@@ -40,6 +40,8 @@ public:
     void show(platform::DisplayObjectContainer& host);
     // Closes the screen; true when it was open ("moreAppsDismissed" is dispatched first).
     bool hide();
+    // The screen is open and nothing of the game stands above it.
+    bool isFrontmost() const;
     void rowClicked(const GameInfo& info) { _click(info); }
 
     const std::vector<std::string>& shownList() const { return _shown; }

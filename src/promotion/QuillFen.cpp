@@ -293,12 +293,11 @@ void listenToApplication() {
             auto* k = dynamic_cast<platform::KeyboardEvent*>(&e);
             if (!k) return;
             auto& s = facade().s;
-            if (k->key == platform::Key::Back) {
-                e.preventDefault();
-                if (s.moreGames && s.moreGames->hide()) e.stopImmediatePropagation();
-            } else if (k->key == platform::Key::Menu) {
-                if (s.moreGames && s.moreGames->hide()) e.stopImmediatePropagation();
-            }
+            if (k->key == platform::Key::Back) e.preventDefault();
+            if (k->key != platform::Key::Back && k->key != platform::Key::Menu) return;
+            // Under a panel of the game's overlay (the resume panel after a trip to the background) the
+            // key is the panel's: closing the screen out of sight would leave the player in the room.
+            if (s.moreGames && s.moreGames->isFrontmost() && s.moreGames->hide()) e.stopImmediatePropagation();
         },
         false, QuillFen::LISTENER_PRIORITY);
 }

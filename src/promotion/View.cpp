@@ -93,7 +93,7 @@ void View::makeRows() {
                 _btnSpeed = 0;
                 _pressed = _scrolling = false;
                 e.stopImmediatePropagation();
-                _app.rowClicked(chosen);
+                if (_storeTap.take()) _app.rowClicked(chosen);
                 return;
             }
         });
@@ -204,6 +204,18 @@ void View::close() {
     if (auto p = _skin->parent()) p->removeChild(_skin.get());
     _speed = 0;
     _pressed = false;
+}
+
+bool View::isFrontmost() const {
+    auto* parent = _skin->parent();
+    if (!parent) return false;
+    auto* stage = dynamic_cast<platform::Stage*>(parent);
+    const auto& children = parent->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (it->get() == _skin.get()) return true;
+        if ((*it)->visible() && !(stage && stage->isNativeLayer(it->get()))) return false;
+    }
+    return false;
 }
 
 double View::pointerY() const {

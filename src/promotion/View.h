@@ -5,6 +5,7 @@
 
 #include "platform/core/EventDispatcher.h"
 #include "platform/display/MovieClip.h"
+#include "promotion/utils/StoreTap.h"
 
 namespace platform {
 class Application;
@@ -52,6 +53,9 @@ public:
     void open();
     void close();
     bool isOpen() const { return _skin->parent() != nullptr; }
+    // Open with nothing of the game shown above it (the stage's native layer aside): a panel of the
+    // game's overlay over the screen takes the keys instead.
+    bool isFrontmost() const;
 
     const platform::MovieClipPtr& skin() const { return _skin; }
     const std::vector<Row>& rows() const { return _rows; }
@@ -92,6 +96,7 @@ private:
     bool _pressed = false, _scrolling = false, _prevPressed = false;
     bool _everOpened = false;
     platform::DisplayObject* _pressedRow = nullptr;
+    StoreTap _storeTap;
     int _loadingFrame = 1;
     std::weak_ptr<platform::DisplayObjectContainer> _stage;
     platform::ListenerId _stageDown = 0, _stageUp = 0, _deactivate = 0;

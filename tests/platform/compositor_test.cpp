@@ -167,6 +167,56 @@ TEST(StageCompositor, OpaqueFinishedPicturesMatchWholeRedrawsAsTheyMoveAndChange
     }
 }
 
+// Opaque pictures are copied straight into the target where they show: the background between many
+// cards (seen through many rectangles), reaching beyond the target's edges, and cards inside a
+// half-transparent holder, whose group is a picture of its own placed elsewhere. Art on whole pixels
+// draws the same as vectors, so every frame must equal a vector redraw exactly, in either kind of
+// target.
+TEST(StageCompositor, CopiedOpaquePicturesEqualVectorDrawingExactly) {
+    for (bool transparent : {false, true}) {
+        Context ctx;
+        VectorShape::setRasterCache(true);
+        auto root = std::make_shared<Sprite>();
+        auto sky = std::make_shared<VectorShape>(SvgDocument::fromData(
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="340" height="220"><rect width="340" height="220"
+               fill="#BFE6F7"/><rect x="30" y="100" width="200" height="60" fill="#7CC576"/></svg>)", "fields"));
+        sky->setPosition(-10, -10);
+        root->addChild(sky);
+        auto holder = std::make_shared<Sprite>();
+        holder->setAlpha(0.5);
+        std::vector<std::shared_ptr<Sprite>> cards;
+        for (int i = 0; i < 12; ++i) {
+            auto c = std::make_shared<Sprite>();
+            c->graphics().beginFill(0xF0E0D0 - 0x131107 * i);
+            c->graphics().drawRect(0, 0, 40 + 3 * i, 14 + i);
+            c->graphics().beginFill(0x223344 + 0x070B0D * i);
+            c->graphics().drawRect(4, 4, 12, 6);
+            c->cacheAsBitmap = true;
+            c->setPosition(10 + 25 * i, 8 + 15 * i);
+            (i % 4 == 3 ? *holder : *root).addChild(c);
+            cards.push_back(c);
+        }
+        root->addChild(holder);
+        BitmapData shown(320, 200, transparent);
+        StageCompositor compositor;
+        std::mt19937 rng(5);
+        for (int step = 0; step < 80; ++step) {
+            for (int k = 0; k < 3; ++k) {
+                auto& c = cards[rng() % cards.size()];
+                c->setPosition(int(rng() % 360) - 30, int(rng() % 240) - 30);
+            }
+            if (step % 10 == 9) holder->setAlpha(holder->alpha() < 1 ? 1 : 0.5);
+            compositor.render(shown, *root, Matrix{}, 0xFFFFFF);
+            VectorShape::setRasterCache(false);
+            BitmapData whole(320, 200, transparent);
+            Renderer::renderTo(whole, *root, {});
+            VectorShape::setRasterCache(true);
+            ASSERT_EQ(pixelsApart(shown, whole, 0), 0) << "after step " << step << (transparent ? ", transparent" : "");
+        }
+        VectorShape::setRasterCache(false);
+    }
+}
+
 TEST(StageCompositor, NothingBeneathOpaquePiecesIsDrawnAndASteadyHeaderIsNotRedrawn) {
     OpaqueScene s;
     BitmapData shown(320, 200, false);

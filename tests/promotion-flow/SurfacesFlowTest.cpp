@@ -4,6 +4,8 @@
 #include <StandIn.h>
 
 #include "ShellTestFixture.h"
+#include "game/LeaveUi.h"
+#include "game/Main.h"
 #include "platform/net/AddressOpener.h"
 #include "promotion/QuillFen.h"
 #include "promotion/utils/Path.h"
@@ -77,6 +79,96 @@ TEST_F(SurfacesFlow, SidePanelMoreGamesAndTheShowScreensHouseInterstitial) {
     ASSERT_TRUE(find("showPrevBtn"));
     backToRoom();
     EXPECT_EQ(main->currentFrame(), room);  // the room again: the game goes on
+}
+
+// Back and menu while a panel of the overlay stands over the more-games screen are the panel's: the
+// screen beneath stays open and is there again once the panel has gone; then back closes it.
+TEST_F(SurfacesFlow, KeysOverAPanelOnTheMoreGamesScreenAreThePanels) {
+    startGame();
+    toChooser();
+    chooseRoom(1);
+    play(5);  // past the first seconds of the run, when the background raises no panel
+    click("s.moreBtn");
+    play(1.5);
+    auto& view = promotion::QuillFen::state().moreGames->view();
+    ASSERT_TRUE(view.isOpen());
+    auto& ui = *main->leaveui;
+    auto& app = ctx.app();
+    app.deactivate();
+    app.activate();
+    frames(1);
+    ASSERT_TRUE(ui.resumeOn);
+    int dismissed = 0;
+    promotion::QuillFen::DISPACHER().addEventListener(promotion::QuillFen::MOREAPPS_DISMISSED,
+                                                      [&](platform::Event&) { ++dismissed; });
+    for (auto key : {platform::Key::Back, platform::Key::Menu}) {
+        app.keyDown(key);
+        frames(1);
+        EXPECT_TRUE(view.isOpen());
+        EXPECT_TRUE(ui.getChildByName("leave_ui")->visible());
+    }
+    auto leave = ui.child<platform::DisplayObjectContainer>("leave_ui");
+    press(*leave->getChildByName("leaveui_no"));
+    frames(1);
+    EXPECT_FALSE(ui.stage());
+    EXPECT_TRUE(view.isOpen());
+    EXPECT_EQ(dismissed, 0);
+    app.keyDown(platform::Key::Back);
+    EXPECT_FALSE(view.isOpen());
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_FALSE(ui.stage()) << "the key that closed the screen goes no further";
+    EXPECT_FALSE(app.quitRequested());
+}
+
+// A house interstitial that comes up over an open leave panel hides the panel with the game; back
+// or a trip to the background then shows its panel above the interstitial, not hidden behind it.
+TEST_F(SurfacesFlow, APanelAskedForOverTheHouseInterstitialShowsAboveIt) {
+    startGame();
+    toChooser();
+    chooseRoom(1);
+    play(5);
+    auto& s = promotion::QuillFen::state();
+    auto& ui = *main->leaveui;
+    auto& app = ctx.app();
+    for (bool background : {false, true}) {
+        SCOPED_TRACE(background ? "background" : "back key");
+        click("s.showBtn");
+        frames(3);
+        app.keyDown(platform::Key::Back);  // during the room's slide-out
+        ASSERT_TRUE(ui.visible());
+        for (int i = 0; i < 150 && !(s.interstitial && s.interstitial->onScreen()); ++i) play(0.1);
+        ASSERT_TRUE(s.interstitial->onScreen());
+        EXPECT_FALSE(ui.visible()) << "hidden with the game, in the snapshot";
+        if (background) {
+            app.deactivate();  // the one the interstitial expected
+            app.activate();
+            app.deactivate();
+            app.activate();
+            ASSERT_TRUE(ui.resumeOn);
+        } else {
+            app.keyDown(platform::Key::Back);
+        }
+        frames(1);
+        EXPECT_TRUE(ui.visible());
+        EXPECT_GT(stage->getChildIndex(&ui), stage->getChildIndex(s.interstitial->closeHolder()->parent()));
+        press(*s.interstitial->closeHolder());
+        play(2);
+        EXPECT_FALSE(s.interstitial->onScreen());
+        EXPECT_TRUE(ui.visible());
+        if (background) {
+            press(*ui.getChildByName("resume_ui"));
+        } else {
+            press(*ui.child<platform::DisplayObjectContainer>("leave_ui")->getChildByName("leaveui_no"));
+        }
+        frames(1);
+        EXPECT_FALSE(ui.stage());
+        backToRoom();
+        for (int visit = 2; visit <= 3; ++visit) {  // the next house interstitial comes on the 4th visit
+            toShowScreen();
+            play(2);
+            backToRoom();
+        }
+    }
 }
 
 }  // namespace

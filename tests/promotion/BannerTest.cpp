@@ -3,6 +3,7 @@
 #include "SurfaceRun.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/TextField.h"
+#include "platform/net/AddressOpener.h"
 #include "promotion/construct/Banner.h"
 #include "promotion/construct/Frame1.h"
 #include "promotion/construct/Quillfen.h"
@@ -35,6 +36,7 @@ struct BannerRun : SurfaceRun {
             promotion::BannerIconInfo info;
             info.game_id = std::to_string(10 + i);
             info.campaign_id = 200 + i;
+            info.market_url = "https://store.example/" + std::to_string(i);
             auto icon = Frame1::create(info, 140);
             icon->thumb()->addChild(std::make_shared<platform::Bitmap>(std::make_shared<platform::BitmapData>(192, 192)));
             s.icons.push_back(icon);
@@ -180,6 +182,35 @@ TEST_F(BannerTest, CarouselTurnsEveryFiveSecondsAndReportsEachGameOncePerBuild) 
     r->ctx.runFrames(151);
     settle();
     EXPECT_EQ(impressions(), 7u);
+}
+
+// The second tap of a double tap on the carousel's icon neither opens the store again nor reports
+// a second click; a tap after the double-tap window does both.
+TEST_F(BannerTest, ADoubleTapOnTheIconOpensTheStoreOnce) {
+    auto r = banner();
+    auto opener = std::make_shared<platform::RecordingAddressOpener>();
+    platform::AddressOpener::install(opener);
+    r->games(2);
+    r->params("horizontal", 780, 300, 20, 20, 742, 264, 0);
+    promotion::constructV2();
+    int clicks = 0;
+    QuillFen::DISPACHER().addEventListener(QuillFen::BANNER_CLICKED, [&](platform::Event&) { ++clicks; });
+    auto tap = [&] {
+        auto b = QuillFen::state().icons[0]->getBounds(r->stage.get());
+        r->stage->pointerDown(b.x + b.width / 2, b.y + b.height / 2);
+        r->ctx.runFrames(1);
+        r->stage->pointerUp(b.x + b.width / 2, b.y + b.height / 2);
+    };
+    tap();
+    r->ctx.runFrames(3);
+    tap();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(opener->opened.size(), 1u);
+    r->ctx.runFrames(30);
+    tap();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(opener->opened.size(), 2u);
+    settle();
 }
 
 TEST_F(BannerTest, AnArrivingIconRefreshesWithoutTheEffectOrASecondImpression) {

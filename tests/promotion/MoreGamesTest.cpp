@@ -158,6 +158,31 @@ TEST_F(MoreGamesTest, DragFlingAndClicks) {
     EXPECT_EQ(v.containerY(), at);
 }
 
+// On a device the first tap of a double tap has already left for the store: the second opens
+// nothing and reports nothing. A tap after the double-tap window opens the store again.
+TEST_F(MoreGamesTest, ADoubleTapOnARowOpensItsGameOnce) {
+    ScreenRun r(storage);
+    auto m = r.module();
+    m->newGamesListFromServer(list(20));
+    m->show(*r.host);
+    r.ctx.runFrames(1);
+    auto tap = [&](int row) {
+        auto c = rowCentre(m->view().rows()[row]);
+        r.stage->pointerDown(c.x, c.y);
+        r.ctx.runFrames(1);
+        r.stage->pointerUp(c.x, c.y);
+    };
+    tap(3);
+    r.ctx.runFrames(3);
+    tap(3);
+    r.ctx.runFrames(3);
+    tap(4);
+    EXPECT_EQ(r.clicked, std::vector<std::string>({"104_4"}));
+    r.ctx.runFrames(30);
+    tap(4);
+    EXPECT_EQ(r.clicked, std::vector<std::string>({"104_4", "105_5"}));
+}
+
 TEST_F(MoreGamesTest, UpAndDownButtonsScrollAndStop) {
     ScreenRun r(storage);
     auto m = r.module();

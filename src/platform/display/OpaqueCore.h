@@ -20,13 +20,18 @@ using OpaqueCore = std::array<Rectangle, 2>;
 // the pixels found.
 OpaqueCore findOpaqueCore(cairo_surface_t* picture);
 
+// The smallest rectangle of a premultiplied ARGB32 picture outside which every pixel is fully
+// transparent (a kept subtree picture carries the reach of its filters and antialiasing around it):
+// nothing needs blending there.
+Rectangle findInk(cairo_surface_t* picture);
+
 // The core moved to device pixels: the picture's first pixel at x, y.
 OpaqueCore placeCore(const OpaqueCore& core, double x, double y);
 
 // Paints `picture` with its first pixel at device (x, y) under the current clip at `alpha`. At full
-// opacity under a clip of whole-pixel rectangles its core is copied rather than blended: the same
-// pixels for less work.
+// opacity under a clip of whole-pixel rectangles its core is copied rather than blended and nothing
+// outside `ink` (in its own pixels, when known) is blended: the same pixels for less work.
 void paintPicture(cairo_t* cr, cairo_surface_t* picture, double x, double y, const OpaqueCore& core,
-                  double alpha);
+                  double alpha, const Rectangle* ink = nullptr);
 
 }  // namespace platform

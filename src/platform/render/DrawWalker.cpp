@@ -196,6 +196,7 @@ void Walker::drawObject(const DisplayObject& o, const Matrix& m, ColorTransform 
     cairo_surface_t* s = nullptr;
     int x0 = 0, y0 = 0;
     const OpaqueCore* core = nullptr;
+    const Rectangle* ink = nullptr;
     if (key) {
         const Rectangle& a = cache->area_;
         Rectangle limit{a.x - reach, a.y - reach, a.width + 2 * reach, a.height + 2 * reach};
@@ -219,9 +220,11 @@ void Walker::drawObject(const DisplayObject& o, const Matrix& m, ColorTransform 
             e.dx = x0 - ix;
             e.dy = y0 - iy;
             e.core = findOpaqueCore(s);
+            e.ink = findInk(s);
             ++cache->made_;
         }
         core = &e.core;
+        ink = &e.ink;
     } else {
         // Offscreen group in device pixels, limited to what the target can show; filters spread
         // pixels, so their reach beyond the visible area is kept for the edges to stay right.
@@ -239,7 +242,7 @@ void Walker::drawObject(const DisplayObject& o, const Matrix& m, ColorTransform 
         if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return endVisible(o);
         s = offscreen(o, m, ct, colour, filterList, x0, y0, w, h);
     }
-    paintPicture(cr, s, x0, y0, core ? *core : OpaqueCore{}, std::clamp(ct.alphaMultiplier, 0.0, 1.0));
+    paintPicture(cr, s, x0, y0, core ? *core : OpaqueCore{}, std::clamp(ct.alphaMultiplier, 0.0, 1.0), ink);
     endVisible(o);
     if (!core) cairo_surface_destroy(s);
 }

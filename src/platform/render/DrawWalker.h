@@ -68,6 +68,7 @@ private:
         cairo_surface_t* surface = nullptr;
         int dx = 0, dy = 0;  // picture origin relative to the whole-pixel part of the placement
         OpaqueCore core;     // in the picture's pixels
+        Rectangle ink;       // likewise: nothing is painted outside it
     };
     // Made whole while that stays within a few targets' worth of pixels, so that a move finds it
     // again; a larger one is made over what the target can show. A picture cut at the target's edge

@@ -15,7 +15,9 @@ std::shared_ptr<Frame1> Frame1::create(BannerIconInfo info, int size) {
     icon->addChild(icon->_thumb);
     Frame1* self = icon.get();
     icon->_thumb->addEventListener(platform::MouseEvent::MOUSE_UP,
-                                   [self](platform::Event&) { QuillFen::bannerIconClick(self->_info); });
+                                   [self](platform::Event&) {
+                                       if (self->_storeTap.take()) QuillFen::bannerIconClick(self->_info);
+                                   });
     return icon;
 }
 

@@ -4,12 +4,13 @@
 
 #include "platform/display/DisplayObjectContainer.h"
 #include "promotion/QuillFen.h"
+#include "promotion/utils/StoreTap.h"
 
 namespace promotion {
 
 // A banner icon: an inner thumb clip into which the game's icon is loaded, and the copies of its
 // game's ids, store address, device identifier and master id taken when it was made. A release on
-// it reports the click and opens the store.
+// it reports the click and opens the store; the second tap of a double tap does neither.
 class Frame1 : public platform::Sprite {
 public:
     static std::shared_ptr<Frame1> create(BannerIconInfo info, int size);
@@ -29,6 +30,7 @@ private:
     BannerIconInfo _info;
     int _size;
     std::shared_ptr<platform::Sprite> _thumb;
+    StoreTap _storeTap;
 };
 
 }  // namespace promotion

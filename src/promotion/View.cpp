@@ -82,7 +82,9 @@ void View::makeRows() {
         if (auto txt = textOf(*clip, "featured")) loc.locText(txt, LocQUILLFEN::IDS_TR_NEW, 1, true, LocQUILLFEN::CASE_UP);
         if (auto circle = part<MovieClip>(*clip, "loadingCircle")) circle->stop();
         platform::DisplayObject* raw = clip.get();
-        clip->addEventListener(platform::MouseEvent::MOUSE_DOWN, [this, raw](platform::Event&) { _pressedRow = raw; });
+        clip->addEventListener(platform::MouseEvent::MOUSE_DOWN, [this, raw](platform::Event&) {
+            _pressedRow = platform::getTimer() - _uncoveredMs >= kRowSettleMs ? raw : nullptr;
+        });
         clip->addEventListener(platform::MouseEvent::MOUSE_UP, [this, raw](platform::Event& e) {
             if (_pressedRow != raw || _scrolling) return;
             for (auto& row : _rows) {
@@ -92,6 +94,7 @@ void View::makeRows() {
                 GameInfo chosen = *info;  // the handler may change the list
                 _btnSpeed = 0;
                 _pressed = _scrolling = false;
+                _pressedRow = nullptr;
                 e.stopImmediatePropagation();
                 if (_storeTap.take()) _app.rowClicked(chosen);
                 return;
@@ -171,6 +174,7 @@ void View::listenOn(platform::Stage& stage) {
 void View::released() {
     _btnSpeed = 0;
     _pressed = _scrolling = false;
+    _pressedRow = nullptr;  // a later release on that row, after a press elsewhere, is no tap of it
 }
 
 void View::stopListening() {
@@ -194,6 +198,7 @@ void View::open() {
     stage->addChild(_skin);
     _speed = 0;
     _pressed = false;
+    _uncoveredMs = platform::getTimer();
     snapToPixels();
 }
 
@@ -227,6 +232,7 @@ double View::pointerY() const {
 
 void View::update() {
     if (!isOpen()) return;
+    if (!isFrontmost()) _uncoveredMs = platform::getTimer();
     int n = count();
     if (_btnSpeed != 0) _speed = _btnSpeed;
     if (_btnUp) _btnUp->setVisible(n > VISIBLE_BUTTONS_ON_SCREEN && _container->y() < 3 * BTN_H);

@@ -35,6 +35,10 @@ public:
     // Titles longer than this are cut before fitting: a row shows two lines at most, and fitting a
     // text of thousands of characters would hold a frame for seconds.
     static constexpr std::size_t kMaxTitleBytes = 240;
+    // A row pressed this soon after the screen opened, or came out from under a panel, is the second
+    // tap of the tap that did it (a double tap on a more-games button, or on the resume panel): the
+    // player has not seen the list yet.
+    static constexpr double kRowSettleMs = 500;
 
     struct Row {
         platform::MovieClipPtr clip;
@@ -95,7 +99,8 @@ private:
     double _speed = 0, _maxDragSpeed = 0, _btnSpeed = 0;
     bool _pressed = false, _scrolling = false, _prevPressed = false;
     bool _everOpened = false;
-    platform::DisplayObject* _pressedRow = nullptr;
+    platform::DisplayObject* _pressedRow = nullptr;  // the row of the press still held, if any
+    double _uncoveredMs = 0;                          // when the list last came into view
     StoreTap _storeTap;
     int _loadingFrame = 1;
     std::weak_ptr<platform::DisplayObjectContainer> _stage;

@@ -213,6 +213,38 @@ TEST_F(BannerTest, ADoubleTapOnTheIconOpensTheStoreOnce) {
     settle();
 }
 
+// Only a release on the icon that was pressed opens its store: not a press held on one game while
+// the carousel turns to the next, nor a drag from the banner's background that ends on the icon.
+TEST_F(BannerTest, OnlyAReleaseOnThePressedIconOpensItsStore) {
+    auto r = banner();
+    auto opener = std::make_shared<platform::RecordingAddressOpener>();
+    platform::AddressOpener::install(opener);
+    r->games(2);
+    r->params("horizontal", 780, 300, 20, 20, 742, 264, 0);
+    promotion::constructV2();
+    auto icon = [&] {
+        auto b = BannerDisplay::current().carousel->child<platform::DisplayObjectContainer>("icoCont")->getBounds(r->stage.get());
+        return platform::Point{b.x + b.width / 2, b.y + b.height / 2};
+    };
+    auto at = icon();
+    r->stage->pointerDown(at.x, at.y);
+    r->seconds(5.1);
+    ASSERT_EQ(r->title(), "GAME 1");
+    r->stage->pointerUp(at.x, at.y);
+    auto b = BannerDisplay::current().carousel->getBounds(r->stage.get());
+    r->stage->pointerDown(b.x + 4, b.y + b.height / 2);
+    r->ctx.runFrames(1);
+    r->stage->pointerMove(at.x, at.y);
+    r->ctx.runFrames(1);
+    r->stage->pointerUp(at.x, at.y);
+    EXPECT_TRUE(opener->opened.empty());
+    r->stage->pointerDown(at.x, at.y);
+    r->ctx.runFrames(1);
+    r->stage->pointerUp(at.x, at.y);
+    EXPECT_EQ(opener->opened, std::vector<std::string>({"https://store.example/1"}));
+    settle();
+}
+
 TEST_F(BannerTest, AnArrivingIconRefreshesWithoutTheEffectOrASecondImpression) {
     auto r = banner();
     r->games(2);

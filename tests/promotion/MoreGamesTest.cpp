@@ -165,7 +165,7 @@ TEST_F(MoreGamesTest, ADoubleTapOnARowOpensItsGameOnce) {
     auto m = r.module();
     m->newGamesListFromServer(list(20));
     m->show(*r.host);
-    r.ctx.runFrames(1);
+    r.ctx.runFrames(16);  // past the moment the list came into view
     auto tap = [&](int row) {
         auto c = rowCentre(m->view().rows()[row]);
         r.stage->pointerDown(c.x, c.y);
@@ -181,6 +181,50 @@ TEST_F(MoreGamesTest, ADoubleTapOnARowOpensItsGameOnce) {
     r.ctx.runFrames(30);
     tap(4);
     EXPECT_EQ(r.clicked, std::vector<std::string>({"104_4", "105_5"}));
+}
+
+// A row opens its game only for a tap that began on it once the list was in view: not the second
+// tap of the one that opened the screen or took a panel off it (the player has not seen the list),
+// nor a release after a press on the scroll button when the row's own press ended elsewhere.
+TEST_F(MoreGamesTest, ARowTakesOnlyATapThatBeganOnItOnceTheListWasInView) {
+    ScreenRun r(storage);
+    auto m = r.module();
+    m->newGamesListFromServer(list(20));
+    View& v = m->view();
+    auto tap = [&](const platform::Point& at) {
+        r.stage->pointerDown(at.x, at.y);
+        r.ctx.runFrames(1);
+        r.stage->pointerUp(at.x, at.y);
+    };
+    m->show(*r.host);
+    r.ctx.runFrames(2);
+    auto row = rowCentre(v.rows()[3]);
+    tap(row);
+    EXPECT_TRUE(r.clicked.empty()) << "just opened";
+    r.clicked.clear();
+
+    auto panel = std::make_shared<platform::Sprite>();
+    r.stage->addChild(panel);
+    r.ctx.runFrames(30);
+    r.stage->removeChild(panel.get());
+    r.ctx.runFrames(2);
+    tap(row);
+    EXPECT_TRUE(r.clicked.empty()) << "just uncovered";
+    r.clicked.clear();
+
+    r.ctx.runFrames(35);
+    r.stage->pointerDown(row.x, row.y);
+    r.stage->pointerUp(row.x, 20);  // ends on the header
+    auto b = v.skin()->getChildByName("btnDown")->getBounds(r.stage.get());
+    r.stage->pointerDown(b.x + b.width / 2, b.y + b.height / 2);
+    r.stage->pointerMove(row.x, row.y);
+    r.stage->pointerUp(row.x, row.y);
+    EXPECT_TRUE(r.clicked.empty()) << "pressed on the scroll button";
+    r.clicked.clear();
+
+    r.ctx.runFrames(30);
+    tap(rowCentre(v.rows()[3]));
+    EXPECT_EQ(r.clicked, std::vector<std::string>({"104_4"}));
 }
 
 TEST_F(MoreGamesTest, UpAndDownButtonsScrollAndStop) {

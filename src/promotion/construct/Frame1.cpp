@@ -14,7 +14,9 @@ std::shared_ptr<Frame1> Frame1::create(BannerIconInfo info, int size) {
     icon->_thumb->buttonMode = true;
     icon->addChild(icon->_thumb);
     Frame1* self = icon.get();
-    icon->_thumb->addEventListener(platform::MouseEvent::MOUSE_UP,
+    // A click, not any release: the press must have been on this icon too. A press held while the
+    // carousel turns, or a drag from elsewhere that ends on the icon, opens no store page.
+    icon->_thumb->addEventListener(platform::MouseEvent::CLICK,
                                    [self](platform::Event&) {
                                        if (self->_storeTap.take()) QuillFen::bannerIconClick(self->_info);
                                    });

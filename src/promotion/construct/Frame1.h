@@ -10,7 +10,8 @@ namespace promotion {
 
 // A banner icon: an inner thumb clip into which the game's icon is loaded, and the copies of its
 // game's ids, store address, device identifier and master id taken when it was made. A release on
-// it reports the click and opens the store; the second tap of a double tap does neither.
+// it that follows a press on it reports the click and opens the store; the second tap of a double
+// tap does neither.
 class Frame1 : public platform::Sprite {
 public:
     static std::shared_ptr<Frame1> create(BannerIconInfo info, int size);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Context.h"
 #include "platform/display/Shape.h"
@@ -128,6 +129,50 @@ TEST(RasterCache, OneBudgetForAllDocumentsAndDroppedArtDrawsTheSame) {
     const std::size_t held = VectorShape::rasterBytes();
     docs.clear();
     EXPECT_LT(VectorShape::rasterBytes(), held);  // a document takes its rasters with it
+    VectorShape::setRasterBudget(saved);
+}
+
+// A running scale asks for a new raster every frame: those are drawn as vectors and not kept, and
+// a scale asked for again gets its raster. A turned raster dropped for room is made again at the
+// next draw, so that the art drawn again (in part, say) matches what it drew before.
+TEST(RasterCache, ArtAtAChangingScaleIsNotKeptAndADroppedTurnedRasterIsMadeAgainAtOnce) {
+    const std::size_t saved = VectorShape::rasterBudget();
+    VectorShape::setRasterCache(true);
+    VectorShape::setRasterBudget(0);  // empty
+    VectorShape::setRasterBudget(saved);
+    auto doc = SvgDocument::fromData(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40' viewBox='0 0 40 40'>"
+        "<rect x='4' y='6' width='30' height='22' fill='#cc6633'/><circle cx='26' cy='26' r='11' fill='#3366cc'/></svg>",
+        "tiles");
+    auto draw = [&](const Matrix& m) {
+        VectorShape shape(doc);
+        BitmapData bd(100, 100, true, 0);
+        bd.draw(shape, &m);
+        std::vector<std::uint32_t> px;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) px.push_back(bd.getPixel32(x, y));
+        return px;
+    };
+    for (int i = 0; i < 20; ++i) {
+        Matrix m{0.51 + 0.05 * i, 0, 0, 0.51 + 0.05 * i, 3.3, 2.6};
+        const auto shown = draw(m);
+        VectorShape::setRasterCache(false);
+        EXPECT_EQ(shown, draw(m)) << "step " << i;
+        VectorShape::setRasterCache(true);
+    }
+    EXPECT_EQ(VectorShape::rasterBytes(), 0u);
+    draw(Matrix{0.77, 0, 0, 0.77, 0, 0});
+    draw(Matrix{0.77, 0, 0, 0.77, 0, 0});
+    EXPECT_GT(VectorShape::rasterBytes(), 0u);
+
+    const double c = 1.2 * std::cos(0.5), sn = 1.2 * std::sin(0.5);
+    const Matrix turned{c, sn, -sn, c, 40.3, 28.6};
+    draw(turned);
+    const auto fromRaster = draw(turned);
+    VectorShape::setRasterBudget(0);
+    VectorShape::setRasterBudget(saved);
+    EXPECT_EQ(draw(turned), fromRaster);
+    EXPECT_GT(VectorShape::rasterBytes(), 0u);
     VectorShape::setRasterBudget(saved);
 }
 

@@ -166,6 +166,7 @@ SvgDocument::RasterUse& SvgDocument::rasterUse() {
 
 void SvgDocument::drop(std::map<std::string, Raster>::iterator it) const {
     g_rasterBytes -= it->second.bytes;
+    if (it->second.surface) asked_[it->first] = 1;
     if (it->second.surface) cairo_surface_destroy(it->second.surface);
     rasterUse().erase(it->second.use);
     rasters_.erase(it);
@@ -249,15 +250,22 @@ std::shared_ptr<const CoverageMask> SvgDocument::mask(const std::string& id, dou
     return mask;
 }
 
-const SvgDocument::Raster* SvgDocument::scaled(const std::string& id, double qx, double qy) const {
-    bool plain;
-    std::string key = exactKey(id, Matrix::scaling(qx, qy), plain);
-    const Raster* r = cached(key);
-    return r ? r : make(key, id, Matrix::scaling(qx, qy));
+bool SvgDocument::askedBefore(const std::string& key) const {
+    if (++asked_[key] < 2) {
+        if (asked_.size() > 512) asked_.clear();
+        return false;
+    }
+    asked_.erase(key);
+    return true;
 }
 
-cairo_surface_t* SvgDocument::raster(const std::string& id, double scaleX, double scaleY, Rectangle& covers) const {
-    const Raster* r = scaled(id, quantize(scaleX), quantize(scaleY));
+cairo_surface_t* SvgDocument::raster(const std::string& id, double scaleX, double scaleY, Rectangle& covers,
+                                     bool onSecondAsk) const {
+    Matrix scale = Matrix::scaling(quantize(scaleX), quantize(scaleY));
+    bool plain;
+    std::string key = exactKey(id, scale, plain);
+    const Raster* r = cached(key);
+    if (!r && (!onSecondAsk || askedBefore(key))) r = make(key, id, scale);
     if (!r) return nullptr;
     covers = r->covers;
     return r->surface;
@@ -302,11 +310,7 @@ cairo_surface_t* SvgDocument::exactRaster(const std::string& id, const Matrix& l
     const Raster* r = cached(key);
     if (!r && plain) r = make(key, id, Matrix::scaling(linear.a, linear.d));
     if (!r) {
-        if (++exactAsked_[key] < 2) {
-            if (exactAsked_.size() > 512) exactAsked_.clear();
-            return nullptr;
-        }
-        exactAsked_.erase(key);
+        if (!askedBefore(key)) return nullptr;
         r = make(key, id, {linear.a, linear.b, linear.c, linear.d, 0, 0});
     }
     if (!r) return nullptr;
@@ -401,7 +405,9 @@ void VectorShape::drawContent(cairo_t* cr) const {
         cairo_get_matrix(cr, &m);
         double sx = std::hypot(m.xx, m.yx), sy = std::hypot(m.xy, m.yy);
         Rectangle covers;
-        if (cairo_surface_t* s = doc_->raster(id_, sx, sy, covers)) {
+        // Art whose scale changes from frame to frame is drawn as vectors: a raster at each step
+        // of a running scale would be drawn once and only push out art that is drawn again.
+        if (cairo_surface_t* s = doc_->raster(id_, sx, sy, covers, g_exactPlacement == 0)) {
             int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
             cairo_save(cr);
             cairo_translate(cr, covers.x, covers.y);

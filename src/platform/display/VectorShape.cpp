@@ -7,7 +7,6 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 #include <thread>
 
@@ -296,14 +295,36 @@ cairo_surface_t* SvgDocument::raster(const std::string& id, double scaleX, doubl
     return r->surface;
 }
 
+namespace {
+// Appends v as "%.*f" writes it; asked for every shape in every frame, where printf's formatting
+// of doubles was a percent of a scrolling list's frame.
+void appendFixed(std::string& to, double v, int precision) {
+    char text[400];
+    auto [end, error] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, precision);
+    if (error == std::errc{}) to.append(text, end);
+}
+}  // namespace
+
 std::string SvgDocument::exactKey(const std::string& id, const Matrix& linear, bool& plain) {
     // A plain scale that raster() would make anyway is that very picture: one copy is kept.
     plain = linear.b == 0 && linear.c == 0 && linear.a > 0 && linear.d > 0 && quantize(linear.a) == linear.a &&
             quantize(linear.d) == linear.d;
-    if (plain) return id + "@" + std::to_string(linear.a) + "x" + std::to_string(linear.d);
-    char scale[96];
-    std::snprintf(scale, sizeof scale, "=%.5f,%.5f,%.5f,%.5f", linear.a, linear.b, linear.c, linear.d);
-    return id + scale;
+    std::string key = id;
+    key.reserve(id.size() + 64);
+    if (plain) {
+        key += '@';
+        appendFixed(key, linear.a, 6);
+        key += 'x';
+        appendFixed(key, linear.d, 6);
+        return key;
+    }
+    const char* separator = "=";
+    for (double v : {linear.a, linear.b, linear.c, linear.d}) {
+        key += separator;
+        appendFixed(key, v, 5);
+        separator = ",";
+    }
+    return key;
 }
 
 cairo_surface_t* SvgDocument::exactRaster(const std::string& id, const Matrix& linear, Point& offset,

@@ -220,3 +220,23 @@ TEST(BitmapDataSnapshot, StageAsShown) {
     expectNear(shot->getPixel32(50, 20), 0xFF80FF80, 1, "half green over white");
     EXPECT_EQ(shot->getPixel32(10, 10), 0xFFFFFFFFu);
 }
+
+// A picture over pixels kept elsewhere (a window's) draws into them row by row at their stride and
+// never past a row's width; a stride cairo cannot draw at is refused.
+TEST(BitmapDataOverPixels, DrawsIntoThePixelsGivenAtTheirStride) {
+    std::vector<std::uint32_t> pixels(4 * 3, 0x12345678u);  // 3 rows of 3 pixels and one word of padding
+    {
+        BitmapData over(pixels.data(), 3, 3, 4 * 4);
+        EXPECT_FALSE(over.transparent());
+        over.fillRect({1, 1, 5, 5}, 0xFF336699);
+        over.draw(*rect(0, 0, 1, 3, 0xCC0000));
+        EXPECT_EQ(over.getPixel32(2, 2), 0xFF336699u);
+    }
+    // Colours are compared without the unused top byte; the padding word keeps all of its bytes.
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+            std::uint32_t want = x == 3 ? 0x12345678u : x == 0 ? 0xCC0000u : y == 0 ? 0x345678u : 0x336699u;
+            EXPECT_EQ(pixels[y * 4 + x] & (x < 3 ? 0xFFFFFFu : 0xFFFFFFFFu), want) << x << "," << y;
+        }
+    EXPECT_THROW(BitmapData(pixels.data(), 3, 3, 13), std::runtime_error);
+}

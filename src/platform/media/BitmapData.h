@@ -25,6 +25,10 @@ std::uint32_t unpremultiply(std::uint32_t premultiplied);
 class BitmapData {
 public:
     BitmapData(int width, int height, bool transparent = true, std::uint32_t fillColor = 0xFFFFFFFF);
+    // An opaque picture over pixels that are kept elsewhere and outlive it (32-bit words, the top
+    // byte unused, `stride` bytes a row), as they are: a window's own pixels. Throws
+    // std::runtime_error when cairo cannot draw into them.
+    BitmapData(std::uint32_t* pixels, int width, int height, int stride);
     ~BitmapData();
     BitmapData(const BitmapData&) = delete;
     BitmapData& operator=(const BitmapData&) = delete;

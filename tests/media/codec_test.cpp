@@ -125,9 +125,11 @@ TEST(ImageCodec, PngRoundTripKeepsEveryPixel) {
     EXPECT_EQ(back.bitmap->getPixel32(0, 0) >> 24, 0u);
     EXPECT_EQ(back.bitmap->getPixel32(20, 10), src->getPixel32(20, 10));
 
-    auto opaque = decodeImage(encodePng(*sample(false)));
+    auto opaqueSrc = sample(false);
+    auto opaque = decodeImage(encodePng(*opaqueSrc));
     ASSERT_TRUE(opaque);
     EXPECT_FALSE(opaque.bitmap->transparent());
+    EXPECT_EQ(maxChannelDiff(*opaqueSrc, *opaque.bitmap, false), 0);
 }
 
 TEST(ImageCodec, JpegRoundTripDropsAlphaAndFollowsQuality) {

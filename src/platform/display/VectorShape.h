@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/display/DisplayObject.h"
 #include "platform/display/OpaqueCore.h"
@@ -43,12 +45,16 @@ public:
     Rectangle bounds(const std::string& id) const;
     void render(cairo_t* cr, const std::string& id) const;
     // Raster of an element at a device scale, made once and kept in a bounded cache.
-    // Returns the surface and the user-space rectangle it covers.
-    cairo_surface_t* raster(const std::string& id, double scaleX, double scaleY, Rectangle& covers) const;
+    // Returns the surface and the user-space rectangle it covers. With `onSecondAsk` it is made only
+    // once that scale has been asked for twice, as exact rasters are.
+    cairo_surface_t* raster(const std::string& id, double scaleX, double scaleY, Rectangle& covers,
+                            bool onSecondAsk = false) const;
     // Raster under exactly this linear map (scale, mirror, rotation) to device pixels, for drawing
     // pixel for pixel: `offset` receives where its first pixel lies from the element's origin. Made
     // only once a map has been asked for twice, so that one that changes every frame (a running
-    // scale or rotation) does not fill the cache. `core`, when given, receives its opaque core.
+    // scale or rotation) does not fill the cache; one that was dropped for room is made again at
+    // the next ask, so that art drawn again in part matches what it drew before. `core`, when given,
+    // receives its opaque core.
     cairo_surface_t* exactRaster(const std::string& id, const Matrix& linear, Point& offset,
                                  OpaqueCore* core = nullptr) const;
     // That raster's opaque core when it is made already (it is not made for asking), else nothing.
@@ -67,6 +73,9 @@ private:
     RsvgHandle* handle() const;
     void keepParsed(RsvgHandle* h) const;
     void unparse() const;
+    // Draws an element through a parsed tree; reads nothing of the document but its view box, so
+    // documents whose trees are held apart can be drawn on threads of their own.
+    void render(RsvgHandle* tree, cairo_t* cr, const std::string& id) const;
     mutable RsvgHandle* handle_ = nullptr;
     mutable ParsedUse::iterator parsedAt_;  // its place in parsedUse() while parsed
     std::string source_;
@@ -88,10 +97,18 @@ private:
     static void makeRoom(std::size_t bytes);
     void drop(std::map<std::string, Raster>::iterator it) const;
     mutable std::map<std::string, Raster> rasters_;
-    mutable std::map<std::string, int> exactAsked_;
+    // Rasters asked for once, not made yet (or dropped for room).
+    mutable std::map<std::string, int> asked_;
+    bool askedBefore(const std::string& key) const;
     const Raster* cached(const std::string& key) const;
-    const Raster* scaled(const std::string& id, double qx, double qy) const;
     const Raster* make(const std::string& key, const std::string& id, const Matrix& linear) const;
+    // Where a raster of an element under a linear map lies in device pixels; false when none is
+    // made (empty art, too large a side, larger than the budget).
+    bool rasterArea(const std::string& id, const Matrix& linear, double& x0, double& y0, int& w, int& h) const;
+    cairo_surface_t* drawRaster(RsvgHandle* tree, const std::string& id, const Matrix& linear, double x0, double y0,
+                                int w, int h) const;
+    const Raster* keep(const std::string& key, cairo_surface_t* s, const Matrix& linear, double x0, double y0,
+                       OpaqueCore core) const;
     // The cache key of the exact raster under a linear map, and whether it is a plain scale's raster.
     static std::string exactKey(const std::string& id, const Matrix& linear, bool& plain);
 };
@@ -123,13 +140,19 @@ public:
     // raster larger than the budget is not made (its art is drawn as vectors). Hosts size it to
     // their window.
     static void setRasterBudget(std::size_t bytes);
-    // About eight stage-sized pictures at the design size: one screen's background, its items at
-    // their scales and a screen sliding in over it.
-    static constexpr std::size_t kDesignRasterBudget = std::size_t(32) << 20;
-    // Art is rastered at the window's scale: eight window-sized pictures, as at the design size.
+    // About five stage-sized pictures at the design size: one screen's background and its items,
+    // an overlay and a screen sliding in over it. Art at a scale that changes from frame to frame
+    // is not kept, and a screen redraws only what changes, so what is drawn again fits in it.
+    static constexpr std::size_t kDesignRasterBudget = std::size_t(20) << 20;
+    // Art is rastered at the window's scale: five window-sized pictures, as at the design size.
     static std::size_t rasterBudgetForWindow(int width, int height) {
-        return std::max(kDesignRasterBudget, std::size_t(8) * std::size_t(width) * std::size_t(height) * 4);
+        return std::max(kDesignRasterBudget, std::size_t(5) * std::size_t(width) * std::size_t(height) * 4);
     }
+    // Makes the rasters that the next draw of these shapes under these device maps takes first,
+    // each document's on a thread of its own: a frame that brings several large pieces of art at
+    // once (the first) waits for the largest of them instead of for all in turn. Only plain scales
+    // are made, the maps whose raster the first draw makes at once.
+    static void prepareRasters(const std::vector<std::pair<const VectorShape*, Matrix>>& shapes);
     static std::size_t rasterBudget();
     static std::size_t rasterBytes();
     static std::size_t rasterPeakBytes();

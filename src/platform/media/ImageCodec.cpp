@@ -273,25 +273,58 @@ void decodeAsync(Bytes bytes, std::function<void(DecodeResult)> done) {
     });
 }
 
-Bytes encodePng(const BitmapData& bitmap) {
-    std::vector<std::uint8_t> pixels = loadBgra(bitmap);
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(bitmap.width());
-    image.height = png_uint_32(bitmap.height());
-    image.format = PNG_FORMAT_BGRA;
-    if (!bitmap.transparent()) {  // written without an alpha channel
-        std::size_t n = pixels.size() / 4;
-        for (std::size_t i = 0; i < n; ++i) std::memmove(&pixels[i * 3], &pixels[i * 4], 3);
-        pixels.resize(n * 3);
-        image.format = PNG_FORMAT_BGR;
+namespace {
+
+void appendPng(png_structp png, png_bytep data, png_size_t length) {
+    try {
+        auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+        out->insert(out->end(), data, data + length);
+    } catch (const std::bad_alloc&) {
+        png_error(png, "out of memory");  // no exception may cross libpng
     }
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) return {};
-    Bytes out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr)) return {};
-    out.resize(size);
+}
+
+// Rows are converted one at a time into `line`, which the caller owns: a picture is not copied
+// whole to be written. The setjmp frame holds no C++ object (see readJpeg).
+bool writePng(png_structp png, png_infop info, const BitmapData& bitmap, std::uint8_t* line) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    bool alpha = bitmap.transparent();  // an opaque picture is written without an alpha channel
+    png_set_IHDR(png, info, png_uint_32(bitmap.width()), png_uint_32(bitmap.height()), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const std::uint32_t* src = bitmap.data();
+    int s = bitmap.stride() / 4;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        std::uint8_t* o = line;
+        for (int x = 0; x < bitmap.width(); ++x) {
+            std::uint32_t v = alpha ? unpremultiply(src[y * s + x]) : src[y * s + x];
+            *o++ = std::uint8_t(v >> 16);
+            *o++ = std::uint8_t(v >> 8);
+            *o++ = std::uint8_t(v);
+            if (alpha) *o++ = std::uint8_t(v >> 24);
+        }
+        png_write_row(png, line);
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+Bytes encodePng(const BitmapData& bitmap) {
+    Bytes out;
+    std::vector<std::uint8_t> line(std::size_t(bitmap.width()) * 4);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return {};
+    }
+    png_set_write_fn(png, &out, appendPng, nullptr);
+    bool ok = writePng(png, info, bitmap, line.data());
+    png_destroy_write_struct(&png, &info);
+    if (!ok) return {};
     return out;
 }
 

@@ -37,18 +37,23 @@ void boxLine(const float* in, float* out, int n, int step, int r, float outside)
     }
 }
 
-// Box blur of a w x h plane, `count` passes per axis.
+// Box blur of a w x h plane in place, `count` passes per axis. Each line is read from a copy of
+// itself: a second plane would double what a large glow holds while it is made.
 void blur(std::vector<float>& v, int w, int h, int rx, int ry, int count, float outside) {
-    std::vector<float> tmp(v.size());
+    std::vector<float> line(std::size_t(std::max(w, h))), blurred(line.size());
     for (int p = 0; p < count; ++p) {
-        if (rx > 0) {
-            for (int y = 0; y < h; ++y) boxLine(&v[std::size_t(y) * w], &tmp[std::size_t(y) * w], w, 1, rx, outside);
-            v.swap(tmp);
-        }
-        if (ry > 0) {
-            for (int x = 0; x < w; ++x) boxLine(&v[x], &tmp[x], h, w, ry, outside);
-            v.swap(tmp);
-        }
+        if (rx > 0)
+            for (int y = 0; y < h; ++y) {
+                float* r = &v[std::size_t(y) * w];
+                std::copy(r, r + w, line.begin());
+                boxLine(line.data(), r, w, 1, rx, outside);
+            }
+        if (ry > 0)
+            for (int x = 0; x < w; ++x) {
+                for (int y = 0; y < h; ++y) line[std::size_t(y)] = v[std::size_t(y) * w + x];
+                boxLine(line.data(), blurred.data(), h, 1, ry, outside);
+                for (int y = 0; y < h; ++y) v[std::size_t(y) * w + x] = blurred[std::size_t(y)];
+            }
     }
 }
 

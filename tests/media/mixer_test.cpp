@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/core/Context.h"
+#include "platform/core/Log.h"
 #include "platform/media/Sound.h"
 
 using namespace platform;
@@ -80,4 +81,29 @@ TEST_F(MixerOutput, PlaysLibrarySoundsToTheirEnd) {
     SoundMixer::stopAll();
     for (auto& ch : all) EXPECT_FALSE(ch->playing());
     EXPECT_TRUE(voice->play());
+}
+
+// Without the mixer library (missing, or another library in its place) the output does not open,
+// the log says why, and sounds keep their time on the silent backend: the game plays on, silent.
+TEST(MixerLibrary, MissingLeavesSoundsSilentWithAMessage) {
+    struct Case {
+        const char* library;
+        const char* why;
+    } cases[] = {{"libcosy-no-such-mixer.so.0", "libcosy-no-such-mixer.so.0"}, {"libm.so.6", "no Mix_Init"}};
+    auto ogg = fileBytes(std::string(COSY_SOURCE_DIR) + "/assets/sounds/back_voice.ogg");
+    for (const Case& c : cases) {
+        Context ctx;
+        LogCapture log;
+        EXPECT_FALSE(AudioBackend::makeMixer(c.library)) << c.library;
+        EXPECT_TRUE(log.contains("no sound: the mixer library")) << c.library;
+        EXPECT_TRUE(log.contains(c.why)) << c.library;
+        auto voice = Sound::fromBytes(ogg, "BackVoice");
+        ASSERT_TRUE(voice);
+        auto channel = voice->play(voice->lengthMs() - 100);
+        ASSERT_TRUE(channel);
+        int done = 0;
+        channel->addEventListener(SoundChannel::SOUND_COMPLETE, [&](Event&) { ++done; });
+        for (int i = 0; i < 30 && !done; ++i) ctx.runFrames();
+        EXPECT_EQ(done, 1) << c.library;
+    }
 }

@@ -321,3 +321,52 @@ TEST(ArtHitTest, MasksAnswerAsTheDrawnArtAndAgainOnceDropped) {
     EXPECT_EQ(pointAnswers(shape, true), first);
     VectorShape::setRasterBudget(saved);
 }
+
+// Rasters made ahead, each document's on a thread of its own, are the very pixels the first draw
+// would make, also when taking the later documents' trees lets the earlier ones' go; maps that the
+// first draw does not raster at once (mirrored, turned) are left to it.
+TEST(RasterCache, RastersMadeAheadOnThreadsAreThoseOfTheFirstDraw) {
+    const std::size_t savedParsed = SvgDocument::parsedBudget();
+    VectorShape::setRasterCache(true);
+    auto svg = [](int i) {
+        return "<svg xmlns='http://www.w3.org/2000/svg' width='60' height='40' viewBox='0 0 60 40'>"
+               "<defs><linearGradient id='g'><stop offset='0' stop-color='#204080'/><stop offset='1' stop-color='#e0a020'/>"
+               "</linearGradient><clipPath id='c'><circle cx='30' cy='20' r='" + std::to_string(10 + 2 * i) + "'/></clipPath></defs>"
+               "<g id='art' opacity='0.8'><rect x='2' y='2' width='56' height='36' fill='url(#g)' clip-path='url(#c)'/>"
+               "<path d='M5 35 Q30 " + std::to_string(i * 7) + " 55 35' stroke='#c03030' stroke-width='3' fill='none'/></g></svg>";
+    };
+    SvgDocument::setParsedBudget(svg(0).size());  // one tree at a time
+    const Matrix maps[] = {Matrix::scaling(1.5, 1.5), Matrix::scaling(2, 0.75), Matrix::scaling(1, 1)};
+    auto picture = [](const VectorShape& shape, const Matrix& linear) {
+        BitmapData bd(130, 80, true, 0);
+        Matrix m = linear;
+        m.tx = 3;
+        m.ty = 2;
+        bd.draw(shape, &m);
+        std::vector<std::uint32_t> px;
+        for (int y = 0; y < bd.height(); ++y)
+            for (int x = 0; x < bd.width(); ++x) px.push_back(bd.getPixel32(x, y));
+        return px;
+    };
+    std::vector<std::shared_ptr<VectorShape>> ahead, inTurn;
+    for (int i = 0; i < 4; ++i) {
+        ahead.push_back(std::make_shared<VectorShape>(SvgDocument::fromData(svg(i), "ahead" + std::to_string(i)), "art"));
+        inTurn.push_back(std::make_shared<VectorShape>(SvgDocument::fromData(svg(i), "turn" + std::to_string(i)), "art"));
+    }
+    std::vector<std::pair<const VectorShape*, Matrix>> asked;
+    for (int i = 0; i < 4; ++i) {
+        asked.push_back({ahead[i].get(), maps[i % 3]});
+        asked.push_back({ahead[i].get(), maps[i % 3]});  // the same raster asked twice is made once
+    }
+    asked.push_back({ahead[0].get(), {-1, 0, 0, 1, 0, 0}});
+    asked.push_back({ahead[1].get(), Matrix{0.8, 0.6, -0.6, 0.8, 0, 0}});
+    const std::size_t before = VectorShape::rasterBytes();
+    VectorShape::prepareRasters(asked);
+    const std::size_t made = VectorShape::rasterBytes() - before;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(picture(*ahead[i], maps[i % 3]), picture(*inTurn[i], maps[i % 3])) << i;
+    // Drawing took no raster of its own for the shapes made ahead: the two sets hold as much.
+    EXPECT_GT(made, 0u);
+    EXPECT_EQ(VectorShape::rasterBytes() - before, 2 * made);
+    EXPECT_LE(SvgDocument::parsedBytes(), 2 * svg(0).size());
+    SvgDocument::setParsedBudget(savedParsed);
+}

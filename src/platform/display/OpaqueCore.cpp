@@ -181,18 +181,20 @@ void paintPicture(cairo_t* cr, cairo_surface_t* picture, double x, double y, con
     int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    cairo_rectangle(cr, x, y, w, h);
-    cairo_clip(cr);
     cairo_region_t* rest = alpha >= 1 && x == std::floor(x) && y == std::floor(y) &&
                                    (!core[0].isEmpty() || !core[1].isEmpty())
                                ? wholePixelClip(cr)
                                : nullptr;
     if (!rest) {
+        cairo_rectangle(cr, x, y, w, h);
+        cairo_clip(cr);
         cairo_set_source_surface(cr, picture, x, y);
         cairo_paint_with_alpha(cr, alpha);
         cairo_restore(cr);
         return;
     }
+    cairo_rectangle_int_t whole{int(x), int(y), w, h};
+    cairo_region_intersect_rectangle(rest, &whole);
     // What the clip shows of the core is copied, the rest of it blended, both as exact rectangles
     // without the clip: blending a picture painted through a clip costs cairo about three times as
     // much as filling the same rectangles.

@@ -4,10 +4,11 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
+#include <thread>
 
 namespace platform {
 
@@ -128,14 +129,16 @@ Rectangle SvgDocument::bounds(const std::string& id) const {
     return r;
 }
 
-void SvgDocument::render(cairo_t* cr, const std::string& id) const {
+void SvgDocument::render(cairo_t* cr, const std::string& id) const { render(handle(), cr, id); }
+
+void SvgDocument::render(RsvgHandle* tree, cairo_t* cr, const std::string& id) const {
     RsvgRectangle vp{viewBox_.x, viewBox_.y, viewBox_.width, viewBox_.height};
     std::string r = ref(id);
     const char* layer = r.empty() ? nullptr : r.c_str();
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     if (m.xx * m.yy - m.xy * m.yx >= 0) {
-        rsvg_handle_render_layer(handle(), cr, layer, &vp, nullptr);
+        rsvg_handle_render_layer(tree, cr, layer, &vp, nullptr);
         return;
     }
     // librsvg draws nothing of art with group opacity or clip paths under a mirroring map. The art
@@ -150,7 +153,7 @@ void SvgDocument::render(cairo_t* cr, const std::string& id) const {
     cairo_matrix_t unmirrored;
     cairo_matrix_multiply(&unmirrored, &m, &flip);
     cairo_set_matrix(cr, &unmirrored);
-    rsvg_handle_render_layer(handle(), cr, layer, &vp, nullptr);
+    rsvg_handle_render_layer(tree, cr, layer, &vp, nullptr);
     cairo_pattern_t* picture = cairo_pop_group(cr);
     cairo_pattern_set_matrix(picture, &flip);
     cairo_pattern_set_filter(picture, CAIRO_FILTER_NEAREST);
@@ -189,25 +192,36 @@ const SvgDocument::Raster* SvgDocument::cached(const std::string& key) const {
     return &it->second;
 }
 
-const SvgDocument::Raster* SvgDocument::make(const std::string& key, const std::string& id,
-                                             const Matrix& linear) const {
+bool SvgDocument::rasterArea(const std::string& id, const Matrix& linear, double& x0, double& y0, int& w,
+                             int& h) const {
     Rectangle b = bounds(id);
-    if (b.isEmpty()) return nullptr;
+    if (b.isEmpty()) return false;
     // One device pixel of margin keeps anti-aliased edges.
     Rectangle d = linear.transformRect(b);
-    double x0 = std::floor(d.x) - 1, y0 = std::floor(d.y) - 1;
-    double x1 = std::ceil(d.right()) + 1, y1 = std::ceil(d.bottom()) + 1;
-    int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
-    if (w <= 0 || h <= 0 || w > kMaxRasterSide || h > kMaxRasterSide) return nullptr;
-    if (std::size_t(w) * h * 4 > g_rasterBudget) return nullptr;
+    x0 = std::floor(d.x) - 1;
+    y0 = std::floor(d.y) - 1;
+    w = static_cast<int>(std::ceil(d.right()) + 1 - x0);
+    h = static_cast<int>(std::ceil(d.bottom()) + 1 - y0);
+    if (w <= 0 || h <= 0 || w > kMaxRasterSide || h > kMaxRasterSide) return false;
+    return std::size_t(w) * h * 4 <= g_rasterBudget;
+}
+
+cairo_surface_t* SvgDocument::drawRaster(RsvgHandle* tree, const std::string& id, const Matrix& linear, double x0,
+                                         double y0, int w, int h) const {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(s);
     cairo_matrix_t m;
     cairo_matrix_init(&m, linear.a, linear.b, linear.c, linear.d, -x0, -y0);
     cairo_set_matrix(cr, &m);
-    render(cr, id);
+    render(tree, cr, id);
     cairo_destroy(cr);
     cairo_surface_flush(s);
+    return s;
+}
+
+const SvgDocument::Raster* SvgDocument::keep(const std::string& key, cairo_surface_t* s, const Matrix& linear,
+                                             double x0, double y0, OpaqueCore core) const {
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
     std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(s)) * h;
     makeRoom(bytes);
     // What the raster covers in user units (meaningful for the plain scales of raster()).
@@ -216,7 +230,16 @@ const SvgDocument::Raster* SvgDocument::make(const std::string& key, const std::
     g_rasterPeak = std::max(g_rasterPeak, g_rasterBytes);
     RasterUse& use = rasterUse();
     auto at = use.insert(use.end(), {this, key});
-    return &(rasters_[key] = {s, nullptr, covers, {x0, y0}, findOpaqueCore(s), bytes, at});
+    return &(rasters_[key] = {s, nullptr, covers, {x0, y0}, core, bytes, at});
+}
+
+const SvgDocument::Raster* SvgDocument::make(const std::string& key, const std::string& id,
+                                             const Matrix& linear) const {
+    double x0, y0;
+    int w, h;
+    if (!rasterArea(id, linear, x0, y0, w, h)) return nullptr;
+    cairo_surface_t* s = drawRaster(handle(), id, linear, x0, y0, w, h);
+    return keep(key, s, linear, x0, y0, findOpaqueCore(s));
 }
 
 std::shared_ptr<const CoverageMask> SvgDocument::mask(const std::string& id, double scale) const {
@@ -272,14 +295,36 @@ cairo_surface_t* SvgDocument::raster(const std::string& id, double scaleX, doubl
     return r->surface;
 }
 
+namespace {
+// Appends v as "%.*f" writes it; asked for every shape in every frame, where printf's formatting
+// of doubles was a percent of a scrolling list's frame.
+void appendFixed(std::string& to, double v, int precision) {
+    char text[400];
+    auto [end, error] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, precision);
+    if (error == std::errc{}) to.append(text, end);
+}
+}  // namespace
+
 std::string SvgDocument::exactKey(const std::string& id, const Matrix& linear, bool& plain) {
     // A plain scale that raster() would make anyway is that very picture: one copy is kept.
     plain = linear.b == 0 && linear.c == 0 && linear.a > 0 && linear.d > 0 && quantize(linear.a) == linear.a &&
             quantize(linear.d) == linear.d;
-    if (plain) return id + "@" + std::to_string(linear.a) + "x" + std::to_string(linear.d);
-    char scale[96];
-    std::snprintf(scale, sizeof scale, "=%.5f,%.5f,%.5f,%.5f", linear.a, linear.b, linear.c, linear.d);
-    return id + scale;
+    std::string key = id;
+    key.reserve(id.size() + 64);
+    if (plain) {
+        key += '@';
+        appendFixed(key, linear.a, 6);
+        key += 'x';
+        appendFixed(key, linear.d, 6);
+        return key;
+    }
+    const char* separator = "=";
+    for (double v : {linear.a, linear.b, linear.c, linear.d}) {
+        key += separator;
+        appendFixed(key, v, 5);
+        separator = ",";
+    }
+    return key;
 }
 
 cairo_surface_t* SvgDocument::exactRaster(const std::string& id, const Matrix& linear, Point& offset,
@@ -350,6 +395,60 @@ cairo_surface_t* exactFor(const SvgDocument& doc, const std::string& id, cairo_t
 }
 
 }  // namespace
+
+void VectorShape::prepareRasters(const std::vector<std::pair<const VectorShape*, Matrix>>& shapes) {
+    if (!g_rasterCache || g_exactPlacement > 0) return;
+    struct Job {
+        std::string id, key;
+        Matrix linear;
+        double x0, y0;
+        int w, h;
+        cairo_surface_t* surface = nullptr;
+        OpaqueCore core;
+    };
+    struct Unref {
+        void operator()(RsvgHandle* h) const { g_object_unref(h); }
+    };
+    struct Document {
+        const SvgDocument* doc;
+        // A reference of its own: taking the next document's tree may let this one's go.
+        std::unique_ptr<RsvgHandle, Unref> tree;
+        std::vector<Job> jobs;
+    };
+    std::vector<Document> docs;
+    for (auto& [shape, m] : shapes) {
+        bool plain;
+        std::string key = SvgDocument::exactKey(shape->id_, m, plain);
+        const SvgDocument* doc = shape->doc_.get();
+        if (!plain || doc->rasters_.count(key)) continue;
+        auto d = std::find_if(docs.begin(), docs.end(), [&](const Document& e) { return e.doc == doc; });
+        if (d != docs.end() && std::any_of(d->jobs.begin(), d->jobs.end(), [&](const Job& j) { return j.key == key; }))
+            continue;
+        Job job{shape->id_, key, Matrix::scaling(m.a, m.d), 0, 0, 0, 0, nullptr, {}};
+        if (!doc->rasterArea(job.id, job.linear, job.x0, job.y0, job.w, job.h)) continue;
+        if (d == docs.end())
+            d = docs.insert(docs.end(), {doc, std::unique_ptr<RsvgHandle, Unref>(RSVG_HANDLE(g_object_ref(doc->handle()))), {}});
+        d->jobs.push_back(std::move(job));
+    }
+    // The parsed-tree list, the caches and the shared budget are touched on this thread only.
+    auto drawDocument = [](Document& d) {
+        for (Job& j : d.jobs) {
+            j.surface = d.doc->drawRaster(d.tree.get(), j.id, j.linear, j.x0, j.y0, j.w, j.h);
+            j.core = findOpaqueCore(j.surface);
+        }
+    };
+    std::atomic<std::size_t> next{0};
+    auto drawAll = [&] {
+        for (std::size_t i; (i = next++) < docs.size();) drawDocument(docs[i]);
+    };
+    std::vector<std::thread> helpers;
+    std::size_t threads = std::min<std::size_t>(docs.size(), std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(drawAll);
+    drawAll();
+    for (auto& t : helpers) t.join();
+    for (Document& d : docs)
+        for (Job& j : d.jobs) d.doc->keep(j.key, j.surface, j.linear, j.x0, j.y0, std::move(j.core));
+}
 
 bool VectorShape::drawContentWithAlpha(cairo_t* cr, double alpha) const {
     double x, y;

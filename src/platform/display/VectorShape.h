@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/display/DisplayObject.h"
 #include "platform/display/OpaqueCore.h"
@@ -71,6 +73,9 @@ private:
     RsvgHandle* handle() const;
     void keepParsed(RsvgHandle* h) const;
     void unparse() const;
+    // Draws an element through a parsed tree; reads nothing of the document but its view box, so
+    // documents whose trees are held apart can be drawn on threads of their own.
+    void render(RsvgHandle* tree, cairo_t* cr, const std::string& id) const;
     mutable RsvgHandle* handle_ = nullptr;
     mutable ParsedUse::iterator parsedAt_;  // its place in parsedUse() while parsed
     std::string source_;
@@ -97,6 +102,13 @@ private:
     bool askedBefore(const std::string& key) const;
     const Raster* cached(const std::string& key) const;
     const Raster* make(const std::string& key, const std::string& id, const Matrix& linear) const;
+    // Where a raster of an element under a linear map lies in device pixels; false when none is
+    // made (empty art, too large a side, larger than the budget).
+    bool rasterArea(const std::string& id, const Matrix& linear, double& x0, double& y0, int& w, int& h) const;
+    cairo_surface_t* drawRaster(RsvgHandle* tree, const std::string& id, const Matrix& linear, double x0, double y0,
+                                int w, int h) const;
+    const Raster* keep(const std::string& key, cairo_surface_t* s, const Matrix& linear, double x0, double y0,
+                       OpaqueCore core) const;
     // The cache key of the exact raster under a linear map, and whether it is a plain scale's raster.
     static std::string exactKey(const std::string& id, const Matrix& linear, bool& plain);
 };
@@ -136,6 +148,11 @@ public:
     static std::size_t rasterBudgetForWindow(int width, int height) {
         return std::max(kDesignRasterBudget, std::size_t(5) * std::size_t(width) * std::size_t(height) * 4);
     }
+    // Makes the rasters that the next draw of these shapes under these device maps takes first,
+    // each document's on a thread of its own: a frame that brings several large pieces of art at
+    // once (the first) waits for the largest of them instead of for all in turn. Only plain scales
+    // are made, the maps whose raster the first draw makes at once.
+    static void prepareRasters(const std::vector<std::pair<const VectorShape*, Matrix>>& shapes);
     static std::size_t rasterBudget();
     static std::size_t rasterBytes();
     static std::size_t rasterPeakBytes();

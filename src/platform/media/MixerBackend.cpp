@@ -1,13 +1,18 @@
 // The SDL2_mixer output: one mixer channel per playback, polled every frame for its end. A long
 // sound (music) is kept as its file and decoded while it plays, on the mixer's one music stream; a
 // second playback of it at the same time decodes it whole onto a channel.
+//
+// The mixer library is opened when the mixer opens, after the first frame is shown: linked to the
+// program, it and the decoders and sound servers it brings would be loaded before main().
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -22,24 +27,91 @@ constexpr int kChannels = 16;
 // Sounds that would decode to more than this are streamed (about six seconds at 44.1 kHz stereo).
 constexpr double kStreamAboveBytes = 1 << 20;
 
-// Undoes a successful Mix_OpenAudio and the set-up before it.
-void closeAudio() {
-    Mix_CloseAudio();
-    Mix_Quit();
+// The functions of SDL2_mixer that the output calls, typed by its header.
+struct MixerLibrary {
+    decltype(&::Mix_Init) Init;
+    decltype(&::Mix_Quit) Quit;
+    decltype(&::Mix_OpenAudio) OpenAudio;
+    decltype(&::Mix_CloseAudio) CloseAudio;
+    decltype(&::Mix_AllocateChannels) AllocateChannels;
+    decltype(&::Mix_QuerySpec) QuerySpec;
+    decltype(&::Mix_LoadMUS_RW) LoadMUS_RW;
+    decltype(&::Mix_FreeMusic) FreeMusic;
+    decltype(&::Mix_MusicDuration) MusicDuration;
+    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW;
+    decltype(&::Mix_FreeChunk) FreeChunk;
+    decltype(&::Mix_QuickLoad_RAW) QuickLoad_RAW;
+    decltype(&::Mix_PlayMusic) PlayMusic;
+    decltype(&::Mix_SetMusicPosition) SetMusicPosition;
+    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed;
+    decltype(&::Mix_HaltChannel) HaltChannel;
+    decltype(&::Mix_HaltMusic) HaltMusic;
+    decltype(&::Mix_Playing) Playing;
+    decltype(&::Mix_PlayingMusic) PlayingMusic;
+};
+
+// The library of that name, opened once for the life of the process (a mixer may be opened again
+// after it closed); nullptr with `why` when it is missing or lacks one of the functions.
+const MixerLibrary* openMixerLibrary(const std::string& name, std::string& why) {
+    static std::map<std::string, MixerLibrary> opened;
+    if (auto it = opened.find(name); it != opened.end()) return &it->second;
+    void* so = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!so) {
+        const char* err = dlerror();
+        why = err ? err : "not found";
+        return nullptr;
+    }
+    MixerLibrary m{};
+    std::string missing;
+    auto bind = [&](auto& fn, const char* symbol) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(so, symbol));
+        if (!fn && missing.empty()) missing = symbol;
+    };
+    bind(m.Init, "Mix_Init");
+    bind(m.Quit, "Mix_Quit");
+    bind(m.OpenAudio, "Mix_OpenAudio");
+    bind(m.CloseAudio, "Mix_CloseAudio");
+    bind(m.AllocateChannels, "Mix_AllocateChannels");
+    bind(m.QuerySpec, "Mix_QuerySpec");
+    bind(m.LoadMUS_RW, "Mix_LoadMUS_RW");
+    bind(m.FreeMusic, "Mix_FreeMusic");
+    bind(m.MusicDuration, "Mix_MusicDuration");
+    bind(m.LoadWAV_RW, "Mix_LoadWAV_RW");
+    bind(m.FreeChunk, "Mix_FreeChunk");
+    bind(m.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+    bind(m.PlayMusic, "Mix_PlayMusic");
+    bind(m.SetMusicPosition, "Mix_SetMusicPosition");
+    bind(m.PlayChannelTimed, "Mix_PlayChannelTimed");
+    bind(m.HaltChannel, "Mix_HaltChannel");
+    bind(m.HaltMusic, "Mix_HaltMusic");
+    bind(m.Playing, "Mix_Playing");
+    bind(m.PlayingMusic, "Mix_PlayingMusic");
+    if (!missing.empty()) {
+        why = "it has no " + missing;
+        dlclose(so);
+        return nullptr;
+    }
+    return &(opened[name] = m);
+}
+
+// Undoes a successful OpenAudio and the set-up before it.
+void closeAudio(const MixerLibrary& mix) {
+    mix.CloseAudio();
+    mix.Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 class MixerBackend : public AudioBackend {
 public:
-    MixerBackend(int freq, int frameBytes) : freq_(freq), frameBytes_(frameBytes) {}
+    MixerBackend(const MixerLibrary& mix, int freq, int frameBytes) : mix_(mix), freq_(freq), frameBytes_(frameBytes) {}
 
     ~MixerBackend() override {
         if (hook_ && Runtime::alive(hookRuntime_)) hookRuntime_->removeFrameHook(hook_);
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
+        mix_.HaltChannel(-1);
+        mix_.HaltMusic();
         for (auto& [id, p] : playbacks_)
-            if (p.head) Mix_FreeChunk(p.head);
-        closeAudio();
+            if (p.head) mix_.FreeChunk(p.head);
+        closeAudio(mix_);
     }
 
     void* load(const std::vector<unsigned char>& bytes, double& lengthMs) override {
@@ -48,13 +120,13 @@ public:
         clip->file = bytes;
         // The music reads the file as it plays, so the clip keeps the bytes it reads from.
         SDL_RWops* rw = SDL_RWFromConstMem(clip->file.data(), int(clip->file.size()));
-        clip->music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
-        double seconds = clip->music ? Mix_MusicDuration(clip->music) : -1;
+        clip->music = rw ? mix_.LoadMUS_RW(rw, 1) : nullptr;
+        double seconds = clip->music ? mix_.MusicDuration(clip->music) : -1;
         if (seconds > 0 && seconds * freq_ * frameBytes_ > kStreamAboveBytes) {
             lengthMs = seconds * 1000;
             return clip.release();
         }
-        if (clip->music) Mix_FreeMusic(clip->music);
+        if (clip->music) mix_.FreeMusic(clip->music);
         clip->music = nullptr;
         if (!decodeWhole(*clip)) return nullptr;
         clip->file.clear();
@@ -72,8 +144,8 @@ public:
             stop(id);
             dropped(id);
         }
-        if (clip->music) Mix_FreeMusic(clip->music);
-        if (clip->chunk) Mix_FreeChunk(clip->chunk);
+        if (clip->music) mix_.FreeMusic(clip->music);
+        if (clip->chunk) mix_.FreeChunk(clip->chunk);
         delete clip;
     }
 
@@ -83,8 +155,8 @@ public:
         Playback p{clip};
         if (clip->music && !musicTaken()) {
             // Plays loops + 1 passes, the first from the start position.
-            if (Mix_PlayMusic(clip->music, loops + 1) != 0) return -1;
-            if (startMs > 0) Mix_SetMusicPosition(startMs / 1000);
+            if (mix_.PlayMusic(clip->music, loops + 1) != 0) return -1;
+            if (startMs > 0) mix_.SetMusicPosition(startMs / 1000);
             p.onMusic = true;
             return track(p);
         }
@@ -97,11 +169,11 @@ public:
             p.headPass = true;
             p.repeats = loops;
             if (offset < chunk->alen) {
-                p.head = Mix_QuickLoad_RAW(chunk->abuf + offset, chunk->alen - offset);
+                p.head = mix_.QuickLoad_RAW(chunk->abuf + offset, chunk->alen - offset);
                 if (!p.head) return -1;
                 p.channel = startOn(p.head, 0);
                 if (p.channel < 0) {
-                    Mix_FreeChunk(p.head);
+                    mix_.FreeChunk(p.head);
                     return -1;
                 }
             }
@@ -115,16 +187,16 @@ public:
     void stop(int id) override {
         auto it = playbacks_.find(id);
         if (it == playbacks_.end()) return;
-        if (it->second.channel >= 0) Mix_HaltChannel(it->second.channel);
-        if (it->second.onMusic) Mix_HaltMusic();
-        if (it->second.head) Mix_FreeChunk(it->second.head);
+        if (it->second.channel >= 0) mix_.HaltChannel(it->second.channel);
+        if (it->second.onMusic) mix_.HaltMusic();
+        if (it->second.head) mix_.FreeChunk(it->second.head);
         playbacks_.erase(it);
     }
 
     void stopAll() override {
         while (!playbacks_.empty()) stop(playbacks_.begin()->first);
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
+        mix_.HaltChannel(-1);
+        mix_.HaltMusic();
     }
 
 private:
@@ -144,7 +216,7 @@ private:
 
     bool decodeWhole(Clip& clip) {
         SDL_RWops* rw = SDL_RWFromConstMem(clip.file.data(), int(clip.file.size()));
-        clip.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        clip.chunk = rw ? mix_.LoadWAV_RW(rw, 1) : nullptr;
         return clip.chunk != nullptr;
     }
 
@@ -174,14 +246,14 @@ private:
             if (p.channel >= 0) used[p.channel] = true;
         auto free = std::find(used.begin(), used.end(), false);
         if (free == used.end()) return -1;
-        return Mix_PlayChannel(int(free - used.begin()), chunk, loops);
+        return mix_.PlayChannelTimed(int(free - used.begin()), chunk, loops, -1);
     }
 
     // Forgets the mixer channels that went quiet, before a new playback may take one over.
     void reap() {
         for (auto& [id, p] : playbacks_) {
-            if (p.channel >= 0 && !Mix_Playing(p.channel)) p.channel = -1;
-            if (p.onMusic && !Mix_PlayingMusic()) p.onMusic = false;
+            if (p.channel >= 0 && !mix_.Playing(p.channel)) p.channel = -1;
+            if (p.onMusic && !mix_.PlayingMusic()) p.onMusic = false;
         }
     }
 
@@ -191,7 +263,7 @@ private:
         for (auto& [id, p] : playbacks_) {
             if (p.channel >= 0 || p.onMusic) continue;
             if (p.head) {
-                Mix_FreeChunk(p.head);
+                mix_.FreeChunk(p.head);
                 p.head = nullptr;
             }
             if (p.headPass && p.repeats > 0) {
@@ -207,6 +279,7 @@ private:
         }
     }
 
+    const MixerLibrary& mix_;
     int freq_, frameBytes_;
     std::map<int, Playback> playbacks_;
     int nextId_ = 1;
@@ -216,28 +289,35 @@ private:
 
 }  // namespace
 
-std::shared_ptr<AudioBackend> AudioBackend::makeMixer() {
+std::shared_ptr<AudioBackend> AudioBackend::makeMixer(const std::string& library) {
+    std::string why;
+    const MixerLibrary* found = openMixerLibrary(library, why);
+    if (!found) {
+        log("[Sound] no sound: the mixer library " + library + " cannot be loaded (" + why + ")");
+        return nullptr;
+    }
+    const MixerLibrary& mix = *found;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log(std::string("[Sound] no audio: ") + SDL_GetError());
         return nullptr;
     }
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    mix.Init(MIX_INIT_OGG);
+    if (mix.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log(std::string("[Sound] no audio device: ") + Mix_GetError());
-        Mix_Quit();
+        mix.Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(kChannels);
+    mix.AllocateChannels(kChannels);
     int freq = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&freq, &format, &channels);
+    mix.QuerySpec(&freq, &format, &channels);
     int frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
     if (freq <= 0 || frameBytes <= 0) {
-        closeAudio();
+        closeAudio(mix);
         return nullptr;
     }
-    return std::make_shared<MixerBackend>(freq, frameBytes);
+    return std::make_shared<MixerBackend>(mix, freq, frameBytes);
 }
 
 }  // namespace platform

@@ -79,8 +79,10 @@ public:
     static std::shared_ptr<AudioBackend> currentShared();
     static void install(std::shared_ptr<AudioBackend> backend);
     static std::shared_ptr<AudioBackend> makeSilent();
-    // SDL2_mixer on the default output; nullptr when no audio device opens.
-    static std::shared_ptr<AudioBackend> makeMixer();
+    // SDL2_mixer on the default output, the library opened now; nullptr, with a logged line, when
+    // the library is missing or no audio device opens (sounds then stay silent).
+    static constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+    static std::shared_ptr<AudioBackend> makeMixer(const std::string& library = kMixerLibrary);
 
     // Links a playback to its channel (the channel learns about its end through ended()).
     void track(int id, const std::shared_ptr<SoundChannel>& channel) { channels_[id] = channel; }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/VectorShape.h"
 #include "platform/render/DrawWalker.h"
 
 namespace platform {
@@ -75,6 +76,7 @@ struct Collector {
     const render::GroupCache* cache = nullptr;
     std::vector<StageCompositor::Piece> pieces;
     std::unordered_map<std::uint64_t, render::GroupKey> groupKeys;
+    std::vector<std::pair<const VectorShape*, Matrix>>* art = nullptr;  // when asked: art drawn, and its maps
 
     // `opaque` is cut to the target and to the whole pixels of the clip; a clip that is not an
     // upright rectangle leaves nothing known to be opaque.
@@ -127,8 +129,11 @@ struct Collector {
         if (!content.isEmpty()) {
             std::uint64_t rev = o.contentRevision();
             std::uint64_t k = mix(mixMatrix(mix(o.renderId(), rev), m), a);
+            std::size_t before = pieces.size();
             add(o.renderId(), mixRect(k, inner), m.transformRect(content), inner, innerSquare,
                 rev == DisplayObject::kUntracked, a >= 1 ? o.opaqueArea(m) : OpaqueCore{});
+            if (art && pieces.size() > before)  // in sight
+                if (auto* v = dynamic_cast<const VectorShape*>(&o)) art->push_back({v, m});
         }
         if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
             for (auto& ch : c->children())
@@ -248,15 +253,19 @@ std::uint64_t StageCompositor::offscreenPicturesMade() const { return cache_->ma
 bool StageCompositor::render(BitmapData& target, const DisplayObject& root, const Matrix& view,
                              std::uint32_t background) {
     Rectangle whole = target.rect();
+    bool full = !valid_ || &target != target_ || target.width() != width_ || target.height() != height_ ||
+                !(view == view_) || background != background_;
     Collector col;
     col.target = whole;
     col.cache = cache_.get();
+    std::vector<std::pair<const VectorShape*, Matrix>> art;
+    if (full) col.art = &art;
     Matrix rootMatrix = root.matrix().concat(view);
     col.collect(root, rootMatrix, root.colorTransform(), root.alpha(), std::nullopt, true, 1);
     const std::vector<Piece>& pieces = col.pieces;
+    // A whole frame (the first, a new size) may bring several large pieces of art to raster at once.
+    if (full) VectorShape::prepareRasters(art);
 
-    bool full = !valid_ || &target != target_ || target.width() != width_ || target.height() != height_ ||
-                !(view == view_) || background != background_;
     std::vector<Rectangle> damage;
     if (!full) {
         std::unordered_map<std::uint64_t, int> before;

@@ -4,6 +4,8 @@
 #include "PromoFixture.h"
 #include "SurfaceRun.h"
 #include "platform/display/TextField.h"
+#include "platform/media/BitmapData.h"
+#include "platform/render/Renderer.h"
 #include "platform/storage/Files.h"
 #include "promotion/MoreGamesApp.h"
 #include "promotion/View.h"
@@ -284,6 +286,31 @@ TEST_F(MoreGamesTest, APressCutShortByTheBackgroundEndsWithIt) {
         r.frames([&] { return std::abs(v.speed()) < 1; });
         EXPECT_EQ(v.containerY(), y) << "a tap does not scroll";
         EXPECT_TRUE(r.clicked.empty());
+    }
+}
+
+// Rows whose icons are still to come show their loading circles turning: every row, on every
+// frame of the circle (the dots were lost from the second row on once the turn passed 45 degrees).
+TEST_F(MoreGamesTest, EveryRowsLoadingCircleTurnsThroughAllItsFrames) {
+    ScreenRun r(storage);
+    auto m = r.module();
+    Json games = list(3);
+    for (auto& g : games["games"]) g["icon_url"] = "http://127.0.0.1:9/none.png";  // never arrives
+    m->newGamesListFromServer(games);
+    m->show(*r.host);
+    auto circleInk = [&](const View::Row& row) {
+        auto b = row.clip->getChildByName("loadingCircle")->getBounds(r.stage.get());
+        platform::BitmapData shot(1280, 768, false, 0xFFFFFFFF);
+        platform::Renderer::Options opt;
+        platform::Renderer::renderTo(shot, *r.stage, opt);
+        int ink = 0;
+        for (int y = int(b.y); y < int(b.bottom()); ++y)
+            for (int x = int(b.x); x < int(b.right()); ++x) ink += shot.getPixel(x, y) != shot.getPixel(int(b.x), int(b.y));
+        return ink;
+    };
+    for (int frame = 1; frame <= View::LOADING_FRAMES; ++frame) {
+        r.ctx.runFrames(1);
+        for (int i = 0; i < 3; ++i) EXPECT_GT(circleInk(m->view().rows()[i]), 100) << "row " << i << ", frame " << frame;
     }
 }
 

@@ -104,7 +104,7 @@ def more_games_art():
     svg("skeleton.svg", 0, 0, 104, 104, f'<rect x="2" y="2" width="100" height="100" rx="24" fill="#E9E3F3" '
         f'stroke="#CFC5E0" stroke-width="3"/>')
     dots = "".join(f'<circle cx="{22 * math.cos(a):.1f}" cy="{22 * math.sin(a):.1f}" r="{3 + 3 * i / 7:.1f}" '
-                   f'fill="{LILAC}" opacity="{0.3 + 0.7 * i / 7:.2f}"/>'
+                   f'fill="{LILAC}" fill-opacity="{0.3 + 0.7 * i / 7:.2f}"/>'
                    for i, a in enumerate([math.pi * 2 * k / 8 for k in range(8)]))
     svg("loading.svg", -30, -30, 60, 60, dots)
 

@@ -222,7 +222,7 @@ TEST(BitmapDataSnapshot, StageAsShown) {
 }
 
 // A picture over pixels kept elsewhere (a window's) draws into them row by row at their stride and
-// never past a row's width; a stride cairo cannot draw at is refused.
+// never past a row's width; a stride that is not whole words of at least a row is refused.
 TEST(BitmapDataOverPixels, DrawsIntoThePixelsGivenAtTheirStride) {
     std::vector<std::uint32_t> pixels(4 * 3, 0x12345678u);  // 3 rows of 3 pixels and one word of padding
     {
@@ -238,5 +238,6 @@ TEST(BitmapDataOverPixels, DrawsIntoThePixelsGivenAtTheirStride) {
             std::uint32_t want = x == 3 ? 0x12345678u : x == 0 ? 0xCC0000u : y == 0 ? 0x345678u : 0x336699u;
             EXPECT_EQ(pixels[y * 4 + x] & (x < 3 ? 0xFFFFFFu : 0xFFFFFFFFu), want) << x << "," << y;
         }
-    EXPECT_THROW(BitmapData(pixels.data(), 3, 3, 13), std::runtime_error);
+    EXPECT_THROW(BitmapData(pixels.data(), 3, 3, 13), std::invalid_argument);
+    EXPECT_THROW(BitmapData(pixels.data(), 3, 3, 8), std::invalid_argument);
 }

@@ -25,9 +25,8 @@ std::uint32_t unpremultiply(std::uint32_t premultiplied);
 class BitmapData {
 public:
     BitmapData(int width, int height, bool transparent = true, std::uint32_t fillColor = 0xFFFFFFFF);
-    // An opaque picture over pixels that are kept elsewhere and outlive it (32-bit words, the top
-    // byte unused, `stride` bytes a row), as they are: a window's own pixels. Throws
-    // std::runtime_error when cairo cannot draw into them.
+    // An opaque picture over XRGB pixels owned elsewhere (a window's), which must outlive it; the
+    // pixels are left as they are. `stride` (bytes) is a multiple of 4, at least 4 * width.
     BitmapData(std::uint32_t* pixels, int width, int height, int stride);
     ~BitmapData();
     BitmapData(const BitmapData&) = delete;

@@ -1,5 +1,7 @@
 #include "localization/TextFit.h"
 
+#include <charconv>
+
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
@@ -277,10 +279,54 @@ std::vector<FitMeasures::Measure>& FitMeasures::of(const std::string& key) {
 void FitMeasures::clear() {
     index_.clear();
     used_.clear();
+    outcomeIndex_.clear();
+    outcomesUsed_.clear();
 }
 
-FitResult fitText(TextField& tf, TextFormat& format, const std::string& text, int maxLine, int startSize,
+const FitMeasures::Outcome* FitMeasures::outcome(const std::string& key) {
+    const auto it = outcomeIndex_.find(key);
+    if (it == outcomeIndex_.end()) return nullptr;
+    outcomesUsed_.splice(outcomesUsed_.begin(), outcomesUsed_, it->second);
+    return &it->second->second;
+}
+
+void FitMeasures::keep(const std::string& key, Outcome outcome) {
+    if (const auto it = outcomeIndex_.find(key); it != outcomeIndex_.end()) {
+        it->second->second = std::move(outcome);
+        outcomesUsed_.splice(outcomesUsed_.begin(), outcomesUsed_, it->second);
+        return;
+    }
+    if (outcomeIndex_.size() >= budget_) {
+        outcomeIndex_.erase(outcomesUsed_.back().first);
+        outcomesUsed_.pop_back();
+    }
+    outcomesUsed_.emplace_front(key, std::move(outcome));
+    outcomeIndex_.emplace(key, outcomesUsed_.begin());
+}
+
+namespace {
+
+// The key of a whole fit: the measures' key and every parameter of the fit, with the field's width
+// where the field wraps its text at that width.
+std::string outcomeKey(const TextField& tf, const std::string& measuresKey, int maxLine, int startSize,
+                       const FitBox& box) {
+    if (measuresKey.empty()) return {};
+    std::string key = measuresKey;
+    for (long long v : {(long long)maxLine, (long long)startSize, (long long)box.width, (long long)box.height}) {
+        key += '\0';
+        key += std::to_string(v);
+    }
+    char number[32];
+    for (double v : {box.widthFactor, tf.wordWrap ? tf.fieldWidth() : -1.0}) {
+        key += '\0';
+        key.append(number, std::to_chars(number, number + sizeof number, v).ptr);
+    }
+    return key;
+}
+
+FitResult fitOnce(TextField& tf, TextFormat& format, const std::string& text, int maxLine, int startSize,
                   const FitBox& box, FitMethod method, FitMeasures* measures) {
+
     if (method == FitMethod::Fast && decidedByOneLayout(tf, maxLine))
         return fitBySearch(tf, format, text, maxLine, startSize, box, measures);
     FitResult r;
@@ -300,6 +346,28 @@ FitResult fitText(TextField& tf, TextFormat& format, const std::string& text, in
                                              : countLinesFast(tf, format, box, maxLine, r.size, r);
     }
     r.fitted = true;
+    return r;
+}
+
+}  // namespace
+
+FitResult fitText(TextField& tf, TextFormat& format, const std::string& text, int maxLine, int startSize,
+                  const FitBox& box, FitMethod method, FitMeasures* measures) {
+    const std::string measuresKey = method == FitMethod::Fast && measures ? FitMeasures::key(tf, format, text) : "";
+    const std::string key = outcomeKey(tf, measuresKey, maxLine, startSize, box);
+    if (!key.empty())
+        if (const FitMeasures::Outcome* seen = measures->outcome(key)) {
+            measures->of(measuresKey);  // the text's measures stay as recently used as the text
+            // As the fit leaves the field: the text set, then formatted when it fitted.
+            tf.setText(seen->shown);
+            format.size = seen->result.size;
+            if (seen->result.fitted) tf.setTextFormat(format);
+            FitResult r = seen->result;
+            r.layouts = 0;
+            return r;
+        }
+    const FitResult r = fitOnce(tf, format, text, maxLine, startSize, box, method, measures);
+    if (!key.empty()) measures->keep(key, {r, tf.text()});
     return r;
 }
 

@@ -30,6 +30,20 @@ enum class FitMethod {
     Fast,
 };
 
+struct FitBox {
+    int width = 0;   // the field's box width, as an integer
+    int height = 0;  // the field's box height, as an integer
+    double widthFactor = 1;
+};
+
+struct FitResult {
+    int size = 0;   // the last tried size
+    int lines = 0;  // the line count at that size (above maxLine when nothing fitted)
+    int tries = 0;
+    bool fitted = false;  // the loop ended because the text fits (not by giving up)
+    int layouts = 0;  // layouts made while counting lines and searching (for the benchmark)
+};
+
 // Texts whose measures a FitMeasures keeps: the screens fit a few dozen (headers, labels, the
 // banner's titles), and each costs a few hundred bytes.
 inline constexpr std::size_t kFitMeasuresBudget = 128;
@@ -56,31 +70,36 @@ public:
     std::size_t budget() const { return budget_; }
     void clear();
 
+    // What a whole fit ended with: its result and the text the field was left showing (formatted at
+    // the result's size when it fitted, unformatted when the fit gave up). Fitting the same text into
+    // the same field and box again (a list row that shows a game it showed before) ends exactly
+    // there. Kept for the most recent fits, within the same budget as the measures.
+    struct Outcome {
+        FitResult result;
+        std::string shown;
+    };
+    // The outcome kept for a key, which becomes the most recently used; null if there is none.
+    const Outcome* outcome(const std::string& key);
+    void keep(const std::string& key, Outcome outcome);
+    std::size_t outcomes() const { return outcomeIndex_.size(); }
+
 private:
     using Entry = std::pair<std::string, std::vector<Measure>>;
     std::size_t budget_;
     std::list<Entry> used_;  // most recently used first
     std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+    using OutcomeEntry = std::pair<std::string, Outcome>;
+    std::list<OutcomeEntry> outcomesUsed_;  // most recently used first
+    std::unordered_map<std::string, std::list<OutcomeEntry>::iterator> outcomeIndex_;
 };
 
-struct FitBox {
-    int width = 0;   // the field's box width, as an integer
-    int height = 0;  // the field's box height, as an integer
-    double widthFactor = 1;
-};
-
-struct FitResult {
-    int size = 0;   // the last tried size
-    int lines = 0;  // the line count at that size (above maxLine when nothing fitted)
-    int tries = 0;
-    bool fitted = false;  // the loop ended because the text fits (not by giving up)
-    int layouts = 0;  // layouts made while counting lines and searching (for the benchmark)
-};
 
 // The shrink loop: sets `text` into the field at startSize - 1, startSize - 2, ... until it takes at
 // most maxLine lines and its measured box fits `box` with a 5-unit margin, breaking lines at spaces.
 // On return the field holds the text (with its breaks) at `format` with format.size = result.size.
-// Fast fits decide the sizes `measures` knows for the text without layouts and add those they lay out.
+// Fast fits decide the sizes `measures` knows for the text without layouts and add those they lay out;
+// a fast fit that `measures` has seen end (same text, formats, field flags, limits and box) is set
+// as it ended without any layout.
 FitResult fitText(platform::TextField& tf, platform::TextFormat& format, const std::string& text, int maxLine,
                   int startSize, const FitBox& box, FitMethod method = FitMethod::Fast,
                   FitMeasures* measures = nullptr);

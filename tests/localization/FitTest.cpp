@@ -151,6 +151,68 @@ TEST_F(FitTest, KeptMeasuresStayWithinTheirBudget) {
     EXPECT_NE(regular.size, fit("MORE GAMES", true, nullptr).size);  // the formats do differ in size
 }
 
+// A fit seen before ends as it ended, without a layout: a two-line title, one that needs a
+// break, one nothing fits. The outcomes stay within the budget, the least recently used dropped
+// and fitted again from scratch.
+TEST_F(FitTest, KeptOutcomesEndWhereTheFitEndedAndStayWithinTheirBudget) {
+    localization::FitMeasures measures(2);
+    struct Ended {
+        FitResult result;
+        std::string text;
+        platform::TextFormat format, shown;
+        double width, height;
+    };
+    auto fit = [&](const std::string& text, double w, localization::FitMeasures* kept) {
+        auto tf = field(w, 90, 30, true);
+        platform::TextFormat f = tf->defaultTextFormat();
+        f.bold = true;
+        const FitResult r = localization::fitText(*tf, f, text, 2, 31, {int(w), 90, 1}, FitMethod::Fast, kept);
+        return Ended{r, tf->text(), f, tf->getTextFormat(), tf->textWidth(), tf->textHeight()};
+    };
+    auto expectSame = [](const Ended& a, const Ended& b, const std::string& what) {
+        EXPECT_EQ(a.result.size, b.result.size) << what;
+        EXPECT_EQ(a.result.lines, b.result.lines) << what;
+        EXPECT_EQ(a.result.tries, b.result.tries) << what;
+        EXPECT_EQ(a.result.fitted, b.result.fitted) << what;
+        EXPECT_EQ(a.text, b.text) << what;
+        EXPECT_EQ(a.format, b.format) << what;
+        EXPECT_EQ(a.shown, b.shown) << what;
+        EXPECT_EQ(a.width, b.width) << what;
+        EXPECT_EQ(a.height, b.height) << what;
+    };
+    const std::pair<std::string, double> cases[] = {
+        {"Sunny Farm Friends", 300}, {"THE VERY BUSY BAKERY OF LITTLE BEAR TOWN", 300}, {"Supercalifragilistic", 12}};
+    for (const auto& [text, w] : cases) {
+        const Ended fresh = fit(text, w, nullptr);
+        expectSame(fit(text, w, &measures), fresh, text + ", first");
+        const Ended again = fit(text, w, &measures);
+        EXPECT_EQ(again.result.layouts, 0) << text;
+        expectSame(again, fresh, text + ", again");
+    }
+    EXPECT_FALSE(fit("Supercalifragilistic", 12, nullptr).result.fitted);  // the case nothing fits
+    EXPECT_EQ(measures.outcomes(), 2u);
+    const Ended dropped = fit("Sunny Farm Friends", 300, &measures);
+    EXPECT_GT(dropped.result.layouts, 0);
+    expectSame(dropped, fit("Sunny Farm Friends", 300, nullptr), "dropped");
+    EXPECT_EQ(measures.outcomes(), 2u);
+    // The same text in another box is another fit, and so is a wrapping field of another width.
+    EXPECT_GT(fit("Sunny Farm Friends", 200, &measures).result.layouts, 0);
+    auto wrapped = [&](double fieldWidth) {
+        auto tf = field(fieldWidth, 90, 30, true);
+        tf->wordWrap = true;
+        platform::TextFormat f = tf->defaultTextFormat();
+        const FitResult r = localization::fitText(*tf, f, "THE VERY BUSY BAKERY", 2, 31, {300, 90, 1}, FitMethod::Fast, &measures);
+        return std::make_pair(r, tf->text());
+    };
+    const auto wide = wrapped(300), again = wrapped(300);
+    EXPECT_EQ(again.first.layouts, 0);
+    EXPECT_EQ(again.first.size, wide.first.size);
+    EXPECT_EQ(again.second, wide.second);
+    const auto narrow = wrapped(150);
+    EXPECT_GT(narrow.first.layouts, 0);
+    EXPECT_NE(narrow.first.size, wide.first.size);
+}
+
 TEST_F(FitTest, LocTextWritesFitsCentresAndRegisters) {
     auto& loc = service("fr");
     auto tf = field(200, 40, 20);

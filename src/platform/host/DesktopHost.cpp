@@ -57,7 +57,9 @@ struct DesktopHost::Impl {
     SDL_Surface* surface = nullptr;  // the window's own pixels, owned by SDL
     SDL_Cursor* hand = nullptr;
     SDL_Cursor* arrow = nullptr;
-    std::unique_ptr<BitmapData> frame;
+    std::unique_ptr<BitmapData> frame;  // over the window's pixels when `direct`
+    void* pixels = nullptr;              // the surface's, when the frame was made
+    bool direct = false;
     bool fullScreen = false;
     bool showWhole = true;  // the window lost what it showed (first frame, exposed again)
 
@@ -68,15 +70,22 @@ struct DesktopHost::Impl {
         return {wx * double(st.stageWidth()) / std::max(1, w), wy * double(st.stageHeight()) / std::max(1, h)};
     }
 
-    // The frame is drawn by the stage compositor in memory and copied to the window's surface: no
-    // graphics driver is loaded (SDL would otherwise put the surface on a texture of its renderer),
-    // which keeps start-up short and memory low. SDL makes a new surface after a resize.
+    // The frame is drawn by the stage compositor in memory and shown through the window's surface:
+    // no graphics driver is loaded (SDL would otherwise put the surface on a texture of its
+    // renderer), which keeps start-up short and memory low. When the window's pixels are XRGB words
+    // (the usual format) the compositor draws straight into them; otherwise into a picture of its
+    // own, copied over. SDL makes a new surface after a resize.
     void ensureSurface() {
         SDL_Surface* s = SDL_GetWindowSurface(window);
         if (!s) throw std::runtime_error(std::string("SDL window surface: ") + SDL_GetError());
-        if (s == surface && frame && frame->width() == s->w && frame->height() == s->h) return;
+        if (s == surface && s->pixels == pixels && frame && frame->width() == s->w && frame->height() == s->h) return;
         surface = s;
-        frame = std::make_unique<BitmapData>(std::max(1, s->w), std::max(1, s->h), false);
+        pixels = s->pixels;
+        direct = s->w > 0 && s->h > 0 && s->pixels && !SDL_MUSTLOCK(s) && s->format->format == SDL_PIXELFORMAT_RGB888 &&
+                 s->pitch >= s->w * 4 && s->pitch % 4 == 0;
+        frame.reset();
+        if (direct) frame = std::make_unique<BitmapData>(static_cast<std::uint32_t*>(s->pixels), s->w, s->h, s->pitch);
+        else frame = std::make_unique<BitmapData>(std::max(1, s->w), std::max(1, s->h), false);
         host->forgetFrame();
         VectorShape::setRasterBudget(VectorShape::rasterBudgetForWindow(s->w, s->h));
         showWhole = true;
@@ -86,7 +95,8 @@ struct DesktopHost::Impl {
         host->stage().fullScreenHeight = wh;
     }
 
-    // Copies what the frame drew again into the window's pixels and shows just those parts.
+    // Copies what the frame drew again into the window's pixels, unless it drew there, and shows
+    // just those parts.
     void present() {
         ensureSurface();
         std::vector<SDL_Rect> shown;
@@ -96,13 +106,14 @@ struct DesktopHost::Impl {
                 int x0 = std::max(0, int(std::floor(r.x))), y0 = std::max(0, int(std::floor(r.y)));
                 int x1 = std::min(surface->w, int(std::ceil(r.right()))), y1 = std::min(surface->h, int(std::ceil(r.bottom())));
                 if (x1 <= x0 || y1 <= y0) continue;
+                shown.push_back({x0, y0, x1 - x0, y1 - y0});
+                if (direct) continue;
                 const auto* src = reinterpret_cast<const unsigned char*>(frame->data()) + std::ptrdiff_t(y0) * frame->stride() + x0 * 4;
                 auto* dst = static_cast<unsigned char*>(surface->pixels) + std::ptrdiff_t(y0) * surface->pitch +
                             x0 * surface->format->BytesPerPixel;
                 // An opaque frame's pixels are XRGB words: a plain copy into the usual window format.
                 SDL_ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_RGB888, src, frame->stride(), surface->format->format, dst,
                                   surface->pitch);
-                shown.push_back({x0, y0, x1 - x0, y1 - y0});
             }
             if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         }
@@ -232,6 +243,7 @@ DesktopHost::~DesktopHost() {
     impl_->host.reset();
     if (impl_->hand) SDL_FreeCursor(impl_->hand);
     if (impl_->arrow) SDL_FreeCursor(impl_->arrow);
+    impl_->frame.reset();  // it may lie over the window's pixels
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     SDL_Quit();
 }

@@ -37,6 +37,19 @@ BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fi
     fillRect(rect(), fillColor);
 }
 
+BitmapData::BitmapData(std::uint32_t* pixels, int width, int height, int stride)
+    : width_(width), height_(height), transparent_(false) {
+    if (width <= 0 || height <= 0 || stride < width * 4 || stride % 4 != 0)
+        throw std::invalid_argument("BitmapData: no picture of that size and stride");
+    surface_ = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels), CAIRO_FORMAT_RGB24, width,
+                                                   height, stride);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface_);
+        throw std::runtime_error("BitmapData: cannot use the pixels given");
+    }
+    markDirty();
+}
+
 BitmapData::~BitmapData() {
     cairo_surface_destroy(surface_);
     if (smoothed_.surface) cairo_surface_destroy(smoothed_.surface);

@@ -25,6 +25,9 @@ std::uint32_t unpremultiply(std::uint32_t premultiplied);
 class BitmapData {
 public:
     BitmapData(int width, int height, bool transparent = true, std::uint32_t fillColor = 0xFFFFFFFF);
+    // An opaque picture over XRGB pixels owned elsewhere (a window's), which must outlive it; the
+    // pixels are left as they are. `stride` (bytes) is a multiple of 4, at least 4 * width.
+    BitmapData(std::uint32_t* pixels, int width, int height, int stride);
     ~BitmapData();
     BitmapData(const BitmapData&) = delete;
     BitmapData& operator=(const BitmapData&) = delete;

@@ -255,6 +255,37 @@ TEST(Renderer, MirroredArtWithGroupOpacityAndClipsIsTheMirrorImage) {
     VectorShape::setRasterCache(true);
 }
 
+
+// Art with group opacity turned by any angle keeps its ink, drawn as vectors and from the rasters
+// made under the turn (it vanished past 45 degrees and grew at 20 to 40).
+TEST(Renderer, TurnedArtWithGroupOpacityKeepsItsInk) {
+    auto doc = SvgDocument::fromData(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="-20 -20 40 40">
+        <circle cx="12" cy="0" r="5" fill="#3366cc" opacity="0.5"/><g opacity="0.9"><rect x="-14" y="-6" width="16" height="12"
+        fill="#cc6633"/></g></svg>)svg", "turned");
+    auto ink = [&](double degrees) {
+        VectorShape shape(doc);
+        BitmapData bd(60, 60, true, 0);
+        double a = degrees * M_PI / 180;
+        Matrix m{std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 30, 30};
+        double sum = 0;
+        for (int pass = 0; pass < 3; ++pass) {  // the third draw copies the raster made under the turn
+            bd.fillRect(bd.rect(), 0);
+            bd.draw(shape, &m);
+        }
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x) sum += (bd.getPixel32(x, y) >> 24) / 255.0;
+        return sum;
+    };
+    for (bool cache : {false, true}) {
+        VectorShape::setRasterCache(cache);
+        double upright = ink(0);
+        EXPECT_GT(upright, 200);
+        for (double degrees : {20.0, 38.0, 60.0, 90.0, 135.0, 200.0, 300.0})
+            EXPECT_NEAR(ink(degrees), upright, upright * 0.05) << (cache ? "raster" : "vector") << " path at " << degrees;
+    }
+    VectorShape::setRasterCache(true);
+}
+
 namespace {
 // Art with curves, a hairline and a half-transparent group: edges of every kind for a point to meet.
 std::shared_ptr<SvgDocument> edgyArt(const std::string& label, double radius) {

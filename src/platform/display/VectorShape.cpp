@@ -129,6 +129,36 @@ Rectangle SvgDocument::bounds(const std::string& id) const {
     return r;
 }
 
+namespace {
+bool renderTurned(RsvgHandle* tree, cairo_t* cr, const char* layer, const RsvgRectangle& vp, const cairo_matrix_t& m) {
+    // librsvg draws art with group opacity wrongly under a map that turns it (nothing at all past
+    // about 45 degrees). The art is drawn upright at the map's scale and that picture is turned by
+    // cairo, as the raster of a scale step is; a mirroring comes with the turn.
+    double sx = std::hypot(m.xx, m.yx), sy = std::hypot(m.xy, m.yy);
+    if (!(sx > 0) || !(sy > 0)) return false;
+    double x0 = std::floor(vp.x * sx) - 1, y0 = std::floor(vp.y * sy) - 1;
+    int w = static_cast<int>(std::ceil((vp.x + vp.width) * sx) + 1 - x0);
+    int h = static_cast<int>(std::ceil((vp.y + vp.height) * sy) + 1 - y0);
+    if (w <= 0 || h <= 0 || w > kMaxRasterSide || h > kMaxRasterSide) return false;
+    cairo_surface_t* upright = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* c = cairo_create(upright);
+    cairo_matrix_t scale{sx, 0, 0, sy, -x0, -y0};
+    cairo_set_matrix(c, &scale);
+    rsvg_handle_render_layer(tree, c, layer, &vp, nullptr);
+    cairo_destroy(c);
+    cairo_surface_flush(upright);
+    cairo_save(cr);
+    cairo_scale(cr, 1 / sx, 1 / sy);
+    cairo_set_source_surface(cr, upright, x0, y0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_rectangle(cr, x0, y0, w, h);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(upright);
+    return true;
+}
+}  // namespace
+
 void SvgDocument::render(cairo_t* cr, const std::string& id) const { render(handle(), cr, id); }
 
 void SvgDocument::render(RsvgHandle* tree, cairo_t* cr, const std::string& id) const {
@@ -137,6 +167,7 @@ void SvgDocument::render(RsvgHandle* tree, cairo_t* cr, const std::string& id) c
     const char* layer = r.empty() ? nullptr : r.c_str();
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
+    if ((m.xy != 0 || m.yx != 0) && renderTurned(tree, cr, layer, vp, m)) return;
     if (m.xx * m.yy - m.xy * m.yx >= 0) {
         rsvg_handle_render_layer(tree, cr, layer, &vp, nullptr);
         return;

@@ -69,9 +69,10 @@ std::vector<float> alphaPlane(const std::uint32_t* px, int w, int h, int stride,
     return a;
 }
 
-// The plane moved by (dx, dy) pixels, `outside` where nothing moves in.
-std::vector<float> shifted(const std::vector<float>& v, int w, int h, int dx, int dy, float outside) {
-    if (dx == 0 && dy == 0) return v;
+// Moves the plane by (dx, dy) pixels, `outside` where nothing moves in. A glow does not move: its
+// plane is not copied.
+void shift(std::vector<float>& v, int w, int h, int dx, int dy, float outside) {
+    if (dx == 0 && dy == 0) return;
     std::vector<float> out(v.size(), outside);
     for (int y = 0; y < h; ++y) {
         int sy = y - dy;
@@ -81,7 +82,7 @@ std::vector<float> shifted(const std::vector<float>& v, int w, int h, int dx, in
             if (sx >= 0 && sx < w) out[std::size_t(y) * w + x] = v[std::size_t(sy) * w + sx];
         }
     }
-    return out;
+    v.swap(out);
 }
 
 std::uint32_t pack(double a, double r, double g, double b) {
@@ -137,7 +138,7 @@ void shadowLike(std::uint32_t* px, int w, int h, int stride, double sx, double s
     float outside = inner ? 1.0f : 0.0f;
     std::vector<float> plane = alphaPlane(px, w, h, stride, inner);
     blur(plane, w, h, boxRadius(blurX, sx), boxRadius(blurY, sy), passes(quality), outside);
-    plane = shifted(plane, w, h, dx, dy, outside);
+    shift(plane, w, h, dx, dy, outside);
     double k = std::clamp(alpha, 0.0, 1.0);
     double st = std::max(0.0, strength);
     for (float& v : plane) v = float(std::min(1.0, v * st) * k);

@@ -52,11 +52,21 @@ struct BannerRun : SurfaceRun {
     // The title the carousel shows.
     std::string title() { return BannerDisplay::current().carousel->child<platform::TextField>("txt")->text(); }
     void seconds(double s) { ctx.runFrames(int(s * 30 + 0.5)); }
+    std::shared_ptr<platform::RecordingAddressOpener> stores = std::make_shared<platform::RecordingAddressOpener>();
 };
 
 class BannerTest : public PromoFixture {
 protected:
     std::unique_ptr<BannerRun> banner() { return std::make_unique<BannerRun>(storage, standIn().promoBase()); }
+    // The horizontal carousel of the leave panel, built over `games` games, its store pages recorded.
+    std::unique_ptr<BannerRun> carousel(int games) {
+        auto r = banner();
+        platform::AddressOpener::install(r->stores);
+        r->games(games);
+        r->params("horizontal", 780, 300, 20, 20, 742, 264, 0);
+        promotion::constructV2();
+        return r;
+    }
     std::size_t impressions() { return standIn().log("promo/sendData/impression").size(); }
     void settle() {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -138,10 +148,7 @@ TEST_F(BannerTest, CarouselPlacementByTypeAndAlignment) {
 }
 
 TEST_F(BannerTest, CarouselTurnsEveryFiveSecondsAndReportsEachGameOncePerBuild) {
-    auto r = banner();
-    r->games(5);
-    r->params("horizontal", 780, 300, 20, 20, 742, 264, 0);
-    promotion::constructV2();
+    auto r = carousel(5);
     EXPECT_EQ(r->title(), "GAME 0");
     std::vector<std::string> seen = {r->title()};
     // 5 s at 30 frames a second, counted in steps of 1 / 30.001 s: the turn comes on the 151st frame.
@@ -187,12 +194,8 @@ TEST_F(BannerTest, CarouselTurnsEveryFiveSecondsAndReportsEachGameOncePerBuild) 
 // The second tap of a double tap on the carousel's icon neither opens the store again nor reports
 // a second click; a tap after the double-tap window does both.
 TEST_F(BannerTest, ADoubleTapOnTheIconOpensTheStoreOnce) {
-    auto r = banner();
-    auto opener = std::make_shared<platform::RecordingAddressOpener>();
-    platform::AddressOpener::install(opener);
-    r->games(2);
-    r->params("horizontal", 780, 300, 20, 20, 742, 264, 0);
-    promotion::constructV2();
+    auto r = carousel(2);
+    auto& opener = r->stores;
     int clicks = 0;
     QuillFen::DISPACHER().addEventListener(QuillFen::BANNER_CLICKED, [&](platform::Event&) { ++clicks; });
     auto tap = [&] {
@@ -216,12 +219,8 @@ TEST_F(BannerTest, ADoubleTapOnTheIconOpensTheStoreOnce) {
 // Only a release on the icon that was pressed opens its store: not a press held on one game while
 // the carousel turns to the next, nor a drag from the banner's background that ends on the icon.
 TEST_F(BannerTest, OnlyAReleaseOnThePressedIconOpensItsStore) {
-    auto r = banner();
-    auto opener = std::make_shared<platform::RecordingAddressOpener>();
-    platform::AddressOpener::install(opener);
-    r->games(2);
-    r->params("horizontal", 780, 300, 20, 20, 742, 264, 0);
-    promotion::constructV2();
+    auto r = carousel(2);
+    auto& opener = r->stores;
     auto icon = [&] {
         auto b = BannerDisplay::current().carousel->child<platform::DisplayObjectContainer>("icoCont")->getBounds(r->stage.get());
         return platform::Point{b.x + b.width / 2, b.y + b.height / 2};
@@ -246,10 +245,7 @@ TEST_F(BannerTest, OnlyAReleaseOnThePressedIconOpensItsStore) {
 }
 
 TEST_F(BannerTest, AnArrivingIconRefreshesWithoutTheEffectOrASecondImpression) {
-    auto r = banner();
-    r->games(2);
-    r->params("horizontal", 780, 300, 20, 20, 742, 264, 0);
-    promotion::constructV2();
+    auto r = carousel(2);
     auto& car = *BannerDisplay::current().carousel;
     auto bee = car.child<platform::MovieClip>("bee"), fx = car.child<platform::MovieClip>("fx");
     auto osv = car.child<platform::DisplayObjectContainer>("icoCont")->child<platform::MovieClip>("osv");

@@ -1,8 +1,7 @@
 #include "localization/TextFit.h"
 
-#include <charconv>
-
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <type_traits>
 #include <vector>
@@ -326,7 +325,6 @@ std::string outcomeKey(const TextField& tf, const std::string& measuresKey, int 
 
 FitResult fitOnce(TextField& tf, TextFormat& format, const std::string& text, int maxLine, int startSize,
                   const FitBox& box, FitMethod method, FitMeasures* measures) {
-
     if (method == FitMethod::Fast && decidedByOneLayout(tf, maxLine))
         return fitBySearch(tf, format, text, maxLine, startSize, box, measures);
     FitResult r;

@@ -93,7 +93,6 @@ private:
     std::unordered_map<std::string, std::list<OutcomeEntry>::iterator> outcomeIndex_;
 };
 
-
 // The shrink loop: sets `text` into the field at startSize - 1, startSize - 2, ... until it takes at
 // most maxLine lines and its measured box fits `box` with a 5-unit margin, breaking lines at spaces.
 // On return the field holds the text (with its breaks) at `format` with format.size = result.size.

@@ -9,7 +9,7 @@
 #include "game/SelectBar.h"
 #include "game/TimelineClips.h"
 #include "game/Voice.h"
-#include "game/neighbours/ConsentGate.h"
+#include "game/ConsentGate.h"
 #include "platform/assets/Library.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"

@@ -1,7 +1,7 @@
 #include "game/TimelineClips.h"
 
 #include "game/Main.h"
-#include "game/neighbours/ConsentGate.h"
+#include "game/ConsentGate.h"
 #include "platform/display/MouseEvent.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "game/neighbours/ConsentGate.h"
+#include "game/ConsentGate.h"
 
 #include "privacy/BootUp.h"
 

@@ -63,6 +63,9 @@ public:
     DisplayObjectContainer& nativeLayer();
     // Whether obj is that layer (without making it).
     bool isNativeLayer(const DisplayObject* obj) const { return obj && obj == nativeLayer_.get(); }
+    // Keeps view, a child of the native layer, above every view added to the layer after it (the
+    // grown-up gate stands over the ads and dialogs too).
+    void keepOnTopOfNativeLayer(const DisplayObjectPtr& view);
 
 protected:
     int maxIndexFor(const DisplayObject* child) const override;
@@ -83,7 +86,8 @@ private:
     Point dragOffset_;
     std::vector<Touch> touches_;
     bool primaryDown_ = false;  // touches_[0] is the pointer's finger
-    std::shared_ptr<DisplayObjectContainer> nativeLayer_;
+    class NativeLayer;
+    std::shared_ptr<DisplayObjectContainer> nativeLayer_;  // a NativeLayer
 };
 
 using StagePtr = std::shared_ptr<Stage>;

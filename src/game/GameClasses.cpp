@@ -6,6 +6,7 @@
 #include "game/BasicMC.h"
 #include "game/ColorBar.h"
 #include "game/ControlBar.h"
+#include "game/ForgetEverything.h"
 #include "game/LeaveUi.h"
 #include "game/Main.h"
 #include "game/SelectBar.h"
@@ -32,6 +33,7 @@ void registerGameClasses() {
     Library::bind<ControlBar>("ControlBar");
     Library::bind<ColorBar>("ColorBar");
     Library::bind<LeaveUi>("LeaveUi");
+    Library::bind<ForgetAsk>("ForgetAsk");
 }
 
 }  // namespace game

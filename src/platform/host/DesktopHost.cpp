@@ -62,7 +62,8 @@ struct DesktopHost::Impl {
     void* pixels = nullptr;              // the surface's, when the frame was made
     bool direct = false;
     bool fullScreen = false;
-    std::optional<DesktopInput> input;  // made with the host
+    std::optional<DesktopInput> input;  // made for the host's stage
+    Stage* inputStage = nullptr;
     bool showWhole = true;  // the window lost what it showed (first frame, exposed again)
 
 
@@ -123,7 +124,11 @@ struct DesktopHost::Impl {
         Application& app = host->context().app();
         int ww, wh;
         SDL_GetWindowSize(window, &ww, &wh);
-        if (!input) input.emplace(host->stage(), app);
+        // A start over (GameHost::frame) brings a new stage.
+        if (!input || inputStage != &host->stage()) {
+            input.emplace(host->stage(), app);
+            inputStage = &host->stage();
+        }
         if (input->handle(e, ww, wh)) return;
         switch (e.type) {
             case SDL_QUIT:

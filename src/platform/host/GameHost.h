@@ -40,6 +40,9 @@ public:
     Stage& stage() { return *stage_; }
     // Creates the main timeline and puts it on the stage (after the host set the device facts).
     void start();
+    // One frame; then, when the game asked to start over (Application::startOver), the old context
+    // and stage go, the start-over's step runs, and the game starts again on a new stage with the
+    // same device facts and clock.
     void frame();
     // Draws the whole stage stretched to the target's size.
     void render(BitmapData& target);
@@ -57,7 +60,11 @@ public:
     bool findByPath(const std::string& suffix, Point& centre) const;
 
 private:
+    void makeContext();
+    void startOver(const std::function<void()>& between);
+
     HostOptions options_;
+    std::shared_ptr<Clock> clock_;
     std::unique_ptr<Context> context_;
     std::shared_ptr<Stage> stage_;
     StageCompositor compositor_;

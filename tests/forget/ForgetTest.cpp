@@ -6,6 +6,8 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -15,7 +17,7 @@
 #include "platform/storage/Files.h"
 #include "privacy/PrivacyPolicy.h"
 #include "promotion/StorageInstalledGames.h"
-#include "promotion/utils/Data.h"
+#include "platform/services/NativeExtension.h"
 
 namespace fs = std::filesystem;
 
@@ -35,15 +37,22 @@ struct DataHome {
     fs::path path;
 };
 
+bool findRating(platform::HeadlessHost& host) {
+    platform::Point at;
+    return host.host().findByPath("ratingDialog", at);
+}
+
 void play(platform::HeadlessHost& host, const std::string& lines) {
     std::istringstream script(lines);
     std::ostringstream err;
     ASSERT_EQ(host.runScript(script, err), 0) << err.str();
 }
 
-std::optional<std::string> udid() {
-    auto v = promotion::Data::load("UDID");
-    return v && v->is_string() ? std::optional(v->get<std::string>()) : std::nullopt;
+// The key the vendor identifier is made with: a new one is a new identity.
+std::optional<std::string> vendorKey(const fs::path& home) {
+    std::ifstream in(home / "marlowby-games" / "user" / platform::DesktopNativeExtension::KEY_FILE, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return in || !bytes.empty() ? std::optional(bytes) : std::nullopt;
 }
 
 TEST(Forget, TheForgetButtonErasesWhatTheGameKeepsAndStartsOverAsOnAFirstStart) {
@@ -69,9 +78,10 @@ TEST(Forget, TheForgetButtonErasesWhatTheGameKeepsAndStartsOverAsOnAFirstStart) 
     ASSERT_TRUE(platform::writeTextRecord(shared, *platform::readTextRecord(shared) + ",otherGameKey"));
     platform::HeadlessHost host(options);  // the restart: offline now, the answers kept
     host.host().start();
-    play(host, "wait 450\n");
+    // The second start asks for a rating; later.
+    play(host, "wait 450\nclick @ratingDialog.later\nwait 5\n");
     ASSERT_EQ(privacy::PrivacyPolicy::INS().getGlobalValue("int_agree").toNumber(), 1) << "the answers came back";
-    before = udid();
+    before = vendorKey(home.path);
     ASSERT_TRUE(before);
 
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -83,9 +93,11 @@ TEST(Forget, TheForgetButtonErasesWhatTheGameKeepsAndStartsOverAsOnAFirstStart) 
 
     // Started over: no old answer, a new device identity, every file the game keeps made anew.
     EXPECT_TRUE(privacy::PrivacyPolicy::INS().getGlobalValue("int_agree").isNull());
-    auto after = udid();
+    auto after = vendorKey(home.path);
     ASSERT_TRUE(after);
     EXPECT_NE(*after, *before);
+    EXPECT_FALSE(host.host().stage().getChildByName("nativeLayer")->visible() &&
+                 findRating(host)) << "a first start asks for no rating";
     for (const auto& entry : fs::recursive_directory_iterator(home.path)) {
         if (!entry.is_regular_file() || entry.path() == shared) continue;
         EXPECT_GE(entry.last_write_time(), erased) << entry.path() << " was kept from before";

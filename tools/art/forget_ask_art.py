@@ -40,19 +40,19 @@ def bin_shape(scale):
 
 def gone():
     """A small room and a ticked form falling into a big bin: the rooms and the answers."""
-    room = ('<g transform="translate(548,206) rotate(-12)">\n'
+    room = ('<g transform="translate(548,176) rotate(-12)">\n'
             '<rect x="-46" y="-34" width="92" height="68" rx="10" fill="#E6DDF7" stroke="#B9A9DA" stroke-width="4"/>\n'
             '<path d="M-44 12 L44 12 L44 24 Q44 32 36 32 L-36 32 Q-44 32 -44 24 Z" fill="#F6E3C8"/>\n'
             '<rect x="-6" y="-4" width="38" height="16" rx="4" fill="#8EA9F2" stroke="#5A6FB0" stroke-width="3"/>\n'
             '<rect x="-14" y="-24" width="22" height="18" rx="3" fill="#CDEBFA" stroke="#8FC3E0" stroke-width="3"/>\n'
             '</g>\n')
-    form = ('<g transform="translate(728,200) rotate(10)">\n'
+    form = ('<g transform="translate(728,170) rotate(10)">\n'
             '<rect x="-34" y="-42" width="68" height="84" rx="8" fill="#FFFFFF" stroke="%s" stroke-width="4"/>\n'
             '<path d="M-20 -22 L20 -22 M-20 -6 L20 -6 M-20 10 L6 10" stroke="%s" stroke-width="5" stroke-linecap="round"/>\n'
             '<circle cx="18" cy="26" r="13" fill="%s" stroke="%s" stroke-width="3"/>\n'
             '<path d="M12 26 L16 30 L24 21" fill="none" stroke="#FFFFFF" stroke-width="4" stroke-linecap="round" '
             'stroke-linejoin="round"/>\n</g>\n' % (CREAM_DARK, CREAM_DARK, MINT, MINT_DARK))
-    bin_art = ('<g transform="translate(640,352)">\n<circle cx="0" cy="8" r="92" fill="%s"/>\n'
+    bin_art = ('<g transform="translate(640,322)">\n<circle cx="0" cy="8" r="92" fill="%s"/>\n'
                '<circle cx="0" cy="0" r="92" fill="%s" stroke="%s" stroke-width="5"/>\n%s</g>\n'
                % (ROSE_SHADE, ROSE, ROSE_DARK, bin_shape(2.3)))
     return bin_art + room + form
@@ -78,7 +78,7 @@ symbols = {
     'ForgetAsk': {'children': [
         {'rect': [0, 0, 1280, 768], 'fill': DARK, 'fillAlpha': 0.6},
         {'svg': card_art},
-        text(300, 448, 680, 52, 30, '', color=BROWN, align='center', name='txt'),
+        text(300, 430, 680, 84, 28, '', color=BROWN, align='center', name='txt', multiline=True, wordWrap=True),
         {'name': 'yes', 'symbol': 'ForgetAskYes', 'x': 520, 'y': 585},
         {'name': 'no', 'symbol': 'ForgetAskNo', 'x': 760, 'y': 585}]},
 }

@@ -59,6 +59,7 @@ void GameHost::startOver(const std::function<void()>& between) {
     makeContext();
     context_->app().device = device;
     compositor_.invalidate();
+    if (onStartOver) onStartOver();
     start();
 }
 

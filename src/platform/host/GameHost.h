@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ public:
     // and stage go, the start-over's step runs, and the game starts again on a new stage with the
     // same device facts and clock.
     void frame();
+    // Runs in each new context a start over makes, before the game starts in it: the host's own
+    // per-context services (sound output, address opener ...).
+    std::function<void()> onStartOver;
     // Draws the whole stage stretched to the target's size.
     void render(BitmapData& target);
     // Draws the next frame into the picture the previous frame went to, redrawing only what changed;

@@ -9,6 +9,7 @@
 #include "Settings.h"
 #include "game/GameClasses.h"
 #include "localization/LocQUILLFEN.h"
+#include "localization/LocalizationGAMETITLE.h"
 #include "platform/assets/Library.h"
 #include "platform/core/Heap.h"
 #include "platform/host/DesktopHost.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     options.title = settings::kGameName;
     options.icon = "art/icon.svg";
     options.requiredAssets = localization::LocQUILLFEN::dictionaryFiles();
+    for (auto& file : localization::LocalizationGAMETITLE::dictionaryFiles()) options.requiredAssets.push_back(file);
     options.requiredAssets.push_back(options.icon);
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];

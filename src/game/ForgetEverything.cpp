@@ -2,11 +2,11 @@
 
 #include "Settings.h"
 #include "game/BasicMC.h"
+#include "localization/LocalizationGAMETITLE.h"
 #include "platform/assets/Library.h"
 #include "platform/core/Context.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
-#include "platform/display/TextField.h"
 #include "platform/services/NativeExtension.h"
 #include "platform/storage/StorageDirs.h"
 #include "platform/tween/Tween.h"
@@ -70,7 +70,8 @@ std::shared_ptr<ForgetAsk> ForgetAsk::ask() {
 }
 
 void ForgetAsk::constructed() {
-    if (auto txt = child<platform::TextField>("txt")) txt->setText(kText);
+    localization::LocalizationGAMETITLE::INS().writeInto(*this, "txt",
+                                                         localization::LocalizationGAMETITLE::IDS_TR_FORGET_ASK, 2);
     for (bool yes : {true, false}) {
         auto button = child<platform::DisplayObjectContainer>(yes ? "yes" : "no");
         if (!button) throw platform::LibraryError("ForgetAsk needs yes and no");

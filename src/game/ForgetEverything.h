@@ -22,12 +22,11 @@ public:
 };
 
 // The question, in the leave panel's style over the whole stage: a picture of the rooms and the
-// answers falling into a bin and one short line; "yes" (the bin) forgets, "no" (a heart kept)
+// answers falling into a bin and one short line in the family's language; "yes" (the bin) forgets, "no" (a heart kept)
 // leaves everything as it was. The library symbol "ForgetAsk" holds it.
 class ForgetAsk : public platform::MovieClip {
 public:
     static constexpr const char* kName = "forgetAsk";
-    static constexpr const char* kText = "Forget everything? The rooms and the answers will be gone.";
 
     // Puts the question on top of the stage, unless it shows already. Returns it, or null.
     static std::shared_ptr<ForgetAsk> ask();

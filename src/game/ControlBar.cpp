@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/BasicMC.h"
+#include "game/RoomStacking.h"
 #include "platform/display/MouseEvent.h"
 
 namespace game {
@@ -25,7 +26,7 @@ void ControlBar::apply(const std::string& button) {
     if (button == "upBtn") {
         if (layer) layer->setChildIndex(item.get(), layer->numChildren() - 1);
     } else if (button == "downBtn") {
-        if (layer) layer->setChildIndex(item.get(), 0);
+        if (layer) layer->setChildIndex(item.get(), backIndex(*layer, *item));
     } else if (button == "xLargeBtn") {
         if (std::abs(sx) <= 1.5) item->setScaleX(sx * 1.1);
     } else if (button == "xSmallBtn") {

@@ -1,7 +1,8 @@
 #include "game/BasicMC.h"
 
-#include "game/BitmapHitTest.h"
 #include "game/Main.h"
+#include "game/Poof.h"
+#include "game/RoomReach.h"
 #include "platform/core/Context.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
@@ -96,8 +97,19 @@ void BasicMC::letGo() {
 void BasicMC::drop() {
     auto keep = shared_from_this();
     letGo();
+    auto* st = stage();
+    if (!st) return;
+    platform::Point release{st->mouseX(), st->mouseY()};
     auto zone = Main::hotMc().lock();
-    if (zone && BitmapHitTest::complexHitTestObject(*this, *zone)) return;
+    if (keptOnDrop(*this, zone.get(), release)) {
+        auto room = zone ? zone->getBounds(st) : platform::Rectangle{0, 0, double(st->stageWidth()), double(st->stageHeight())};
+        bringWithinReach(*this, {room.x + room.width / 2, room.y + room.height / 2});
+        return;
+    }
+    // Let go outside the room: it goes up in a puff where the finger let go.
+    platform::DisplayObject* screen = this;
+    while (screen->parent() && screen->parent() != st) screen = screen->parent();
+    if (auto* over = dynamic_cast<platform::DisplayObjectContainer*>(screen); over && screen != this) poofAt(*over, release);
     if (auto* layer = parent()) layer->removeChild(this);
     mc().reset();
 }

@@ -1,6 +1,10 @@
 // Nothing the child places gets lost from sight: restacking keeps items above the room's wallpaper
-// and floor, and the show screen's buttons wait until they stand still.
+// and floor, an item let go outside the room goes up in a visible and audible puff, one let go under
+// a panel comes to rest where it can be taken again, and the show screen's buttons wait until they
+// stand still.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "ShellTestFixture.h"
 #include "game/RoomStacking.h"
@@ -27,6 +31,22 @@ protected:
     void sendToBack(const std::shared_ptr<BasicMC>& item) {
         BasicMC::mc() = item;
         click("controlBar.downBtn");
+    }
+    // Grabs the item at its middle and lets it go at (x, y).
+    void dragTo(const BasicMC& item, double x, double y) {
+        auto from = centre(item);
+        stage->pointerDown(from.x, from.y);
+        ASSERT_EQ(stage->dragging(), &item);
+        for (int i = 1; i <= 4; ++i) stage->pointerMove(from.x + (x - from.x) * i / 4, from.y + (y - from.y) * i / 4);
+        stage->pointerUp(x, y);
+    }
+    // A spot on the stage where a press takes the item; (-1, -1) when there is none.
+    platform::Point pressableSpot(const BasicMC& item) {
+        auto box = item.getBounds(stage.get()).intersection({0, 0, 1280, 768});
+        for (double y = box.y; y < box.bottom(); y += 4)
+            for (double x = box.x; x < box.right(); x += 4)
+                if (stage->objectUnderPoint(x, y) == &item) return {x, y};
+        return {-1, -1};
     }
 };
 
@@ -69,6 +89,54 @@ TEST_F(NothingVanishesTest, SendToBackStopsJustAboveTheWallpaperAndFloor) {
     bed = add("furniture", 10);
     sendToBack(bed);
     EXPECT_EQ(order(), (std::vector<int>{10, 6}));
+}
+
+TEST_F(NothingVanishesTest, AnItemLetGoOutsideTheRoomPoofsAndOneUnderAPanelComesBackWithinReach) {
+    startGame();
+    toChooser();
+    chooseRoom(1);
+    struct Drop {
+        const char* where;
+        double x, y;
+        bool kept;
+        bool barOpen = false;
+    } drops[] = {
+        {"past the left edge", -60, 400, false},   {"past the right edge", 1340, 400, false},
+        {"past the top", 640, -120, false},        {"below the window", 640, 830, false},
+        {"over the button bar", 600, 745, false}, {"under the category column", 45, 300, true},
+        {"under the open bar", 175, 330, true, true}, {"under the side panel", 1240, 300, true},
+        {"under the side panel's foot", 1235, 740, true}, {"in the room", 640, 300, true},
+    };
+    for (const Drop& d : drops) {
+        SCOPED_TRACE(d.where);
+        auto table = add("furniture", 14);
+        if (!d.barOpen) click("_barMc.bar1.closeBtn");
+        std::size_t plays = audio->plays.size();
+        dragTo(*table, d.x, d.y);
+        frames(1);
+        auto poof = find("poof");
+        if (d.kept) {
+            EXPECT_EQ(table->parent(), &room1());
+            EXPECT_FALSE(poof);
+            auto spot = pressableSpot(*table);
+            EXPECT_GE(spot.x, 0) << "no press reaches it, at " << centre(*table).x << ", " << centre(*table).y;
+            if (std::string(d.where) == "in the room") {
+                EXPECT_NEAR(centre(*table).x, d.x, 1) << "an item in the open room stays where it was let go";
+                EXPECT_NEAR(centre(*table).y, d.y, 1);
+            }
+            click("s.resetBtn");
+        } else {
+            EXPECT_EQ(table->parent(), nullptr);
+            EXPECT_FALSE(BasicMC::mc());
+            ASSERT_TRUE(poof) << "a puff where it was let go";
+            auto at = centre(*poof);
+            EXPECT_NEAR(at.x, std::clamp(d.x, 60.0, 1220.0), 40);
+            EXPECT_NEAR(at.y, std::clamp(d.y, 60.0, 708.0), 40);
+            EXPECT_EQ(audio->plays.size(), plays + 1) << "and a sound";
+            seconds(1);
+            EXPECT_FALSE(find("poof")) << "the puff fades and goes";
+        }
+    }
 }
 
 // While the row slides in, the button passing under the finger takes no tap: a tap meant for "back

@@ -2,6 +2,7 @@
 
 #include "game/Main.h"
 #include "game/Poof.h"
+#include "game/Room.h"
 #include "game/RoomReach.h"
 #include "platform/core/Context.h"
 #include "platform/display/MouseEvent.h"
@@ -76,6 +77,7 @@ void BasicMC::grab() {
     }
     isSelect = true;
     mc() = self;
+    if (auto* room = Room::of(parent())) room->beginChange(RoomChange::Moved, self);
     // The release is taken from the stage: an item lying above the grabbed one under the pointer
     // would otherwise receive it, leaving this one stuck to the finger.
     if (auto* st = stage(); st && !stageUp_) {
@@ -86,30 +88,45 @@ void BasicMC::grab() {
     }
 }
 
-void BasicMC::letGo() {
+bool BasicMC::release() {
+    bool held = stageUp_ != 0;
     if (auto* st = platform::currentStage()) {
         st->removeEventListener(stageUp_);
         if (st->dragging() == this) st->endDrag();
     }
     stageUp_ = 0;
+    return held;
+}
+
+void BasicMC::letGo() {
+    auto keep = shared_from_this();
+    if (!release()) return;
+    if (auto* room = Room::of(parent())) room->endChange();
 }
 
 void BasicMC::drop() {
-    auto keep = shared_from_this();
-    letGo();
+    auto self = std::static_pointer_cast<BasicMC>(shared_from_this());
+    release();
+    auto* room = Room::of(parent());
     auto* st = stage();
-    if (!st) return;
-    platform::Point release{st->mouseX(), st->mouseY()};
+    platform::Point at = st ? platform::Point{st->mouseX(), st->mouseY()} : platform::Point{x(), y()};
     auto zone = Main::hotMc().lock();
-    if (keptOnDrop(*this, zone.get(), release)) {
-        auto room = zone ? zone->getBounds(st) : platform::Rectangle{0, 0, double(st->stageWidth()), double(st->stageHeight())};
-        bringWithinReach(*this, {room.x + room.width / 2, room.y + room.height / 2});
+    if (keptOnDrop(*this, zone.get(), at)) {
+        if (st) {
+            auto r = zone ? zone->getBounds(st) : platform::Rectangle{0, 0, double(st->stageWidth()), double(st->stageHeight())};
+            bringWithinReach(*this, {r.x + r.width / 2, r.y + r.height / 2});
+        }
+        if (room) room->endChange();
         return;
     }
     // Let go outside the room: it goes up in a puff where the finger let go.
     platform::DisplayObject* screen = this;
-    while (screen->parent() && screen->parent() != st) screen = screen->parent();
-    if (auto* over = dynamic_cast<platform::DisplayObjectContainer*>(screen); over && screen != this) poofAt(*over, release);
+    while (st && screen->parent() && screen->parent() != st) screen = screen->parent();
+    if (auto* over = dynamic_cast<platform::DisplayObjectContainer*>(screen); st && over && screen != this) poofAt(*over, at);
+    if (room) {
+        room->remove(self);
+        return;
+    }
     if (auto* layer = parent()) layer->removeChild(this);
     mc().reset();
 }

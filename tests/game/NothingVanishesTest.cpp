@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "ShellTestFixture.h"
+#include "game/Room.h"
 #include "game/RoomStacking.h"
 
 using game::BasicMC;
@@ -135,6 +136,10 @@ TEST_F(NothingVanishesTest, AnItemLetGoOutsideTheRoomPoofsAndOneUnderAPanelComes
             EXPECT_EQ(audio->plays.size(), plays + 1) << "and a sound";
             seconds(1);
             EXPECT_FALSE(find("poof")) << "the puff fades and goes";
+            ASSERT_TRUE(game::Room::numbered(1)->undo());
+            EXPECT_EQ(table->parent(), &room1()) << "undo brings it back";
+            EXPECT_NEAR(centre(*table).x, 640, 1) << "where it stood before the drag";
+            click("s.resetBtn");
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "game/BasicMC.h"
 #include "game/ColorBar.h"
 #include "game/Room.h"
+#include "game/RoomPicture.h"
 #include "game/SelectBar.h"
 #include "game/TimelineClips.h"
 #include "game/Voice.h"
@@ -51,7 +52,7 @@ void takePresses(const platform::DisplayObjectPtr& obj, bool on) {
 constexpr struct {
     const char* name;
     double x;
-} kShowButtons[] = {{"moreBtn", 1035}, {"replayBtn", 1125}, {"showPrevBtn", 1215}};
+} kShowButtons[] = {{"savePictureBtn", 945}, {"moreBtn", 1035}, {"replayBtn", 1125}, {"showPrevBtn", 1215}};
 
 void showIf(const platform::DisplayObjectPtr& obj, bool visible) {
     if (obj) obj->setVisible(visible);
@@ -470,6 +471,11 @@ void Main::showScreen() {
     wire(getChildByName("showPrevBtn"), [this](platform::MouseEvent&) {
         slideShowButtons(kShowButtonsOutX);
         loadLoopMcAfterSlide([](Main& m) { m.enterRoom(m.step); });
+    });
+    wire(getChildByName("savePictureBtn"), [this](platform::MouseEvent&) {
+        std::vector<std::string> buttons{"backSpeaker"};
+        for (auto& b : kShowButtons) buttons.push_back(b.name);
+        RoomPicture::take(*this, buttons);
     });
 
     // A button takes presses once it stands in its place: while the row slides in, a press meant

@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-"""Runs the headless tour (tools/tour/tour.script) on the headless host and checks the display-tree dumps it leaves.
+"""Runs the headless tour (tools/tour/tour.script) on the headless host and checks the display-tree dumps it leaves;
+then starts the game again on the same storage (restart.script beside the tour) and checks that both rooms came
+back exactly: the same items in the same order with the same numbers, and the same pixels.
 
 usage: check_playthrough.py GAME SCRIPT [WORKDIR]
 
 The game runs without a network (in a network namespace of its own where the system allows one),
 so the consent gate settles on its offline fallback whatever service happens to listen on this
-machine. Dumps and screenshots are written into WORKDIR (a temporary folder by default).
+machine. Dumps, screenshots and the game's storage (WORKDIR/data) are written into WORKDIR (a
+temporary folder by default).
 """
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -139,6 +143,28 @@ def check_show(s, room, entries):
     return items
 
 
+def kept(items):
+    """What is kept of each item, in stacking order."""
+    return [(i["class"], i["frame"], i["x"], i["y"], i["scaleX"], i["scaleY"], i["rotation"]) for i in items]
+
+
+def check_restart(workdir):
+    """Both rooms as the tour quit (room1-kept, room2-kept) and as the next start shows them."""
+    before = {1: Screen(workdir, "room1-kept.json"), 2: Screen(workdir, "room2-again.json")}
+    after = {1: Screen(workdir, "room1-back.json"), 2: Screen(workdir, "room2-back.json")}
+    for room in (1, 2):
+        check_room(after[room], room, ROOM1_ITEMS if room == 1 else ROOM2_ITEMS)
+        for layer in (1, 2):
+            a, b = kept(before[room].items(layer)), kept(after[room].items(layer))
+            check(a == b, f"room {layer} after the restart (seen from room {room}): {a} became {b}")
+        with open(os.path.join(workdir, f"room{room}-kept.png"), "rb") as f:
+            shown = f.read()
+        with open(os.path.join(workdir, f"room{room}-back.png"), "rb") as f:
+            back = f.read()
+        # The encoder is the same: the same pixels give the same bytes.
+        check(shown == back, f"room {room} looks different after the restart (room{room}-kept.png, room{room}-back.png)")
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
@@ -146,20 +172,24 @@ def main():
     game, script = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     workdir = sys.argv[3] if len(sys.argv) > 3 else tempfile.mkdtemp(prefix="cosy-playthrough-")
     os.makedirs(workdir, exist_ok=True)
-    env = dict(os.environ, COSY_HEADLESS="1")
+    data = os.path.join(workdir, "data")
+    shutil.rmtree(data, ignore_errors=True)
+    env = dict(os.environ, COSY_HEADLESS="1", COSY_DATA_HOME=data)
     supp = os.path.join(os.path.dirname(script), "..", "..", "scripts", "lsan.supp")
     if "LSAN_OPTIONS" not in env and os.path.exists(supp):
         env["LSAN_OPTIONS"] = "suppressions=" + os.path.abspath(supp)
-    command = [game, "--headless", "--script", script]
+    offline = []
     if subprocess.run(["unshare", "-rn", "true"], capture_output=True).returncode == 0:
-        command = ["unshare", "-rn"] + command
+        offline = ["unshare", "-rn"]
     else:
         print("note: no network namespace here; the run may meet a consent service on this machine")
-    run = subprocess.run(command, cwd=workdir, env=env, capture_output=True, text=True, timeout=600)
-    if run.returncode != 0:
-        print(run.stderr[-4000:])
-        print(f"the game ended with {run.returncode}")
-        return 1
+    for name in (script, os.path.join(os.path.dirname(script), "restart.script")):
+        command = offline + [game, "--headless", "--script", name]
+        run = subprocess.run(command, cwd=workdir, env=env, capture_output=True, text=True, timeout=600)
+        if run.returncode != 0:
+            print(run.stderr[-4000:])
+            print(f"the game ended with {run.returncode} playing {os.path.basename(name)}")
+            return 1
 
     s = Screen(workdir, "preloader.json")
     s.expect_frame(1)
@@ -209,6 +239,8 @@ def main():
     same_places(room1, s.items(1), "room 1 behind room 2's show screen")
     again = check_room(Screen(workdir, "room2-again.json"), 2, ROOM2_ITEMS)
     same_places(room2, again, "room 2 after the show screen")
+
+    check_restart(workdir)
 
     for f in failures:
         print("FAIL " + f)

@@ -29,6 +29,12 @@ std::optional<Bytes> readFile(const std::filesystem::path& path, std::size_t max
 // old or the new content, never a mix. Missing parent folders are created.
 bool writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 bool writeFile(const std::filesystem::path& path, std::string_view bytes);
+// Moves a file that cannot be read aside, for whoever can mend it: to <file>.unreadable.1, the
+// copies set aside before moving up to .2 ... .`copies` (the oldest beyond goes). The new path, or
+// std::nullopt when the file could not be moved (logged).
+std::optional<std::filesystem::path> setAside(const std::filesystem::path& path, int copies = 3);
+// The path of the nth copy setAside() keeps of a file (1 the newest).
+std::filesystem::path setAsidePath(const std::filesystem::path& path, int n);
 // Removes a file (a missing file counts as removed).
 bool removeFile(const std::filesystem::path& path);
 // The writability probe: creates the parent folders and opens the file for writing, which creates it

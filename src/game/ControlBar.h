@@ -5,13 +5,17 @@
 
 namespace game {
 
-// The transform bar: twelve buttons that restack, scale, mirror, rotate or delete the current item.
-// It keeps no state; every click works on the item current at that moment in the room on screen.
+// The transform bar: twelve buttons that restack, scale, mirror, rotate or delete the current item,
+// and the room's undo. It keeps no state; every click works on the item current at that moment in
+// the room on screen, the undo on that room's history (shown faded while it has nothing to undo).
 class ControlBar : public platform::MovieClip {
 public:
     static constexpr const char* kButtons[] = {"deleteBtn", "turnBtn", "rotationBtn", "rotationBtnR",
                                                "smallBtn",  "largeBtn", "xLargeBtn",  "xSmallBtn",
                                                "yLargeBtn", "ySmallBtn", "upBtn",     "downBtn"};
+
+    static constexpr const char* kUndo = "undoBtn";
+    static constexpr double kUndoFaded = 0.45;
 
     void constructed() override;
     // The effect of the button of that name on the current item of the room on screen.

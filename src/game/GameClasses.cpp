@@ -8,6 +8,7 @@
 #include "game/ControlBar.h"
 #include "game/LeaveUi.h"
 #include "game/Main.h"
+#include "game/ResetAsk.h"
 #include "game/SelectBar.h"
 #include "game/TimelineClips.h"
 #include "platform/assets/Library.h"
@@ -32,6 +33,7 @@ void registerGameClasses() {
     Library::bind<ControlBar>("ControlBar");
     Library::bind<ColorBar>("ColorBar");
     Library::bind<LeaveUi>("LeaveUi");
+    Library::bind<ResetAsk>("ResetAsk");
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "game/BackSoundSpeaker.h"
 #include "game/BasicMC.h"
 #include "game/ColorBar.h"
+#include "game/ResetAsk.h"
 #include "game/Room.h"
 #include "game/SelectBar.h"
 #include "game/TimelineClips.h"
@@ -425,8 +426,7 @@ void Main::slideRoomOut() {
 }
 
 void Main::resetRoom() {
-    if (auto* room = Room::current()) room->reset();
-    BasicMC::mc().reset();
+    if (auto* room = Room::current()) ResetAsk::ask(*this, *room);
 }
 
 // ---- show screen ----

@@ -105,6 +105,7 @@ private:
     void enterRoom(int room);
     void wireSidePanel();
     void slideRoomOut();
+    // The reset button: asks first (game/ResetAsk.h).
     void resetRoom();
     void showScreen();
     void slideShowButtons(double x);

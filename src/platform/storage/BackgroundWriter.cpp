@@ -17,6 +17,10 @@ BackgroundWriter::~BackgroundWriter() {
 }
 
 void BackgroundWriter::write(std::filesystem::path path, std::string bytes, std::uint64_t tag) {
+    // The folder is made here; one gone by the time of the write (its storage removed meanwhile) is
+    // not made again behind the remover's back.
+    std::error_code ignored;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
     {
         std::lock_guard lock(mutex_);
         auto same = std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.path == path; });
@@ -57,7 +61,9 @@ void BackgroundWriter::run() {
         queue_.pop_front();
         writing_ = true;
         lock.unlock();
-        bool ok = writeFile(job.path, job.bytes);
+        std::error_code ec;
+        bool ok = (!job.path.has_parent_path() || std::filesystem::is_directory(job.path.parent_path(), ec)) &&
+                  writeFile(job.path, job.bytes);
         lock.lock();
         writing_ = false;
         done_.push_back({std::move(job.path), job.tag, ok});

@@ -13,6 +13,7 @@ namespace platform {
 // Replaces files (writeFile: atomic, flushed to the disk) on a thread of its own, so that no frame
 // waits for the disk. Writes happen one at a time in the order queued; a write queued while an
 // earlier one of the same file still waits takes its place, since only the latest content counts.
+// The file's folder is made when the write is queued, and not again by the write.
 //
 //   writer.write(path, text, revision);       // from the main thread; returns at once
 //   for (auto& o : writer.finished()) ...     // outcomes since the last call, oldest first

@@ -110,8 +110,12 @@ int main(int argc, char** argv) {
     using Bench = void (*)(benchmark::State&);
     const std::pair<const char*, Bench> benches[] = {{"save_on_frame", BM_SaveOnFrame}, {"file_write", BM_FileWrite},
                                                      {"read_at_start", BM_ReadAtStart}, {"full_frame_copy", BM_FullFrameCopy}};
-    for (auto [name, fn] : benches)
-        benchmark::RegisterBenchmark(name, fn)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+    for (auto [name, fn] : benches) {
+        auto* b = benchmark::RegisterBenchmark(name, fn)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+        // Each timed write waits, untimed, for the one before it to reach the disk: a fixed count
+        // keeps the run short.
+        if (fn == BM_SaveOnFrame) b->Iterations(200);
+    }
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

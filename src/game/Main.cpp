@@ -12,6 +12,7 @@
 #include "game/TimelineClips.h"
 #include "game/Voice.h"
 #include "game/ConsentGate.h"
+#include "localization/LocalizationGAMETITLE.h"
 #include "platform/assets/Library.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
@@ -78,6 +79,8 @@ void Main::constructed() {
     preparingBars_ = addEventListener(platform::Event::ENTER_FRAME, [this](platform::Event&) { prepareBars(); });
 
     stop();
+    // The language is chosen before the first request, which asks the consent service in it.
+    localization::LocalizationGAMETITLE::INS();
     addChild(ConsentGate::start());
     platform::Stage* stage = platform::currentStage();
     int stageWidth = stage ? stage->stageWidth() : 1280, stageHeight = stage ? stage->stageHeight() : 768;
@@ -120,6 +123,9 @@ void Main::constructed() {
     });
     timerPreloader->start();
     leaveui = LeaveUi::create(stage, self());
+    platform::Context::current().app().addEventListener(platform::Event::ACTIVATE, [weak = self()](platform::Event&) {
+        if (auto m = weak.lock()) m->returnedToForeground();
+    });
     if (auto bc = child<platform::MovieClip>("bar_content")) bc->gotoAndStop(2);
     addFrameScript(2, [](platform::MovieClip& m) { static_cast<Main&>(m).titleEntry(); });
 }
@@ -216,12 +222,34 @@ void Main::titleEntry() {
 // ---- sound ----
 
 void Main::activateSound(bool on) {
+    musicOnReturn_ = false;
     if (on && currentFrame() != 1) {
+        // No music in the background, nor under the resume panel (its tap brings the music back).
+        // Asked for in the background without the panel, it comes back with the app.
+        bool inBackground = !platform::Context::current().app().active();
+        if (inBackground || (leaveui && leaveui->resumeOn)) {
+            musicOnReturn_ = inBackground && !(leaveui && leaveui->resumeOn);
+            platform::SoundMixer::stopAll();
+            return;
+        }
+        // Two ways back may meet (a promotion return, an answered interstitial): one music.
+        if (auto playing = Voice::backVoiceCH(); playing && playing->playing()) return;
         auto speaker = child<platform::MovieClip>("backSpeaker");
         if (speaker && speaker->currentFrame() == 1) Voice::startBackSound();
         return;
     }
     platform::SoundMixer::stopAll();
+}
+
+void Main::activateSoundOnReturn() {
+    activateSound(false);
+    musicOnReturn_ = true;
+}
+
+void Main::returnedToForeground() {
+    if (!musicOnReturn_) return;
+    // A resume panel raised meanwhile keeps the music for its tap.
+    activateSound(!leaveui->resumeOn);
 }
 
 // ---- scene changes ----
@@ -233,6 +261,11 @@ void Main::stopListeningToAd() {
 }
 
 void Main::requestInterstitial(std::function<void()> answered) {
+    // Never two full-screen ads at once: under a house interstitial the step goes on without one.
+    if (houseInterstitialUp_) {
+        answered();
+        return;
+    }
     activateSound(false);
     preloaderActive = true;
     // A request made while another waits (a second tap on play) replaces it: the one answer then
@@ -476,7 +509,9 @@ void Main::slideShowButtons(double x) {
 }
 
 void Main::callChartboostTimer() {
-    if (chartboostCounter % 3 == 0) {
+    // An interstitial asked for meanwhile (the screen was left at once) has the screen: this visit's
+    // house interstitial is skipped, not stacked under it.
+    if (chartboostCounter % 3 == 0 && !preloaderActive) {
         adMob->setVisibility(false);
         QuillFen::showInterstitialAds(*this);
     }
@@ -499,6 +534,7 @@ void Main::listenToPromotion() {
     for (const char* type : {QuillFen::MOREAPPS_CLICKED, QuillFen::BANNER_CLICKED, QuillFen::INTERSTITIAL_CLICKED})
         on(type, [](Main& m, platform::Event& e) { m.outClick(e); });
     on(QuillFen::INTERSTITIAL_DISPLAYED, [](Main& m, platform::Event&) {
+        m.houseInterstitialUp_ = true;
         m.quillfenInterstitial = true;
         m.runOnNextActivate();
     });
@@ -510,6 +546,7 @@ void Main::listenToPromotion() {
         m.adMob->setVisibility(true);
     });
     on(QuillFen::INTERSTITIAL_DISMISSED, [](Main& m, platform::Event&) {
+        m.houseInterstitialUp_ = false;
         m.QuillFenOutClick = false;
         m.adMob->setVisibility(true);
         m.quillfenInterstitial = false;

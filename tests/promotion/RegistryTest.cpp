@@ -271,6 +271,9 @@ TEST_F(Registry, FilesThatIdentifyThePlayerAreTheUsersAlone) {
     extension();
     platform::KeyValueStore::open(privacy::CtrlEU::SAVE_NAME);
     platform::KeyValueStore::open(StorageInstalledGames::STORE);
+    // Every store the first run wrote is read again at a start (the language choice among them).
+    for (const auto& f : fs::directory_iterator(storage.root(StorageDir::App) / "kv"))
+        if (f.path().extension() == ".json") platform::KeyValueStore::open(f.path().stem().string());
     EXPECT_EQ(mode(files[0]), ownerOnly) << files[0];
     for (std::size_t i = 5; i < files.size(); ++i) EXPECT_EQ(mode(files[i]), ownerOnly) << files[i];
 }

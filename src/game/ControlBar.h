@@ -8,6 +8,7 @@ namespace game {
 // The transform bar: twelve buttons that restack, scale, mirror, rotate or delete the current item,
 // and the room's undo. It keeps no state; every click works on the item current at that moment in
 // the room on screen, the undo on that room's history (shown faded while it has nothing to undo).
+// "To the back" keeps an item above the room's wallpapers and floors (game/RoomStacking.h).
 class ControlBar : public platform::MovieClip {
 public:
     static constexpr const char* kButtons[] = {"deleteBtn", "turnBtn", "rotationBtn", "rotationBtnR",

@@ -10,6 +10,7 @@
 #include "platform/storage/Files.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/TempStorage.h"
+#include "localization/LocalizationQuill.h"
 #include "privacy/CtrlEU.h"
 #include "promotion/StorageInstalledGames.h"
 #include "promotion/extension/PackageManagerEvent.h"
@@ -271,9 +272,7 @@ TEST_F(Registry, FilesThatIdentifyThePlayerAreTheUsersAlone) {
     extension();
     platform::KeyValueStore::open(privacy::CtrlEU::SAVE_NAME);
     platform::KeyValueStore::open(StorageInstalledGames::STORE);
-    // Every store the first run wrote is read again at a start (the language choice among them).
-    for (const auto& f : fs::directory_iterator(storage.root(StorageDir::App) / "kv"))
-        if (f.path().extension() == ".json") platform::KeyValueStore::open(f.path().stem().string());
+    platform::KeyValueStore::open(localization::LocalizationQuill::kStoreName);  // the language chosen on the way
     EXPECT_EQ(mode(files[0]), ownerOnly) << files[0];
     for (std::size_t i = 5; i < files.size(); ++i) EXPECT_EQ(mode(files[i]), ownerOnly) << files[i];
 }

@@ -9,6 +9,7 @@
 #include "game/ForgetEverything.h"
 #include "game/LeaveUi.h"
 #include "game/Main.h"
+#include "game/ResetAsk.h"
 #include "game/SelectBar.h"
 #include "game/TimelineClips.h"
 #include "platform/assets/Library.h"
@@ -34,6 +35,7 @@ void registerGameClasses() {
     Library::bind<ColorBar>("ColorBar");
     Library::bind<LeaveUi>("LeaveUi");
     Library::bind<ForgetAsk>("ForgetAsk");
+    Library::bind<ResetAsk>("ResetAsk");
 }
 
 }  // namespace game

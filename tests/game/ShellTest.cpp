@@ -5,6 +5,7 @@
 #include "ShellTestFixture.h"
 #include "game/BackSoundSpeaker.h"
 #include "game/ColorBar.h"
+#include "game/ControlBar.h"
 #include "game/SelectBar.h"
 #include "game/Voice.h"
 #include "platform/core/Context.h"
@@ -271,8 +272,9 @@ TEST_F(ShellTest, RoomsKeepTheirItemsAcrossScreensUntilTheirOwnReset) {
     EXPECT_EQ(sofa->parent(), &layer(1));
     EXPECT_NEAR(sofa->x(), -180, 1e-9);
 
-    // The reset empties the current room only, and leaves no current item.
+    // The reset, answered yes, empties the current room only, and leaves no current item.
     click("s.resetBtn");
+    click("resetAsk.yes");
     EXPECT_EQ(layer(1).numChildren(), 0);
     EXPECT_EQ(layer(2).numChildren(), 1);
     EXPECT_FALSE(BasicMC::mc());
@@ -529,8 +531,69 @@ TEST_F(ShellTest, TheBarsAndSidePanelOfALeavingRoomTakeNoTaps) {
             chooseRoom(1);
         }
         click("s.resetBtn");
+        click("resetAsk.yes");
         EXPECT_EQ(layer(1).numChildren(), 0) << "the room, entered again, takes taps";
     }
+}
+
+// The reset asks first, over everything; a no keeps the room, a yes empties it and the undo button
+// brings it back. The undo is faded while the room has nothing to take back.
+TEST_F(ShellTest, TheResetAsksFirstAndItsYesIsUndoneByTheUndoButton) {
+    startGame();
+    toChooser();
+    chooseRoom(2);
+    addItem(2, "chair", 23);
+    backToChooserOverRoom();
+    chooseRoom(1);
+    addItem(1, "deron", 47);
+    addItem(1, "furniture", 12);
+    auto undo = find("controlBar.undoBtn");
+    ASSERT_TRUE(undo);
+    frames(1);
+    EXPECT_EQ(undo->alpha(), 1);
+    std::vector<platform::DisplayObject*> before;
+    for (auto& c : layer(1).children()) before.push_back(c.get());
+
+    click("s.resetBtn");
+    frames(10);
+    auto question = find("resetAsk");
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(question->visible());
+    // It covers the room and its controls: a tap on them changes nothing.
+    click("controlBar.deleteBtn");
+    click("s.showBtn");
+    frames(30);
+    EXPECT_EQ(main->currentFrame(), 4);
+    EXPECT_EQ(layer(1).numChildren(), 2);
+    click("resetAsk.no");
+    EXPECT_FALSE(find("resetAsk"));
+    EXPECT_EQ(layer(1).numChildren(), 2);
+
+    click("s.resetBtn");
+    auto yes = centre(*find("resetAsk.yes"));
+    for (int tap = 0; tap < 2; ++tap) {  // the second lands on the emptied room
+        stage->pointerDown(yes.x, yes.y);
+        stage->pointerUp(yes.x, yes.y);
+    }
+    EXPECT_FALSE(find("resetAsk"));
+    EXPECT_EQ(layer(1).numChildren(), 0);
+    EXPECT_EQ(layer(2).numChildren(), 1);
+    EXPECT_FALSE(BasicMC::mc());
+    click("s.resetBtn");  // an empty room: nothing to ask
+    EXPECT_FALSE(find("resetAsk"));
+
+    click("controlBar.undoBtn");
+    std::vector<platform::DisplayObject*> after;
+    for (auto& c : layer(1).children()) after.push_back(c.get());
+    EXPECT_EQ(after, before);
+    // Then the two items one by one, and no more: room 2's own step stays.
+    click("controlBar.undoBtn");
+    click("controlBar.undoBtn");
+    click("controlBar.undoBtn");
+    EXPECT_EQ(layer(1).numChildren(), 0);
+    frames(1);
+    EXPECT_EQ(undo->alpha(), game::ControlBar::kUndoFaded);
+    EXPECT_EQ(layer(2).numChildren(), 1);
 }
 
 // ---- sound switches ----

@@ -261,6 +261,28 @@ bool keepPrivate(const fs::path& path) {
     return true;
 }
 
+fs::path setAsidePath(const fs::path& path, int n) {
+    fs::path p = path;
+    p += ".unreadable." + std::to_string(n);
+    return p;
+}
+
+std::optional<fs::path> setAside(const fs::path& path, int copies) {
+    if (path.empty() || copies < 1) return std::nullopt;
+    std::error_code ignored;
+    fs::remove(setAsidePath(path, copies), ignored);
+    for (int n = copies - 1; n >= 1; --n)
+        if (fs::exists(setAsidePath(path, n), ignored)) fs::rename(setAsidePath(path, n), setAsidePath(path, n + 1), ignored);
+    std::error_code ec;
+    fs::rename(path, setAsidePath(path, 1), ec);
+    if (ec) {
+        log("[Storage] cannot set \"" + path.string() + "\" aside: " + ec.message());
+        return std::nullopt;
+    }
+    syncFolder(path.parent_path());
+    return setAsidePath(path, 1);
+}
+
 bool removeFile(const fs::path& path) {
     if (path.empty()) return false;
     settle(path);

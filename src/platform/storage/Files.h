@@ -37,6 +37,12 @@ bool writeFile(const std::filesystem::path& path, std::string_view bytes, FileAc
 // Takes every right but the user's from an existing file (one kept readable by an earlier version).
 // False when it is missing or cannot be changed (logged).
 bool keepPrivate(const std::filesystem::path& path);
+// Moves a file that cannot be read aside, for whoever can mend it: to <file>.unreadable.1, the
+// copies set aside before moving up to .2 ... .`copies` (the oldest beyond goes). The new path, or
+// std::nullopt when the file could not be moved (logged).
+std::optional<std::filesystem::path> setAside(const std::filesystem::path& path, int copies = 3);
+// The path of the nth copy setAside() keeps of a file (1 the newest).
+std::filesystem::path setAsidePath(const std::filesystem::path& path, int n);
 // writeFile (readable, as caches are) on a helper thread, so that the frame does not wait for the
 // disk (a flush to the disk takes milliseconds, far more while the disk is busy). Writes are done
 // one at a time in the order asked. Every other function here that reads, writes or removes a file

@@ -123,6 +123,7 @@ TEST_F(CatalogueTest, AThumbnailCreatesItsOwnEntryWhateverItsSlotAndEveryClickAN
     auto d7 = b->getChildByName("d7");
     ASSERT_EQ(b->elemts[0], d7);
     clickCentre(*d7);
+    frames(16);  // past the double-tap time
     clickCentre(*d7);
     ASSERT_EQ(layer->numChildren(), 2);
     auto first = std::dynamic_pointer_cast<BasicMC>(layer->getChildAt(0));
@@ -138,6 +139,26 @@ TEST_F(CatalogueTest, AThumbnailCreatesItsOwnEntryWhateverItsSlotAndEveryClickAN
     frames(16);
     EXPECT_DOUBLE_EQ(second->scaleX(), 1);
     EXPECT_DOUBLE_EQ(second->scaleY(), 1);
+}
+
+// A double tap adds one item, not two exactly on top of each other; another thumbnail within the
+// double-tap time still adds its own, and the same thumbnail adds again once that time is over.
+TEST_F(CatalogueTest, ADoubleTapOnAThumbnailAddsOneItem) {
+    auto b = bar("HouseBar");
+    frames(1);
+    auto d7 = b->getChildByName("d7"), d9 = b->getChildByName("d9");
+    clickCentre(*d7);
+    frames(int(BasicBar::kDoubleTapMs / 1000 * 30) - 2);
+    clickCentre(*d7);
+    EXPECT_EQ(layer->numChildren(), 1);
+    frames(3);
+    clickCentre(*d7);
+    EXPECT_EQ(layer->numChildren(), 2);
+    clickCentre(*d9);
+    ASSERT_EQ(layer->numChildren(), 3);
+    std::vector<int> entries;
+    for (int i = 0; i < 3; ++i) entries.push_back(std::dynamic_pointer_cast<BasicMC>(layer->getChildAt(i))->currentFrame());
+    EXPECT_EQ(entries, (std::vector<int>{7, 7, 9}));
 }
 
 TEST_F(CatalogueTest, DuringTheBirthTweenOnlyARotationLasts) {

@@ -220,8 +220,10 @@ DesktopHost::DesktopHost(const HostOptions& options) : impl_(std::make_unique<Im
         w = int(1280 * s);
         h = int(768 * s);
     }
+    impl_->fullScreen = options.fullScreen;
     impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                         (options.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!impl_->window) throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // see ensureSurface()
     if (!prepared.icon.empty()) setWindowIcon(impl_->window, prepared.icon);

@@ -4,6 +4,7 @@
 #include "game/Room.h"
 #include "game/Voice.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/render/Filters.h"
 #include "platform/tween/Tween.h"

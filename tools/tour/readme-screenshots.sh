@@ -22,5 +22,6 @@ python3 tests/game/check_overlay_flow.py "$game" tools/tour/overlay.script \
 cp out/overlay/resume.png docs/screenshots/overlay-resume.png
 cp out/overlay/leave.png docs/screenshots/overlay-leave.png
 cp out/overlay/policy.png docs/screenshots/policy.png
+cp out/overlay/grownup-gate.png docs/screenshots/grownup-gate.png
 python3 tools/tour/crop_png.py out/overlay/corner.png docs/screenshots/settings-corner.png 0 528 420 240
-ls -l docs/screenshots/{overlay-resume,overlay-leave,policy,settings-corner}.png
+ls -l docs/screenshots/{overlay-resume,overlay-leave,policy,grownup-gate,settings-corner}.png

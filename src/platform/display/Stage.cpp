@@ -148,13 +148,31 @@ void Stage::beginDrag(DisplayObject* obj) {
 
 void Stage::endDrag() { drag_.reset(); }
 
+// The native layer keeps its topmost view, while it is a child, above the views added after it.
+class Stage::NativeLayer : public Sprite {
+public:
+    std::weak_ptr<DisplayObject> top;
+
+protected:
+    int maxIndexFor(const DisplayObject* child) const override {
+        auto t = top.lock();
+        int at = t && child != t.get() ? getChildIndex(t.get()) : -1;
+        return at >= 0 ? at : numChildren();
+    }
+};
+
 DisplayObjectContainer& Stage::nativeLayer() {
     if (!nativeLayer_) {
-        nativeLayer_ = std::make_shared<Sprite>();
+        nativeLayer_ = std::make_shared<NativeLayer>();
         nativeLayer_->name = "nativeLayer";
     }
     if (nativeLayer_->parent() != this) addChild(nativeLayer_);
     return *nativeLayer_;
+}
+
+void Stage::keepOnTopOfNativeLayer(const DisplayObjectPtr& view) {
+    nativeLayer();
+    static_cast<NativeLayer&>(*nativeLayer_).top = view;
 }
 
 int Stage::maxIndexFor(const DisplayObject* child) const {

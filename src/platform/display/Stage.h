@@ -50,6 +50,9 @@ public:
     DisplayObjectContainer& nativeLayer();
     // Whether obj is that layer (without making it).
     bool isNativeLayer(const DisplayObject* obj) const { return obj && obj == nativeLayer_.get(); }
+    // Keeps view, a child of the native layer, above every view added to the layer after it (the
+    // grown-up gate stands over the ads and dialogs too).
+    void keepOnTopOfNativeLayer(const DisplayObjectPtr& view);
 
 protected:
     int maxIndexFor(const DisplayObject* child) const override;
@@ -68,7 +71,8 @@ private:
     bool buttonDown_ = false;
     std::weak_ptr<DisplayObject> hover_, press_, drag_;
     Point dragOffset_;
-    std::shared_ptr<DisplayObjectContainer> nativeLayer_;
+    class NativeLayer;
+    std::shared_ptr<DisplayObjectContainer> nativeLayer_;  // a NativeLayer
 };
 
 using StagePtr = std::shared_ptr<Stage>;

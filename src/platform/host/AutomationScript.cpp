@@ -4,6 +4,8 @@
 #include <istream>
 #include <sstream>
 
+#include "platform/services/GrownUpGate.h"
+
 namespace platform {
 
 namespace {
@@ -87,6 +89,9 @@ void AutomationScript::carryOut(const std::string& cmd, std::istringstream& in, 
         } else {
             stage.pointerMove(p.x, p.y);
         }
+    } else if (cmd == "grownup") {
+        // Passes the grown-up gate as a grown-up would: the answer's keys, then the tick.
+        if (!GrownUpGate::passAsGrownUp()) throw NotVisible{{"no grown-up gate showing"}};
     } else if (cmd == "key") {
         std::string k;
         in >> k;

@@ -3,6 +3,7 @@
 #include "game/BitmapHitTest.h"
 #include "game/Main.h"
 #include "game/Room.h"
+#include "game/TwoFingers.h"
 #include "platform/core/Context.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
@@ -79,6 +80,7 @@ void BasicMC::grab() {
     if (auto* room = Room::of(parent())) room->beginChange(RoomChange::Moved, self);
     // The release is taken from the stage: an item lying above the grabbed one under the pointer
     // would otherwise receive it, leaving this one stuck to the finger.
+    if (auto* st = stage()) TwoFingers::watch(*st);
     if (auto* st = stage(); st && !stageUp_) {
         std::weak_ptr<BasicMC> weak = self;
         stageUp_ = st->addEventListener(platform::MouseEvent::MOUSE_UP, [weak](platform::Event&) {

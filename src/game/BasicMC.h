@@ -33,6 +33,8 @@ public:
     // Ends a drag where the item stands, without the drop test: the screen it was dragged on is
     // changing. The move is one step of its room. Nothing happens when the item is not held.
     void letGo();
+    // Whether a pointer holds the item (from its press to its release).
+    bool held() const { return stageUp_ != 0; }
 
 private:
     void grab();

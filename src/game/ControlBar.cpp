@@ -54,9 +54,9 @@ void ControlBar::apply(const std::string& button) {
     } else if (button == "turnBtn") {
         room->change(RoomChange::Mirrored, item, [](BasicMC& m) { m.setScaleX(-m.scaleX()); });
     } else if (button == "rotationBtn") {
-        turn(6);
+        turn(kTurnDegrees);
     } else if (button == "rotationBtnR") {
-        turn(-6);
+        turn(-kTurnDegrees);
     } else if (button == "deleteBtn") {
         room->remove(item);
     }

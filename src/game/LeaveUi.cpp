@@ -122,7 +122,15 @@ void LeaveUi::deactivated() {
     auto host = host_.lock();
     bool preloaderActive = host && host->preloaderActive;
     bool quillfenInterstitial = host && host->quillfenInterstitial;
-    if (!preloaderActive && !quillfenInterstitial) raiseResume();
+    if (!preloaderActive && !quillfenInterstitial) {
+        raiseResume();
+    } else if (host) {
+        // An expected trip skips the panel, never the sound stop. What asked for the trip brings
+        // the sound back: the answer of the interstitial asked for, the return from a promotion
+        // click; else (the trip from a house interstitial on screen) the return itself.
+        if (preloaderActive || host->QuillFenOutClick) host->activateSound(false);
+        else host->activateSoundOnReturn();
+    }
     // One expected deactivation is used up.
     if (quillfenInterstitial) host->quillfenInterstitial = false;
 }

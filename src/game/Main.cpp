@@ -118,6 +118,9 @@ void Main::constructed() {
     });
     timerPreloader->start();
     leaveui = LeaveUi::create(stage, self());
+    platform::Context::current().app().addEventListener(platform::Event::ACTIVATE, [weak = self()](platform::Event&) {
+        if (auto m = weak.lock()) m->returnedToForeground();
+    });
     if (auto bc = child<platform::MovieClip>("bar_content")) bc->gotoAndStop(2);
     addFrameScript(2, [](platform::MovieClip& m) { static_cast<Main&>(m).titleEntry(); });
 }
@@ -214,12 +217,34 @@ void Main::titleEntry() {
 // ---- sound ----
 
 void Main::activateSound(bool on) {
+    musicOnReturn_ = false;
     if (on && currentFrame() != 1) {
+        // No music in the background, nor under the resume panel (its tap brings the music back).
+        // Asked for in the background without the panel, it comes back with the app.
+        bool inBackground = !platform::Context::current().app().active();
+        if (inBackground || (leaveui && leaveui->resumeOn)) {
+            musicOnReturn_ = inBackground && !(leaveui && leaveui->resumeOn);
+            platform::SoundMixer::stopAll();
+            return;
+        }
+        // Two ways back may meet (a promotion return, an answered interstitial): one music.
+        if (auto playing = Voice::backVoiceCH(); playing && playing->playing()) return;
         auto speaker = child<platform::MovieClip>("backSpeaker");
         if (speaker && speaker->currentFrame() == 1) Voice::startBackSound();
         return;
     }
     platform::SoundMixer::stopAll();
+}
+
+void Main::activateSoundOnReturn() {
+    activateSound(false);
+    musicOnReturn_ = true;
+}
+
+void Main::returnedToForeground() {
+    if (!musicOnReturn_) return;
+    // A resume panel raised meanwhile keeps the music for its tap.
+    activateSound(!leaveui->resumeOn);
 }
 
 // ---- scene changes ----
@@ -231,6 +256,11 @@ void Main::stopListeningToAd() {
 }
 
 void Main::requestInterstitial(std::function<void()> answered) {
+    // Never two full-screen ads at once: under a house interstitial the step goes on without one.
+    if (houseInterstitialUp_) {
+        answered();
+        return;
+    }
     activateSound(false);
     preloaderActive = true;
     // A request made while another waits (a second tap on play) replaces it: the one answer then
@@ -480,7 +510,9 @@ void Main::slideShowButtons(double x) {
 }
 
 void Main::callChartboostTimer() {
-    if (chartboostCounter % 3 == 0) {
+    // An interstitial asked for meanwhile (the screen was left at once) has the screen: this visit's
+    // house interstitial is skipped, not stacked under it.
+    if (chartboostCounter % 3 == 0 && !preloaderActive) {
         adMob->setVisibility(false);
         QuillFen::showInterstitialAds(*this);
     }
@@ -503,6 +535,7 @@ void Main::listenToPromotion() {
     for (const char* type : {QuillFen::MOREAPPS_CLICKED, QuillFen::BANNER_CLICKED, QuillFen::INTERSTITIAL_CLICKED})
         on(type, [](Main& m, platform::Event& e) { m.outClick(e); });
     on(QuillFen::INTERSTITIAL_DISPLAYED, [](Main& m, platform::Event&) {
+        m.houseInterstitialUp_ = true;
         m.quillfenInterstitial = true;
         m.runOnNextActivate();
     });
@@ -514,6 +547,7 @@ void Main::listenToPromotion() {
         m.adMob->setVisibility(true);
     });
     on(QuillFen::INTERSTITIAL_DISMISSED, [](Main& m, platform::Event&) {
+        m.houseInterstitialUp_ = false;
         m.QuillFenOutClick = false;
         m.adMob->setVisibility(true);
         m.quillfenInterstitial = false;

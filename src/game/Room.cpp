@@ -155,6 +155,16 @@ std::shared_ptr<BasicMC> Room::add(int entry) {
     return item;
 }
 
+void Room::finishGrowth(const std::shared_ptr<BasicMC>& item) {
+    for (auto& [weak, growth] : growing_) {
+        auto t = growth.lock();
+        if (weak.lock() != item || !t || !t->active()) continue;
+        t->kill();
+        item->setScaleX(1);
+        item->setScaleY(1);
+    }
+}
+
 void Room::change(RoomChange kind, const std::shared_ptr<BasicMC>& item, const std::function<void(BasicMC&)>& make) {
     if (!item || item->parent() != layer_.get()) return;
     Trace before = trace(item);

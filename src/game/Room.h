@@ -74,6 +74,9 @@ public:
     // Takes the item out of the room (the delete button, a drop outside the room). During an open
     // change of that item the step brings it back to where it was before the change began.
     void remove(const std::shared_ptr<BasicMC>& item);
+    // Ends an item's growth in at once, at its full size: for a change that starts from its size,
+    // such as a pinch, which the growth would otherwise undo frame after frame.
+    void finishGrowth(const std::shared_ptr<BasicMC>& item);
     // Empties the room, as one step.
     void reset();
 

@@ -353,7 +353,7 @@ void PrivacyPolicy::hideBar() {
 }
 
 void PrivacyPolicy::saveAgree() {
-    if (auto agreeFile = fileIn("agree.ptx")) platform::writeTextRecord(*agreeFile, "1");
+    if (auto agreeFile = fileIn("agree.ptx")) platform::writeTextRecord(*agreeFile, "1", platform::FileAccess::Private);
 }
 
 }  // namespace privacy

@@ -93,7 +93,8 @@ TEST(Flow, ConsentFirstThenTheTitlesAndTheFourthChangesInterstitialsAreClosedAnd
             EXPECT_EQ(q["unit"], settings::kAdmobAndroidInterstitial);
             EXPECT_EQ(q["max_ad_content_rating"], "G");
             EXPECT_EQ(q["tag_for_under_age_of_consent"], "true");
-            EXPECT_EQ(q["tag_for_child_directed_treatment"], "false");
+            EXPECT_EQ(q["tag_for_child_directed_treatment"], "true");
+            EXPECT_EQ(q["non_personalized_ads"], "true");
             EXPECT_EQ(q["test_devices"], settings::kAdmobTestDevices);
         }
     }

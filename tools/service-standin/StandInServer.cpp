@@ -277,7 +277,12 @@ std::optional<Answer> Server::resolve(const std::string& route, const httplib::R
         if (!safeRelative(r)) return std::nullopt;
         file = data / "promo" / "routes" / (r + ".json");
     } else if (route == "ads/interstitial" || route == "ads/banner" || route == "ads/rewarded") {
-        file = data / "ads" / "routes" / (route.substr(4) + ".json");
+        // A request for ads not chosen by the player's interests is served from its own stock
+        // where the data has one, as an ad server would.
+        fs::path own = data / "ads" / "routes" / (route.substr(4) + ".nonpersonalized.json");
+        file = paramOr(query, "non_personalized_ads") == "true" && fs::is_regular_file(own)
+                   ? own
+                   : data / "ads" / "routes" / (route.substr(4) + ".json");
     } else if ((route.rfind("consent/", 0) == 0 || route.rfind("promo/", 0) == 0 || route.rfind("ads/", 0) == 0) &&
                safeRelative(route)) {
         file = data / route;

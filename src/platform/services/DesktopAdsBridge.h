@@ -25,7 +25,8 @@ std::optional<AdAnswer> readAdAnswer(std::string_view text, double defaultCountd
 
 // Real advertising on a desktop. Every load asks the ad server for one creative over HTTP:
 //   GET BASE{interstitial|banner|rewarded}?unit=U&max_ad_content_rating=R
-//       &tag_for_under_age_of_consent=B&tag_for_child_directed_treatment=B&test_devices=ID,ID
+//       &tag_for_under_age_of_consent=B&tag_for_child_directed_treatment=B&non_personalized_ads=B
+//       &test_devices=ID,ID
 // answered by a JSON object {"picture": address, "click": address, "countdown": seconds,
 // "reward_amount": number, "reward_type": text}; the picture is fetched and decoded off the main
 // thread before the ad counts as loaded. What is shown lives in the stage's native layer, above

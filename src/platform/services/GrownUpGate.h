@@ -20,8 +20,9 @@ namespace platform {
 // or the back key just closes it. The answer is never shown. While the gate stands it takes every
 // press and key, so nothing under it changes: closed, the game goes on exactly where it was.
 //
-// A child tapping at random over the whole screen gets through far less than once in a hundred
-// gates (the keypad alone makes a right answer and tick in that order one chance in 1,728).
+// A child tapping at random gets through far less than once in a hundred gates: about once in a
+// thousand, as the gate's test measures it (most random taps end the gate on the tick or the cross
+// before two right digits came in order).
 class GrownUpGate {
 public:
     static constexpr double kLockMs = 10000;

@@ -208,7 +208,8 @@ bool KeyValueStore::flush(bool force) {
         writeFailed_ = true;
         return false;
     }
-    if (path_.empty() || !writeFile(path_, text)) {
+    // A store holds preferences and answers of the player: the user's alone.
+    if (path_.empty() || !writeFile(path_, text, FileAccess::Private)) {
         log("[Storage] store \"" + name_ + "\" not written");
         writeFailed_ = true;
         return false;
@@ -229,6 +230,7 @@ void KeyValueStore::reload() {
         std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
         if (auto entries = decode(text)) {
             entries_ = std::move(*entries);
+            keepPrivate(path_);  // kept readable by an earlier version
             return;
         }
     }

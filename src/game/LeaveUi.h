@@ -45,6 +45,8 @@ public:
 
 private:
     void setUp(platform::Stage* stage, std::weak_ptr<Main> host, int width, int height);
+    // The panels' words, in the family's language.
+    void writeWords();
     void addedToStage();
     void layOutForBanner(bool banner);
     void removedFromStage();

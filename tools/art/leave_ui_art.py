@@ -5,7 +5,8 @@ Run from anywhere: python3 tools/art/leave_ui_art.py
 Both panels are drawn at the overlay's design size, 800 x 480, origin top left; the game scales them
 to the overlay. The promotion banner is laid over the band at (206, 300), 386 x 148, in a sky window
 (`bannerPlace`); the panel's own content stands above it. Without a banner the game hides the window
-and moves the content (everything but `dim`, `card` and `bannerPlace`) down to the card's middle. The panels speak in pictures: a big play button with a tapping hand
+and moves the content (everything but `dim`, `card` and `bannerPlace`) down to the card's middle.
+The panels speak in pictures: a big play button with a tapping hand
 ("tap to go on"), and an open door (leave) beside a play button (stay).
 """
 from panel_kit import (BROWN, CREAM, CREAM_DARK, CREAM_SHADE, HONEY, HONEY_DARK, ROSE, ROSE_DARK, ROSE_SHADE,

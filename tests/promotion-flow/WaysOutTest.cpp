@@ -245,7 +245,6 @@ const Way kWays[] = {
      [](WayRun&) { return policyLink() ? policyLink()->second : std::string(); }, "",
      [](WayRun&) { return privacy::PrivacyPolicy::INS().isShown(); }, nullptr},
     {"TestInterstitialPicture", toTestAd, [](WayRun& r) { ASSERT_TRUE(r.click("interstitial.creative")); },
-     // The test ad's landing page, its non-personalised one without consent to interest-based ads.
      [](WayRun& r) { return r.storeUrl().substr(0, r.storeUrl().find("/ads/")) + "/ads/landing/test-ad"; }, "",
      [](WayRun& r) { return r.shown("nativeLayer.interstitial"); }, nullptr},
     {"SettingsCornersPrivacyButton", nullptr, [](WayRun& r) { ASSERT_TRUE(r.click("btnMainPrivacy")); },

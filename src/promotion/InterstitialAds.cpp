@@ -236,8 +236,12 @@ void InterstitialAds::newGamesListFromServer(const Json& set, bool redrawNow) {
     _redrawed = false;
     DATA = set;
     auto path = cacheFile();
-    if (!path || !platform::writeTextRecord(*path, DATA.dump()))
-        platform::log("\t!!!ERRROR!!!\t[InterstitialAds] the set's cache file was not written");
+    // Written off the game thread: the set comes in the frame of an answer, or of a showing.
+    auto notWritten = [] { platform::log("\t!!!ERRROR!!!\t[InterstitialAds] the set's cache file was not written"); };
+    if (!path || !platform::writeTextRecordSoon(*path, DATA.dump(), [notWritten](bool ok) {
+            if (!ok) notWritten();
+        }))
+        notWritten();
     if (redrawNow) redraw();
 }
 

@@ -142,6 +142,15 @@ TEST_F(NothingVanishesTest, AnItemLetGoOutsideTheRoomPoofsAndOneUnderAPanelComes
             click("s.resetBtn");
         }
     }
+    // With the speaker off the puff is silent.
+    click("backSpeaker");
+    auto table = add("furniture", 14);
+    click("_barMc.bar1.closeBtn");
+    std::size_t plays = audio->plays.size();
+    dragTo(*table, 600, 745);
+    frames(1);
+    EXPECT_TRUE(find("poof"));
+    EXPECT_EQ(audio->plays.size(), plays);
 }
 
 // While the row slides in, the button passing under the finger takes no tap: a tap meant for "back

@@ -5,12 +5,12 @@
 #include <fstream>
 
 #include "PromoFixture.h"
-#include "localization/LocalizationQuill.h"
 #include "platform/core/Context.h"
 #include "platform/services/NativeExtension.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/TempStorage.h"
+#include "localization/LocalizationQuill.h"
 #include "privacy/CtrlEU.h"
 #include "promotion/StorageInstalledGames.h"
 #include "promotion/extension/PackageManagerEvent.h"
@@ -272,7 +272,7 @@ TEST_F(Registry, FilesThatIdentifyThePlayerAreTheUsersAlone) {
     extension();
     platform::KeyValueStore::open(privacy::CtrlEU::SAVE_NAME);
     platform::KeyValueStore::open(StorageInstalledGames::STORE);
-    platform::KeyValueStore::open(localization::LocalizationQuill::kStoreName);  // the language chosen
+    platform::KeyValueStore::open(localization::LocalizationQuill::kStoreName);  // the language chosen on the way
     EXPECT_EQ(mode(files[0]), ownerOnly) << files[0];
     for (std::size_t i = 5; i < files.size(); ++i) EXPECT_EQ(mode(files[i]), ownerOnly) << files[i];
 }

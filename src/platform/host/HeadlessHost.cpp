@@ -19,12 +19,15 @@ HeadlessHost::HeadlessHost(const HostOptions& options) : clock_(std::make_shared
 }
 
 void HeadlessHost::step(int frames) {
+    for (int i = 0; i < frames && beginFrame(); ++i) runFrame();
+}
+
+bool HeadlessHost::beginFrame() {
+    if (host_->context().app().quitRequested()) return false;
     Runtime& rt = host_->context().runtime();
-    for (int i = 0; i < frames && !host_->context().app().quitRequested(); ++i) {
-        rt.waitForOutsideWork(static_cast<int>(rt.frameIntervalMs()));
-        clock_->advance(rt.frameIntervalMs());
-        host_->frame();
-    }
+    rt.waitForOutsideWork(static_cast<int>(rt.frameIntervalMs()));
+    clock_->advance(rt.frameIntervalMs());
+    return true;
 }
 
 int HeadlessHost::runScript(std::istream& script, std::ostream& err) {

@@ -301,7 +301,7 @@ void Main::loadLoopMc(std::function<void()> stepFn) {
     nextCall = std::move(stepFn);
     int n = admobCounter < 4 ? 4 : 8;
     admobCounter += 1;
-    if (adMob->isSupported() && admobCounter % n == 0) requestInterstitial([this] { runNextCall(); });
+    if (adPossible() && admobCounter % n == 0) requestInterstitial([this] { runNextCall(); });
     else runNextCall();
 }
 
@@ -318,8 +318,13 @@ void Main::runNextCall() {
     if (call) call();
 }
 
+bool Main::adPossible() const {
+    using ads::AdMobAsV3;
+    return adMob->isSupported() && AdMobAsV3::interstialShowedUp() < AdMobAsV3::interstialShowedUpMax();
+}
+
 void Main::goTwoEvt() {
-    if (adMob->isSupported()) requestInterstitial([this] { playGameHd(); });
+    if (adPossible()) requestInterstitial([this] { playGameHd(); });
     else playGameHd();
 }
 

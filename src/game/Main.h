@@ -97,6 +97,9 @@ private:
     void progressing();
     void doLoadGame();
     void titleEntry();
+    // An interstitial could come: ads are supported and the run's limit is not reached. Otherwise a
+    // scene change goes on at once instead of three seconds of loading screen for no ad.
+    bool adPossible() const;
     void requestInterstitial(std::function<void()> answered);
     void stopListeningToAd();
     void playGameHd();

@@ -11,6 +11,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/display/TextField.h"
+#include "promotion/MoreGamesApp.h"
 
 using ads::AdMobAsV3;
 using game::BackSoundSpeaker;
@@ -140,6 +141,31 @@ TEST_F(ShellAdsTest, InterstitialsPrecedeTheFourthEighthAndEveryEighthSceneChang
         EXPECT_EQ(withAd, supported ? std::vector<int>({4, 8, 16, 24, 32}) : std::vector<int>{});
     }
     EXPECT_EQ(bridge->interstitialAds.at(0)->shows, 5) << "each request showed the preloaded ad";
+}
+
+// Once the run's eight interstitials have been shown no ad can come: a scene change that would have
+// had one, and the title's play button, go on at once instead of after three seconds of loading screen.
+TEST_F(ShellAdsTest, OnceTheLimitIsReachedNoMoveWaitsOnTheLoadingScreen) {
+    startGame();
+    int steps = 0;
+    while (AdMobAsV3::interstialShowedUp() < AdMobAsV3::interstialShowedUpMax() && main->admobCounter < 100) {
+        int before = interstitialRequests();
+        main->loadLoopMc([&] { ++steps; });
+        if (interstitialRequests() != before) playInterstitial();
+    }
+    ASSERT_EQ(AdMobAsV3::interstialShowedUp(), 8);
+    int requests = interstitialRequests();
+    main->admobCounter = 63;  // the next change is the 64th, one that has an ad
+    int before = steps;
+    main->loadLoopMc([&] { ++steps; });
+    EXPECT_EQ(steps, before + 1) << "the step runs at once";
+    main->admobCounter = 0;
+    toChooser();
+    EXPECT_EQ(main->currentFrame(), 3) << "the play button goes on at once";
+    EXPECT_EQ(interstitialRequests(), requests);
+    EXPECT_FALSE(stage->getChildByName("loadingMessageAd"));
+    EXPECT_FALSE(main->preloaderActive);
+    EXPECT_TRUE(musicPlaying());
 }
 
 TEST_F(ShellAdsTest, ThePlayButtonsOwnInterstitialIsNotCountedAndTheReplayIsTheFourthChange) {
@@ -472,6 +498,31 @@ TEST_F(ShellTest, RoomEntrySlidesTheBarsAndPanelInAndTheShowScreenButtonsToTheir
     click("moreBtn");
     EXPECT_EQ(QuillFen::state().moreGameListloaded, -1);
     EXPECT_FALSE(ads().adIsVisible);
+}
+
+// The four-squares button opens the more-games screen on the title and on the chooser (also over a
+// room) as it does in the rooms and on the show screen.
+TEST_F(ShellTest, TheMoreButtonOfTheTitleAndTheChooserOpensTheMoreGamesScreen) {
+    startGame();
+    ASSERT_TRUE(QuillFen::takeAnswer("getAuth/index", R"({"success": true, "moreapps": {"total": 1, "games": [
+        {"campaign_id": 1, "id_game": 2, "title": "A Game", "icon_url": "http://127.0.0.1:9/a.png",
+         "market_url": "http://127.0.0.1:9/a"}]}})"));
+    auto& more = *QuillFen::state().moreGames;
+    auto pressMore = [&](const char* button) {
+        SCOPED_TRACE(button);
+        ads().setVisibility(true);
+        click(button);
+        EXPECT_TRUE(more.isFrontmost());
+        EXPECT_FALSE(ads().adIsVisible);
+        EXPECT_TRUE(more.hide());
+    };
+    pressMore("titleMc.moreBtn");
+    toChooser();
+    pressMore("selectBar.moreBtn");
+    chooseRoom(1);
+    backToChooserOverRoom();
+    pressMore("selectBar.moreBtn");
+    EXPECT_EQ(main->currentFrame(), 4) << "the room stays behind the chooser";
 }
 
 // A child taps twice: the second tap on a button that leaves the screen makes no second scene change.

@@ -6,7 +6,7 @@ namespace localization {
 
 // One of the 27 languages every dictionary of the game is written in.
 struct LanguageEntry {
-    const char* suffix;  // ends the dictionary file's name: LocQUILLFEN_<suffix>
+    const char* suffix;  // ends the names of its dictionary files (LocQUILLFEN_<suffix>, LocGAMETITLE_<suffix>)
     const char* icon;
     const char* code;    // selects the language and is stored as the choice
     const char* name;    // its own name

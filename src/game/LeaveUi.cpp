@@ -1,6 +1,7 @@
 #include "game/LeaveUi.h"
 
 #include "game/Main.h"
+#include "localization/LocalizationGAMETITLE.h"
 #include "platform/assets/Library.h"
 #include "platform/core/Context.h"
 #include "platform/display/MouseEvent.h"
@@ -62,6 +63,7 @@ void LeaveUi::setUp(platform::Stage* stage, std::weak_ptr<Main> host, int width,
         platform::Context::current().app().exit();
     });
     no->addEventListener(platform::MouseEvent::MOUSE_DOWN, guarded(&LeaveUi::leaveNo));
+    writeWords();
 
     auto& app = platform::Context::current().app();
     backgroundMode = !app.active();
@@ -86,6 +88,18 @@ LeaveUi::~LeaveUi() {
     auto& app = platform::Context::current().app();
     for (auto id : {onKey_, onDeactivate_, onActivate_, onExiting_})
         if (id) app.removeEventListener(id);
+}
+
+void LeaveUi::writeWords() {
+    auto& words = localization::LocalizationGAMETITLE::INS();
+    using W = localization::LocalizationGAMETITLE;
+    if (auto* leave = dynamic_cast<platform::DisplayObjectContainer*>(leave_ui_.get())) {
+        words.writeInto(*leave, "txt", W::IDS_TR_LEAVE_GAME);
+        words.writeInto(*leave, "leaveui_yes.txt", W::IDS_TR_YES);
+        words.writeInto(*leave, "leaveui_no.txt", W::IDS_TR_NO);
+    }
+    if (auto* resume = dynamic_cast<platform::DisplayObjectContainer*>(resume_ui_.get()))
+        words.writeInto(*resume, "txt", W::IDS_TR_TAP_TO_PLAY);
 }
 
 void LeaveUi::addedToStage() {

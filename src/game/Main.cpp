@@ -11,6 +11,7 @@
 #include "game/TimelineClips.h"
 #include "game/Voice.h"
 #include "game/ConsentGate.h"
+#include "localization/LocalizationGAMETITLE.h"
 #include "platform/assets/Library.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
@@ -76,6 +77,8 @@ void Main::constructed() {
     preparingBars_ = addEventListener(platform::Event::ENTER_FRAME, [this](platform::Event&) { prepareBars(); });
 
     stop();
+    // The language is chosen before the first request, which asks the consent service in it.
+    localization::LocalizationGAMETITLE::INS();
     addChild(ConsentGate::start());
     platform::Stage* stage = platform::currentStage();
     int stageWidth = stage ? stage->stageWidth() : 1280, stageHeight = stage ? stage->stageHeight() : 768;

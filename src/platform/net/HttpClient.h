@@ -135,7 +135,9 @@ struct HttpOptions {
 // the context's runtime, so every transfer runs without blocking and every outcome is delivered on the
 // main thread. TLS certificates and host names are verified; only http and https are spoken (also
 // after redirects, of which at most 5 are followed); connect time-out 10 s, total 30 s; answers are
-// capped at 1 MiB of text or 8 MiB of picture. Loopback addresses never go through a proxy.
+// capped at 1 MiB of text or 8 MiB of picture. Loopback addresses never go through a proxy. Every
+// request asks for answers in the application's language (Application::language, as
+// Accept-Language) unless its options name one.
 class HttpClient {
 public:
     HttpClient();

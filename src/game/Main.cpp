@@ -7,6 +7,7 @@
 #include "game/BasicMC.h"
 #include "game/ColorBar.h"
 #include "game/Room.h"
+#include "game/RoomPicture.h"
 #include "game/SelectBar.h"
 #include "game/TimelineClips.h"
 #include "game/Voice.h"
@@ -33,12 +34,26 @@ struct MainSlots {
 };
 MainSlots& slots() { return platform::Context::current().single<MainSlots>(); }
 
-void slideX(const platform::DisplayObjectPtr& obj, double x) {
+void slideX(const platform::DisplayObjectPtr& obj, double x, std::function<void()> done = {}) {
     if (!obj) return;
     platform::TweenVars v;
     v.x = x;
+    v.onComplete = std::move(done);
     platform::Tween::to(obj, 1.0, v);
 }
+
+// A button blind to the pointer lets a press through to what lies beneath it.
+void takePresses(const platform::DisplayObjectPtr& obj, bool on) {
+    if (!obj) return;
+    obj->mouseEnabled = on;
+    if (auto* c = dynamic_cast<platform::DisplayObjectContainer*>(obj.get())) c->mouseChildren = on;
+}
+
+// The show screen's buttons and where each stands once slid in.
+constexpr struct {
+    const char* name;
+    double x;
+} kShowButtons[] = {{"savePictureBtn", 945}, {"moreBtn", 1035}, {"replayBtn", 1125}, {"showPrevBtn", 1215}};
 
 void showIf(const platform::DisplayObjectPtr& obj, bool visible) {
     if (obj) obj->setVisible(visible);
@@ -490,13 +505,25 @@ void Main::showScreen() {
         slideShowButtons(kShowButtonsOutX);
         loadLoopMcAfterSlide([](Main& m) { m.enterRoom(m.step); });
     });
+    wire(getChildByName("savePictureBtn"), [this](platform::MouseEvent&) {
+        std::vector<std::string> buttons{"backSpeaker"};
+        for (auto& b : kShowButtons) buttons.push_back(b.name);
+        RoomPicture::take(*this, buttons);
+    });
 
-    for (const char* n : {"moreBtn", "replayBtn", "showPrevBtn"})
-        if (auto b = getChildByName(n)) b->setX(kShowButtonsOutX);
+    // A button takes presses once it stands in its place: while the row slides in, a press meant
+    // for one button would land on another passing under the finger.
+    for (auto& b : kShowButtons) {
+        auto button = getChildByName(b.name);
+        if (!button) continue;
+        button->setX(kShowButtonsOutX);
+        takePresses(button, false);
+    }
     platform::setTimeout(guarded([](Main& m) {
-                             slideX(m.getChildByName("moreBtn"), 1035);
-                             slideX(m.getChildByName("replayBtn"), 1125);
-                             slideX(m.getChildByName("showPrevBtn"), 1215);
+                             for (auto& b : kShowButtons) {
+                                 std::weak_ptr<platform::DisplayObject> button = m.getChildByName(b.name);
+                                 slideX(button.lock(), b.x, [button] { takePresses(button.lock(), true); });
+                             }
                          }),
                          kSlideDelayMs);
     // Not cancelled by leaving the screen: it fires over whatever screen is shown by then.
@@ -504,7 +531,7 @@ void Main::showScreen() {
 }
 
 void Main::slideShowButtons(double x) {
-    for (const char* n : {"moreBtn", "replayBtn", "showPrevBtn"}) slideX(getChildByName(n), x);
+    for (auto& b : kShowButtons) slideX(getChildByName(b.name), x);
 }
 
 void Main::callChartboostTimer() {

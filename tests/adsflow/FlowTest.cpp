@@ -54,7 +54,7 @@ TEST(Flow, ConsentFirstThenTheTitlesAndTheFourthChangesInterstitialsAreClosedAnd
         click @selectBar.d1
         wait 60
         click @s.showBtn
-        wait 40
+        wait 65
         click @showPrevBtn
         wait 200
         dump )" + storage.base().string() + R"(/fourth-ad.json

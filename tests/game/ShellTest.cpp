@@ -189,13 +189,12 @@ TEST_F(ShellTest, HouseInterstitialOnTheFirstFourthAndSeventhShowVisitEvenWhenLe
         ads().setVisibility(true);
         toShowScreen();
         if (visit == 4) {
-            // Left while its buttons still slide in: the timer fires all the same, over the room.
-            seconds(1.0);
+            // Left as soon as its buttons stand in place (they take no tap before): the timer fires
+            // all the same, as the room comes back.
+            seconds(1.6);
             click("showPrevBtn");
-            seconds(0.7);
-            ASSERT_EQ(main->currentFrame(), 4);
             EXPECT_FALSE(houseInterstitialAsked()) << "not before two seconds";
-            seconds(0.6);
+            seconds(1.3);
             EXPECT_EQ(main->currentFrame(), 4);
         } else {
             showButtonsIn();

@@ -202,7 +202,9 @@ TEST_F(SurfacesFlowWithAds, NeverTwoFullScreenAdsAtOnce) {
         double leftAfter;  // seconds on the show screen
         bool houseFirst;
     } rows[] = {
-        {"left while its buttons slide in", 0.8, false},
+        // The buttons take no tap while they slide in (1.5 s), so the way back never starts before
+        // the house interstitial's two seconds are up.
+        {"left as soon as its buttons stand in place", 1.6, true},
         {"left just before its house interstitial", 1.8, true},
     };
     for (const auto& row : rows) {

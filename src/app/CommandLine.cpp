@@ -16,7 +16,8 @@ const std::vector<OptionInfo>& options() {
          "Without --script the game starts and stops at once."},
         {"--script", "FILE",
          "Play the automation script FILE: headless as fast as it goes, in the window in real time. "
-         "One command a line (wait, click, down, move, up, key, deactivate, activate, screenshot, dump, quit); "
+         "One command a line (wait, click, down, move, up, touch, key, grownup, deactivate, activate, screenshot, dump, "
+         "quit); "
          "the README describes them."},
         {"--assets", "DIR", "Read the game's pictures, sounds and texts from DIR instead of the installed data folder."},
         {"--freeze-after", "FRAMES",

@@ -422,7 +422,8 @@ void QuillFen::show(const std::string& type, double x, double y, double width, d
             auto& s = f.s;
             f.pendingShow = 0;
             const Json& next = s.dataNextLoaded;
-            if (!f.showCancelled && !s.bannerHost.expired() && isBannerList(next) && !next.at("games").empty()) {
+            // A list of no usable game leaves the banner shown before in force.
+            if (!f.showCancelled && !s.bannerHost.expired() && isBannerList(next) && usedGames(next) > 0) {
                 s.dataLoaded = std::move(s.dataNextLoaded);
                 s.dataNextLoaded = Json();
                 std::swap(s.icons, s.iconsNext);

@@ -264,6 +264,32 @@ TEST_F(HttpClientTest, AnswersOverTheSizeCapAreRefused) {
     EXPECT_EQ(pic2->completes, 1);
 }
 
+TEST_F(HttpClientTest, PicturesWaitForRoomInThePictureBudget) {
+    HttpLimits limits;
+    limits.maxPictureBytes = 1u << 20;
+    limits.pictureBudgetBytes = 2u << 20;  // two pictures in flight at once
+    HttpClient::current().setLimits(limits);
+    service().fault("promo/images/uploads/*", "delay", "300");
+    std::vector<std::shared_ptr<Outcome>> pics;
+    for (int i = 0; i < 5; ++i)
+        pics.push_back(watch(HttpClient::get(promo("images/uploads/icon-sunny-farm.png?n=" + std::to_string(i)), HttpKind::Picture)));
+    auto text = watch(HttpClient::get(consent("consent.php?int_callback=1")));  // texts never wait
+    EXPECT_EQ(HttpClient::current().waitingPictures(), 3u);
+    ASSERT_TRUE(pumpUntil(ctx, [&] { return text->done(); }));
+    EXPECT_EQ(text->completes, 1);
+    EXPECT_GE(HttpClient::current().waitingPictures(), 1u);
+    // A waiting picture can be aborted; the others all arrive in their turn.
+    auto aborted = HttpClient::get(promo("images/uploads/icon-sunny-farm.png?n=x"), HttpKind::Picture);
+    aborted->abort();
+    ASSERT_TRUE(pumpUntil(ctx, [&] {
+        return std::all_of(pics.begin(), pics.end(), [](auto& p) { return p->done(); });
+    }));
+    for (auto& p : pics) EXPECT_EQ(p->completes, 1);
+    EXPECT_EQ(HttpClient::current().waitingPictures(), 0u);
+    EXPECT_EQ(aborted->state(), HttpRequest::State::Aborted);
+    EXPECT_EQ(service().log("promo/images/uploads/*").size(), 5u);  // the aborted one never went out
+}
+
 TEST_F(HttpClientTest, AtMostFiveRedirectsAreFollowed) {
     auto five = HttpClient::get(service().origin() + "/__redirect?n=5&to=%2Fconsent%2Fcookie.privacy.php");
     auto o5 = watch(five);

@@ -8,6 +8,7 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/Utf8.h"
+#include "platform/media/ImageCodec.h"
 
 namespace platform {
 
@@ -59,6 +60,12 @@ std::string HttpRequest::header(std::string_view name) const {
     for (const auto& [k, v] : headers_)
         if (equalsIgnoreCase(k, name)) return v;
     return "";
+}
+
+std::vector<std::uint8_t> HttpRequest::takeBytes() {
+    text_.clear();
+    textReady_ = false;
+    return std::move(body_);
 }
 
 void HttpRequest::abort() {
@@ -150,6 +157,14 @@ HttpClient::~HttpClient() {
         req->state_ = HttpRequest::State::Aborted;
     }
     failedEarly_.clear();
+    for (auto& req : waiting_) {
+        curl_easy_cleanup(static_cast<CURL*>(req->easy_));
+        curl_slist_free_all(static_cast<curl_slist*>(req->headerList_));
+        req->easy_ = req->headerList_ = nullptr;
+        req->client_ = nullptr;
+        req->state_ = HttpRequest::State::Aborted;
+    }
+    waiting_.clear();
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
@@ -216,20 +231,59 @@ std::shared_ptr<HttpRequest> HttpClient::start(HttpOptions o) {
     }
     if (headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     req->headerList_ = headers;
+    if (o.kind == HttpKind::Picture && (!waiting_.empty() || !pictureRoom(req->cap_))) {
+        waiting_.push_back(req);  // in order: a later picture never overtakes a waiting one
+        return req;
+    }
+    add(req);
+    return req;
+}
+
+bool HttpClient::add(const std::shared_ptr<HttpRequest>& req) {
+    CURL* easy = static_cast<CURL*>(req->easy_);
     if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
         curl_easy_cleanup(easy);
-        curl_slist_free_all(headers);
+        curl_slist_free_all(static_cast<curl_slist*>(req->headerList_));
         req->easy_ = nullptr;
         req->headerList_ = nullptr;
         req->errorText_ = "could not start";
         failedEarly_.push_back(req);
-        return req;
+        return false;
     }
     active_[easy] = req;
-    return req;
+    return true;
+}
+
+// The answers a hostile service sends are held to their cap one by one; this holds them together: a
+// thousand icons of non-pictures or gzip bombs at once would otherwise take gigabytes.
+bool HttpClient::pictureRoom(std::size_t cap) const {
+    std::size_t held = bytesAwaitingDecode();
+    for (const auto& [easy, r] : active_)
+        if (r->kind_ == HttpKind::Picture) held += r->cap_;
+    // One picture always goes, so that a budget below the cap never stops every picture.
+    bool none = held == 0;
+    return none || held + cap <= limits_.pictureBudgetBytes;
+}
+
+void HttpClient::admitWaiting() {
+    while (!waiting_.empty() && pictureRoom(waiting_.front()->cap_)) {
+        auto req = waiting_.front();
+        waiting_.pop_front();
+        add(req);
+    }
 }
 
 void HttpClient::detach(HttpRequest& req) {
+    if (auto w = std::find_if(waiting_.begin(), waiting_.end(), [&](const auto& r) { return r.get() == &req; });
+        w != waiting_.end()) {
+        auto hold = *w;
+        waiting_.erase(w);
+        curl_easy_cleanup(static_cast<CURL*>(req.easy_));
+        curl_slist_free_all(static_cast<curl_slist*>(req.headerList_));
+        req.easy_ = req.headerList_ = nullptr;
+        req.client_ = nullptr;
+        return;
+    }
     if (req.easy_) {
         void* easy = req.easy_;
         HttpTransfer::release(static_cast<CURLM*>(multi_), req);
@@ -283,6 +337,7 @@ void HttpClient::poll() {
         active_.erase(easy);
     }
     for (auto& d : done) finish(d.req, d.code);
+    admitWaiting();
     polling_ = false;
 }
 

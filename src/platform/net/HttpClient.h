@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +33,9 @@ struct HttpLimits {
     long totalTimeoutMs = 30'000;
     std::size_t maxTextBytes = kMaxTextAnswerBytes;
     std::size_t maxPictureBytes = 8u << 20;  // 8 MiB
+    // Picture bytes held at once: each picture transfer in flight counts at its cap, with the bytes
+    // still waiting for their decode; a picture request beyond it waits, unstarted, for room.
+    std::size_t pictureBudgetBytes = 32u << 20;
     long maxRedirects = 5;
 };
 
@@ -83,6 +87,8 @@ public:
     const std::string& text() const;
     // The body's bytes as received.
     const std::vector<std::uint8_t>& bytes() const { return body_; }
+    // Moves the body out (for a decode), leaving the request empty: a picture is not held twice.
+    std::vector<std::uint8_t> takeBytes();
     // A response header by name (case-insensitive); the empty text when absent.
     std::string header(std::string_view name) const;
     // The error text after "ioError".
@@ -135,7 +141,8 @@ struct HttpOptions {
 // the context's runtime, so every transfer runs without blocking and every outcome is delivered on the
 // main thread. TLS certificates and host names are verified; only http and https are spoken (also
 // after redirects, of which at most 5 are followed); connect time-out 10 s, total 30 s; answers are
-// capped at 1 MiB of text or 8 MiB of picture. Loopback addresses never go through a proxy.
+// capped at 1 MiB of text or 8 MiB of picture, and picture transfers wait while the picture budget is
+// spent. Loopback addresses never go through a proxy.
 class HttpClient {
 public:
     HttpClient();
@@ -155,7 +162,9 @@ public:
 
     std::shared_ptr<HttpRequest> start(HttpOptions options);
     // Requests started and not yet finished.
-    std::size_t pendingCount() const { return active_.size() + failedEarly_.size(); }
+    std::size_t pendingCount() const { return active_.size() + failedEarly_.size() + waiting_.size(); }
+    // Picture requests waiting for room in the picture budget.
+    std::size_t waitingPictures() const { return waiting_.size(); }
     // Drives the transfers and delivers finished ones (the frame hook calls it every frame).
     void poll();
 
@@ -167,10 +176,14 @@ private:
     friend class HttpRequest;
     void detach(HttpRequest& request);  // abort: stop the transfer, forget the request
     void finish(const std::shared_ptr<HttpRequest>& request, int curlCode);
+    bool add(const std::shared_ptr<HttpRequest>& request);  // hands a set-up transfer to curl
+    bool pictureRoom(std::size_t cap) const;
+    void admitWaiting();
 
     void* multi_ = nullptr;
     std::map<void*, std::shared_ptr<HttpRequest>> active_;      // by easy handle
     std::vector<std::shared_ptr<HttpRequest>> failedEarly_;     // could not be started; fail next poll
+    std::deque<std::shared_ptr<HttpRequest>> waiting_;          // pictures set up, waiting for room
     HttpLimits limits_;
     Runtime* runtime_ = nullptr;
     Runtime::HookId hook_ = 0, outside_ = 0;

@@ -148,7 +148,7 @@ Json interstitialSet() {
 }
 
 struct Interstitial : Screen {
-    promotion::InterstitialAds ads{kKey, [](const Json*) {}};
+    promotion::InterstitialAds ads{kKey, [](const Json*, std::function<void()>) {}};
     Json set = interstitialSet();
     Interstitial() { frame(); }
 };

@@ -1,11 +1,10 @@
 // Cosy Rooms: the desktop program and the headless runner.
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "CommandLine.h"
 #include "Settings.h"
 #include "game/GameClasses.h"
 #include "localization/LocQUILLFEN.h"
@@ -28,35 +27,34 @@ std::string defaultAssetsDir() {
     return (dir / settings::kInstalledAssetsDir).lexically_normal().string();
 }
 
-int usage() {
-    std::cerr << "usage: cosy-rooms [--headless] [--script FILE] [--assets DIR] [--freeze-after FRAMES]\n";
-    return 2;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
     platform::keepLargeBlocksApart();
-    bool headless = false;
-    std::string script;
+    app::ParseResult parsed = app::parse(argc, argv);
+    if (!parsed.line) {
+        std::cerr << "cosy-rooms: " << parsed.error << "\n" << app::usageLine() << "\n";
+        return 2;
+    }
+    const app::CommandLine& line = *parsed.line;
+    if (line.help) {
+        std::cout << app::helpText();
+        return 0;
+    }
+    if (line.version) {
+        std::cout << app::versionText();
+        return 0;
+    }
+    const bool headless = line.headless;
+    const std::string& script = line.script;
     platform::HostOptions options;
-    options.assetsDir = defaultAssetsDir();
+    options.assetsDir = line.assetsDir ? *line.assetsDir : defaultAssetsDir();
     options.title = settings::kGameName;
     options.icon = "art/icon.svg";
     options.requiredAssets = localization::LocQUILLFEN::dictionaryFiles();
     options.requiredAssets.push_back(options.icon);
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--headless") headless = true;
-        else if (a == "--script" && i + 1 < argc) script = argv[++i];
-        else if (a == "--assets" && i + 1 < argc) options.assetsDir = argv[++i];
-        else if (a == "--freeze-after" && i + 1 < argc) {
-            char* end = nullptr;
-            long n = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || n < 0 || n > 1000000) return usage();
-            options.freezeAfterFrames = int(n);
-        }
-        else return usage();
-    }
+    options.freezeAfterFrames = line.freezeAfterFrames;
+    options.fullScreen = line.fullScreen.value_or(false);
     game::registerGameClasses();
     std::ifstream in;
     if (!script.empty()) {

@@ -1,9 +1,8 @@
 #include "game/BasicBar.h"
 
 #include "game/BasicMC.h"
-#include "game/Main.h"
+#include "game/Room.h"
 #include "game/Voice.h"
-#include "platform/assets/Library.h"
 #include "platform/core/Log.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/render/Filters.h"
@@ -71,20 +70,9 @@ void BasicBar::createItem(const std::string& thumbName) {
     Voice::clickBtnSound();
     auto pos = std::find(elemtNameArr.begin(), elemtNameArr.end(), thumbName);
     int frame = static_cast<int>(pos - elemtNameArr.begin()) + 1;
-    auto layer = Main::dMc().lock();
-    const std::string& itemClass = Main::McClass();
-    if (!layer || itemClass.empty()) return;
-    auto item = platform::Library::current().createAs<BasicMC>(itemClass);
-    if (!item) {
-        platform::log("[BasicBar] " + itemClass + " is not an item class");
-        return;
-    }
-    item->gotoAndStop(frame);
-    layer->addChild(item);
-    platform::TweenVars v;
-    v.scaleX = 1;
-    v.scaleY = 1;
-    platform::Tween::to(item, 0.5, v);
+    auto* room = Room::current();
+    if (!room) return;
+    if (!room->add(frame)) platform::log("[BasicBar] " + room->itemClass() + " has no entry " + std::to_string(frame));
 }
 
 }  // namespace game

@@ -2,6 +2,8 @@
 
 #include "game/BitmapHitTest.h"
 #include "game/Main.h"
+#include "game/Room.h"
+#include "game/TwoFingers.h"
 #include "platform/core/Context.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
@@ -75,8 +77,10 @@ void BasicMC::grab() {
     }
     isSelect = true;
     mc() = self;
+    if (auto* room = Room::of(parent())) room->beginChange(RoomChange::Moved, self);
     // The release is taken from the stage: an item lying above the grabbed one under the pointer
     // would otherwise receive it, leaving this one stuck to the finger.
+    if (auto* st = stage()) TwoFingers::watch(*st);
     if (auto* st = stage(); st && !stageUp_) {
         std::weak_ptr<BasicMC> weak = self;
         stageUp_ = st->addEventListener(platform::MouseEvent::MOUSE_UP, [weak](platform::Event&) {
@@ -85,19 +89,35 @@ void BasicMC::grab() {
     }
 }
 
-void BasicMC::letGo() {
+bool BasicMC::release() {
+    bool held = stageUp_ != 0;
     if (auto* st = platform::currentStage()) {
         st->removeEventListener(stageUp_);
         if (st->dragging() == this) st->endDrag();
     }
     stageUp_ = 0;
+    return held;
+}
+
+void BasicMC::letGo() {
+    auto keep = shared_from_this();
+    if (!release()) return;
+    if (auto* room = Room::of(parent())) room->endChange();
 }
 
 void BasicMC::drop() {
-    auto keep = shared_from_this();
-    letGo();
+    auto self = std::static_pointer_cast<BasicMC>(shared_from_this());
+    release();
+    auto* room = Room::of(parent());
     auto zone = Main::hotMc().lock();
-    if (zone && BitmapHitTest::complexHitTestObject(*this, *zone)) return;
+    if (zone && BitmapHitTest::complexHitTestObject(*this, *zone)) {
+        if (room) room->endChange();
+        return;
+    }
+    if (room) {
+        room->remove(self);
+        return;
+    }
     if (auto* layer = parent()) layer->removeChild(this);
     mc().reset();
 }

@@ -10,6 +10,7 @@ namespace game {
 // A placed item: one clip with a frame per catalogue entry, stopped on its entry. Items are
 // highlighted on hover and while grabbed, dragged with the pointer and removed when dropped off the
 // room's drop zone. Exactly one item is current: the one the transform and colour bars act on.
+// Every change to an item in a room's layer goes through its Room (game/Room.h).
 class BasicMC : public platform::MovieClip {
 public:
     // The current item (class-wide, per application context); null when there is none.
@@ -30,12 +31,16 @@ public:
     void glowOn(double seconds = 0.3);
     void glowOff(double strength = 2);
     // Ends a drag where the item stands, without the drop test: the screen it was dragged on is
-    // changing. Nothing happens when the item is not held.
+    // changing. The move is one step of its room. Nothing happens when the item is not held.
     void letGo();
+    // Whether a pointer holds the item (from its press to its release).
+    bool held() const { return stageUp_ != 0; }
 
 private:
     void grab();
     void drop();
+    // Stops following the pointer; whether the item was held.
+    bool release();
     // The highlight in the item's glow colour.
     platform::GlowVars glow(double alpha, double blur, double strength) const;
     platform::ListenerId stageUp_ = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/BasicMC.h"
+#include "game/Room.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/render/Renderer.h"
 #include "platform/tween/Tween.h"
@@ -57,7 +58,7 @@ void ColorBar::colorize(std::uint32_t color, double amount, double seconds, bool
 void ColorBar::setMcColor(std::uint32_t color) {
     auto mc = BasicMC::currentInRoom();
     if (!mc) return;
-    mc->tint = color;
+    if (auto* room = Room::of(mc->parent())) room->change(RoomChange::Recoloured, mc, [color](BasicMC& m) { m.tint = color; });
     setTempMcColor(color);
 }
 
@@ -79,7 +80,7 @@ void ColorBar::resetMcColor() {
 void ColorBar::resetColor() {
     auto mc = BasicMC::currentInRoom();
     if (!mc) return;
-    mc->tint = 0;
+    if (auto* room = Room::of(mc->parent())) room->change(RoomChange::Recoloured, mc, [](BasicMC& m) { m.tint = 0; });
     colorize(0xFF0000, 0, 0.3, true, true);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/BasicMC.h"
+#include "game/Room.h"
 #include "platform/display/MouseEvent.h"
 
 namespace game {
@@ -19,40 +20,45 @@ void ControlBar::constructed() {
 
 void ControlBar::apply(const std::string& button) {
     auto item = BasicMC::currentInRoom();
-    if (!item) return;
+    auto* room = item ? Room::of(item->parent()) : nullptr;
+    if (!room) return;
     double sx = item->scaleX(), sy = item->scaleY();
-    auto* layer = item->parent();
+    auto scale = [&](double x, double y) {
+        room->change(RoomChange::Scaled, item, [x, y](BasicMC& m) {
+            m.setScaleX(x);
+            m.setScaleY(y);
+        });
+    };
+    auto turn = [&](double degrees) {
+        room->change(RoomChange::Turned, item, [degrees](BasicMC& m) { m.setRotation(m.rotation() + degrees); });
+    };
+    auto restack = [&](int index) {
+        room->change(RoomChange::Restacked, item, [index](BasicMC& m) { m.parent()->setChildIndex(&m, index); });
+    };
     if (button == "upBtn") {
-        if (layer) layer->setChildIndex(item.get(), layer->numChildren() - 1);
+        restack(item->parent()->numChildren() - 1);
     } else if (button == "downBtn") {
-        if (layer) layer->setChildIndex(item.get(), 0);
+        restack(0);
     } else if (button == "xLargeBtn") {
-        if (std::abs(sx) <= 1.5) item->setScaleX(sx * 1.1);
+        if (std::abs(sx) <= 1.5) scale(sx * 1.1, sy);
     } else if (button == "xSmallBtn") {
-        if (std::abs(sx) >= 0.5) item->setScaleX(sx * 0.9);
+        if (std::abs(sx) >= 0.5) scale(sx * 0.9, sy);
     } else if (button == "yLargeBtn") {
-        if (std::abs(sy) <= 1.5) item->setScaleY(sy * 1.1);
+        if (std::abs(sy) <= 1.5) scale(sx, sy * 1.1);
     } else if (button == "ySmallBtn") {
-        if (std::abs(sy) >= 0.5) item->setScaleY(sy * 0.9);
+        if (std::abs(sy) >= 0.5) scale(sx, sy * 0.9);
     } else if (button == "largeBtn") {
-        if (sy <= 1.5) {
-            item->setScaleX(sx * 1.05);
-            item->setScaleY(sy * 1.05);
-        }
+        if (sy <= 1.5) scale(sx * 1.05, sy * 1.05);
     } else if (button == "smallBtn") {
-        if (std::abs(sx) >= 0.5) {
-            item->setScaleX(sx * 0.85);
-            item->setScaleY(sy * 0.85);
-        }
+        if (std::abs(sx) >= 0.5) scale(sx * 0.85, sy * 0.85);
     } else if (button == "turnBtn") {
-        item->setScaleX(-sx);
+        room->change(RoomChange::Mirrored, item, [](BasicMC& m) { m.setScaleX(-m.scaleX()); });
     } else if (button == "rotationBtn") {
-        item->setRotation(item->rotation() + 6);
+        turn(kTurnDegrees);
     } else if (button == "rotationBtnR") {
-        item->setRotation(item->rotation() - 6);
+        turn(-kTurnDegrees);
     } else if (button == "deleteBtn") {
-        if (layer) layer->removeChild(item.get());
-        BasicMC::mc().reset();
+        room->remove(item);
     }
 }
 

@@ -13,6 +13,12 @@ public:
                                                "smallBtn",  "largeBtn", "xLargeBtn",  "xSmallBtn",
                                                "yLargeBtn", "ySmallBtn", "upBtn",     "downBtn"};
 
+    // The sizes and the turn the buttons give: scaling stops beyond these, a turn is a step of
+    // kTurnDegrees. Gestures keep to the same.
+    static constexpr double kSmallest = 0.5 * 0.85;
+    static constexpr double kLargest = 1.5 * 1.05;
+    static constexpr double kTurnDegrees = 6;
+
     void constructed() override;
     // The effect of the button of that name on the current item of the room on screen.
     static void apply(const std::string& button);

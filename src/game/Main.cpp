@@ -6,6 +6,7 @@
 #include "game/BackSoundSpeaker.h"
 #include "game/BasicMC.h"
 #include "game/ColorBar.h"
+#include "game/Room.h"
 #include "game/SelectBar.h"
 #include "game/TimelineClips.h"
 #include "game/Voice.h"
@@ -64,6 +65,8 @@ void Main::constructed() {
     d1Mc->name = "d1Mc";
     d2Mc = std::make_shared<platform::Sprite>();
     d2Mc->name = "d2Mc";
+    Room::attach(1, "Mc1", d1Mc);
+    Room::attach(2, "Mc2", d2Mc);
     auto& library = platform::Library::current();
     for (const char* set : {"BasicDoneBar1", "BasicDoneBar2"}) {
         if (!library.hasSymbol(set)) throw platform::LibraryError(std::string("no library symbol ") + set);
@@ -194,8 +197,7 @@ void Main::init() {
         setChildIndex(loop.get(), numChildren() - 1);
     }
     if (BackSoundSpeaker::speakerIndex() == 1) Voice::startBackSound();
-    d1Mc->removeChildren();
-    d2Mc->removeChildren();
+    for (auto* room : Room::all()) room->restore({});
     bar1->initStatus();
     bar2->initStatus();
     BasicMC::mc().reset();
@@ -422,7 +424,7 @@ void Main::slideRoomOut() {
 }
 
 void Main::resetRoom() {
-    if (auto layer = dMc().lock()) layer->removeChildren();
+    if (auto* room = Room::current()) room->reset();
     BasicMC::mc().reset();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/display/Stage.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Query.h"
+#include "platform/services/GrownUpGate.h"
 #include "platform/storage/KeyValueStore.h"
 #include "privacy/LibraryClips.h"
 #include "privacy/PrivacyPolicy.h"
@@ -63,17 +64,23 @@ void CtrlEU::setUp(bool loadPrev) {
     btnMainPrivacy = libraryClip("BtnMainPrivacy");
     btnMainPrivacy->name = "btnMainPrivacy";
     btnMainPrivacy->buttonMode = true;
+    // The settings corner's two buttons are for grown-ups: each opens through the grown-up gate
+    // (the consent script's own check follows on the consent-settings popup).
     btnMainPrivacy->addEventListener(platform::MouseEvent::MOUSE_DOWN, [weak](platform::Event&) {
-        if (auto self = weak.lock()) PrivacyPolicy::INS().show(*self);
+        platform::GrownUpGate::ask([weak] {
+            if (auto self = weak.lock()) PrivacyPolicy::INS().show(*self);
+        });
     });
     btnMainConsent = libraryClip("BtnMainConsent");
     btnMainConsent->name = "btnMainConsent";
     btnMainConsent->buttonMode = true;
     btnMainConsent->addEventListener(platform::MouseEvent::MOUSE_DOWN, [weak](platform::Event&) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->setVal("int_from_menu", 1);
-        self->gotoPopup("popup_parents_flag");
+        platform::GrownUpGate::ask([weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->setVal("int_from_menu", 1);
+            self->gotoPopup("popup_parents_flag");
+        });
     });
     btnMainConsent->setScaleX(0);
     _bgShadow = libraryClip("McBgCover");

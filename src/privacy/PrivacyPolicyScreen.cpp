@@ -9,7 +9,7 @@
 #include "platform/core/Utf8.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
-#include "platform/net/AddressOpener.h"
+#include "platform/services/GrownUpGate.h"
 #include "platform/net/Query.h"
 #include "platform/storage/Files.h"
 #include "privacy/LibraryClips.h"
@@ -301,8 +301,8 @@ void PrivacyPolicy::linkClick(platform::Event& e) {
     int at = t->getCharIndexAtPoint(m->localX(), m->localY());
     if (at < 0) return;
     auto url = t->getTextFormat(at, at + 1).url;
-    // "event:" links are the field's own; every other address goes to the system, scheme-checked.
-    if (url && url->rfind("event:", 0) != 0) platform::openAddress(*url);
+    // "event:" links are the field's own; every other address leaves the game, through the gate.
+    if (url && url->rfind("event:", 0) != 0) platform::GrownUpGate::openAddress(*url);
 }
 
 // ---- the notice bar ----

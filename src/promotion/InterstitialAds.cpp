@@ -166,7 +166,7 @@ std::size_t InterstitialAds::findNearestRatioJpg(const Json& urls, int ratio) {
     return best;
 }
 
-InterstitialAds::InterstitialAds(const std::string& key, std::function<void(const Json*)> click)
+InterstitialAds::InterstitialAds(const std::string& key, Click click)
     : _key(key), _click(std::move(click)) {
     auto probe = platform::storagePath(platform::StorageDir::Documents, std::string(kCacheDir) + "/support.tss");
     _externalWrite = probe && platform::probeWritable(*probe);
@@ -370,9 +370,15 @@ void InterstitialAds::addDecoration(const Json& el, double frameX, double frameY
 void InterstitialAds::show(platform::DisplayObjectContainer& host, int delayMs) {
     _delayMs = std::max(0, delayMs);
     _creativeHolder->removeEventListener(_creativeDown);
+    _creativeHolder->removeEventListener(_creativeClick);
     _closeHolder->removeEventListener(_closeDown);
-    _creativeDown = _creativeHolder->addEventListener(platform::MouseEvent::MOUSE_DOWN,
-                                                      [this](platform::Event&) { creativePressed(); });
+    _creativeDown = _creativeHolder->addEventListener(platform::MouseEvent::MOUSE_DOWN, [this](platform::Event&) {
+        _pressSettled = _settledAt && platform::getTimer() - *_settledAt >= kSettleMs;
+    });
+    _creativeClick = _creativeHolder->addEventListener(platform::MouseEvent::CLICK, [this](platform::Event&) {
+        if (_pressSettled && !_closing) creativePressed();
+        _pressSettled = false;
+    });
     _closeDown = _closeHolder->addEventListener(platform::MouseEvent::MOUSE_DOWN, [this](platform::Event& e) {
         e.stopPropagation();
         _closing = true;
@@ -435,6 +441,7 @@ void InterstitialAds::appear() {
         stage->addChild(_ad);
     }
     _snapshot->setVisible(true);
+    _settledAt.reset();
     _ad->setY(5000);
     _bgAlpha = 0;
     drawBackdrop();
@@ -455,6 +462,8 @@ void InterstitialAds::frame() {
             drawBackdrop();
         } else if (std::abs(_ad->y()) >= 3) {
             _ad->setY(_ad->y() + (0 - _ad->y()) / 1.5);
+        } else if (!_settledAt) {
+            _settledAt = platform::getTimer();
         }
         return;
     }
@@ -479,8 +488,10 @@ void InterstitialAds::drawBackdrop() {
 }
 
 void InterstitialAds::creativePressed() {
-    _click(_game.is_object() ? &_game : nullptr);
-    close();
+    std::weak_ptr<int> alive = _alive;
+    _click(_game.is_object() ? &_game : nullptr, [this, alive] {
+        if (!alive.expired()) close();
+    });
 }
 
 bool InterstitialAds::hide() {
@@ -494,6 +505,7 @@ void InterstitialAds::close() {
     if (!stage) return;
     _pending = false;
     _closing = false;
+    _settledAt.reset();
     _backdrop->setVisible(false);
     _ad->setVisible(false);
     _backdrop->setX(5000);

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,14 @@ public:
     static constexpr int DEFAULT_MC_WIDTH = 1280;
     static constexpr int DEFAULT_MC_HEIGHT = 960;
     static constexpr const char* kCacheDir = "quillfen/interstitialAds";
+    // The creative takes a press only this long after the advertisement has slid in, and only a
+    // press released on it: a tap meant for the game as the advertisement came, or a drag that ends
+    // on it, is no choice.
+    static constexpr double kSettleMs = 500;
 
-    InterstitialAds(const std::string& key, std::function<void(const platform::Json* game)> click);
+    // `click` is given the game and what to do once the press is over (the advertisement closes).
+    using Click = std::function<void(const platform::Json* game, std::function<void()> done)>;
+    InterstitialAds(const std::string& key, Click click);
     ~InterstitialAds();
     InterstitialAds(const InterstitialAds&) = delete;
     InterstitialAds& operator=(const InterstitialAds&) = delete;
@@ -70,7 +77,7 @@ private:
     void creativePressed();
 
     std::string _key;
-    std::function<void(const platform::Json*)> _click;
+    Click _click;
     bool _externalWrite = false;
     std::unique_ptr<PicLoader> _pic;
     int _screenRatio = 100;
@@ -80,13 +87,15 @@ private:
     std::vector<platform::DisplayObjectPtr> _decorations;
     platform::Json _game;  // the first game of the set at the last layout
     bool _redrawed = false, _pending = false, _closing = false;
+    std::optional<double> _settledAt;  // when the advertisement came to rest, while it shows
+    bool _pressSettled = false;        // the creative's press came once it had settled
     bool _laidOut = false;  // a layout of some set exists (it may be stale)
     std::uint32_t _bgColor = 0;
     double _bgAlpha = 0, _bgTarget = 0;
     int _delayMs = 0;
     std::vector<std::weak_ptr<platform::DisplayObject>> _hiddenBefore;
     std::weak_ptr<platform::DisplayObjectContainer> _stage;
-    platform::ListenerId _creativeDown = 0, _closeDown = 0;
+    platform::ListenerId _creativeDown = 0, _creativeClick = 0, _closeDown = 0;
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 

@@ -4,10 +4,10 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
-#include "platform/net/AddressOpener.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/NetworkMonitor.h"
 #include "platform/net/Query.h"
+#include "platform/services/GrownUpGate.h"
 #include "privacy/BootUp.h"
 #include "privacy/PrivacyPolicy.h"
 #include "promotion/GameInfo.h"
@@ -370,7 +370,7 @@ void QuillFen::initWithData(const std::string& key, int bannerVersion, int banne
     f.listTimer = std::make_unique<platform::Timer>(LIST_GATE_MS, 1);
     f.listTimer->addEventListener(platform::TimerEvent::TIMER, [](platform::Event&) { canSendRequstAgain(); });
 
-    s.interstitial = std::make_shared<InterstitialAds>(key, [](const Json* game) { interstitialClick(game); });
+    s.interstitial = std::make_shared<InterstitialAds>(key, [](const Json* game, std::function<void()> done) { interstitialClick(game, std::move(done)); });
     s.moreGames = std::make_shared<MoreGamesApp>(key, [](const GameInfo& game) { moreAppSendClick(game); });
     getAuthHnd();
     try {
@@ -455,14 +455,16 @@ void QuillFen::getCampaign() {
 // ---- tracking ----
 
 void QuillFen::moreAppSendClick(const GameInfo& game) {
-    auto& s = facade().s;
-    DISPACHER().dispatchEvent(MOREAPPS_CLICKED);
-    platform::openAddress(game.market_url);
-    request("sendData/moreappsClick", Query()
-                                          .add("id_campaign", game.campaign_id)
-                                          .add("game_id", game.id_game)
-                                          .add("master_id", s.master_id)
-                                          .add("device_id", deviceId()));
+    platform::GrownUpGate::openAddress(
+        game.market_url, {[] { DISPACHER().dispatchEvent(MOREAPPS_CLICKED); },
+                          [campaign = game.campaign_id, id = game.id_game](bool opened) {
+                              if (!opened) return;
+                              request("sendData/moreappsClick", Query()
+                                                                    .add("id_campaign", campaign)
+                                                                    .add("game_id", id)
+                                                                    .add("master_id", facade().s.master_id)
+                                                                    .add("device_id", deviceId()));
+                          }});
 }
 
 void QuillFen::moreAppSendImpressions() {
@@ -471,18 +473,29 @@ void QuillFen::moreAppSendImpressions() {
             Query().add("id_campaigns", s.moreGamesAppList).add("master_id", s.master_id).add("device_id", deviceId()));
 }
 
-void QuillFen::interstitialClick(const Json* game) {
-    auto& s = facade().s;
-    DISPACHER().dispatchEvent(INTERSTITIAL_CLICKED);
-    if (!game || !game->is_object()) return;
-    if (auto market = jsonText(*game, "market_url")) platform::openAddress(*market);
-    request("sendData/interstitialClick", Query()
-                                              .add("id_campaign", game->value("campaign_id", Json()))
-                                              .add("master_id", s.master_id)
-                                              .add("interstitial_creative_id", game->value("interstitial_creative_id", Json()))
-                                              .add("game_id", game->value("game_id", Json()))
-                                              .add("key", s.key)
-                                              .add("device_id", deviceId()));
+void QuillFen::interstitialClick(const Json* game, std::function<void()> done) {
+    auto market = game && game->is_object() ? jsonText(*game, "market_url") : std::nullopt;
+    if (!market) {
+        // Nothing to open: nothing leaves the game, the host still hears of the press.
+        DISPACHER().dispatchEvent(INTERSTITIAL_CLICKED);
+        if (done) done();
+        return;
+    }
+    platform::GrownUpGate::openAddress(
+        *market, {[] { DISPACHER().dispatchEvent(INTERSTITIAL_CLICKED); },
+                  [chosen = *game, done = std::move(done)](bool opened) {
+                      auto& s = facade().s;
+                      if (opened)
+                          request("sendData/interstitialClick",
+                                  Query()
+                                      .add("id_campaign", chosen.value("campaign_id", Json()))
+                                      .add("master_id", s.master_id)
+                                      .add("interstitial_creative_id", chosen.value("interstitial_creative_id", Json()))
+                                      .add("game_id", chosen.value("game_id", Json()))
+                                      .add("key", s.key)
+                                      .add("device_id", deviceId()));
+                      if (done) done();
+                  }});
 }
 
 void QuillFen::interstitialSendImpressions() {
@@ -536,18 +549,20 @@ void QuillFen::impressionBannerV2(std::size_t position) {
 }
 
 void QuillFen::bannerIconClick(const BannerIconInfo& icon) {
-    DISPACHER().dispatchEvent(BANNER_CLICKED);
-    std::string body = Query()
-                           .add("id_game", icon.game_id)
-                           .add("device_id", icon.udid)
-                           .add("creative_id", icon.campaign_id)
-                           .add("master_id", icon.master_id)
-                           .form();
-    platform::HttpClient::postForm(Path::url() + "sendData/click", body)
-        ->then(nullptr, [](platform::HttpErrorEvent& e) {
-            platform::log("[QuillFen] sendData/click failed (" + e.cause + ")");
-        });
-    platform::openAddress(icon.market_url);
+    platform::GrownUpGate::openAddress(
+        icon.market_url, {[] { DISPACHER().dispatchEvent(BANNER_CLICKED); }, [icon](bool opened) {
+                              if (!opened) return;
+                              std::string body = Query()
+                                                     .add("id_game", icon.game_id)
+                                                     .add("device_id", icon.udid)
+                                                     .add("creative_id", icon.campaign_id)
+                                                     .add("master_id", icon.master_id)
+                                                     .form();
+                              platform::HttpClient::postForm(Path::url() + "sendData/click", body)
+                                  ->then(nullptr, [](platform::HttpErrorEvent& e) {
+                                      platform::log("[QuillFen] sendData/click failed (" + e.cause + ")");
+                                  });
+                          }});
 }
 
 }  // namespace promotion

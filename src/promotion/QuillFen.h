@@ -106,10 +106,13 @@ public:
     static bool moreGamesEnable() { return state().moreGamesEnable; }
     static const std::string& testEventText() { return state().testEventText; }
 
-    // Tracking: the surfaces call these.
+    // Tracking: the surfaces call these. A click shows the grown-up gate; only once it is passed does
+    // the host hear of the click, the store page open and, when it opened, the click report go out.
     static void moreAppSendClick(const GameInfo& game);
     static void moreAppSendImpressions();
-    static void interstitialClick(const platform::Json* game);
+    // `done` runs once the press is over: at once without a store address, else once the gate is
+    // passed and the address tried (never for a gate closed or failed).
+    static void interstitialClick(const platform::Json* game, std::function<void()> done = {});
     static void interstitialSendImpressions();
     static void impressionBannerV1();
     static void impressionBannerV2(std::size_t position);

@@ -9,6 +9,7 @@
 #include "platform/display/TextField.h"
 #include "platform/net/AddressOpener.h"
 #include "platform/services/DesktopRatingPrompt.h"
+#include "platform/services/GrownUpGate.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/TempStorage.h"
 
@@ -112,8 +113,12 @@ TEST(DesktopRating, TheDialogShowsItsTextsAndRemembersLaterNeverAndRate) {
         EXPECT_TRUE(run.service.hasMetConditions()) << "a day later it asks again";
         run.service.showRateDialog();
         run.press("rate");
+        EXPECT_TRUE(run.opener->opened.empty()) << "rating leaves the game: the grown-up gate first";
+        ASSERT_TRUE(run.dialog());
+        ASSERT_TRUE(platform::GrownUpGate::passAsGrownUp());
         EXPECT_EQ(run.opener->opened, std::vector<std::string>{"http://127.0.0.1:1/ads/store/cosy-rooms.html"});
         EXPECT_EQ(run.events.back(), RatingPromptService::RATE_SELECTED);
+        EXPECT_FALSE(run.dialog());
     }
     {
         AppRun run(storage);

@@ -11,6 +11,7 @@
 #include "platform/core/Context.h"
 #include "platform/display/Stage.h"
 #include "platform/net/AddressOpener.h"
+#include "platform/services/GrownUpGate.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Query.h"
 #include "platform/services/DesktopAdsBridge.h"
@@ -118,13 +119,26 @@ TEST_F(DesktopBridge, AServedInterstitialShowsAboveTheGameClosesAfterItsCountdow
     EXPECT_FALSE(close->visible()) << "not during the count-down";
     EXPECT_TRUE(view->getChildByName("countdown")->visible());
 
-    clickAt(*view->getChildByName("creative"));
+    // During the count-down a press on the picture goes nowhere, not even once the count-down is over.
+    auto creative = view->getChildByName("creative");
+    clickAt(*creative);
+    auto b = creative->getBounds(stage.get());
+    stage->pointerDown(b.x + b.width / 2, b.y + b.height / 2);
+    ctx.runFrames(90);
+    EXPECT_TRUE(close->visible());
+    stage->pointerUp(b.x + b.width / 2, b.y + b.height / 2);
+    EXPECT_FALSE(platform::GrownUpGate::showing());
+    EXPECT_TRUE(opener->opened.empty());
+    EXPECT_FALSE(raised(AdEvent::LEFT_APPLICATION));
+
+    // After it, the picture leads to the advertiser past the grown-up gate.
+    clickAt(*creative);
+    EXPECT_TRUE(opener->opened.empty());
+    ASSERT_TRUE(platform::GrownUpGate::passAsGrownUp());
     ASSERT_EQ(opener->opened.size(), 1u);
     EXPECT_EQ(opener->opened[0], standIn().origin() + "/ads/landing/test-ad.html");
     EXPECT_TRUE(raised(AdEvent::LEFT_APPLICATION));
 
-    ctx.runFrames(90);
-    EXPECT_TRUE(close->visible());
     clickAt(*close);
     EXPECT_TRUE(raised(AdEvent::CLOSED));
     EXPECT_EQ(layer().numChildren(), 0);

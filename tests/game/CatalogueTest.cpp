@@ -11,6 +11,7 @@
 #include "game/BasicMC.h"
 #include "game/ControlBar.h"
 #include "game/Main.h"
+#include "game/Room.h"
 #include "game/SelectBar.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/VectorShape.h"
@@ -60,6 +61,7 @@ protected:
         addManifest(sets.c_str());
         root->addChild(layer);
         game::Main::dMc() = layer;
+        game::Room::attach(1, "Mc1", layer);
         game::Main::McClass() = "Mc1";
     }
     std::shared_ptr<BasicBar> bar(const char* cls) {

@@ -8,6 +8,7 @@
 #include "game/BasicMC.h"
 #include "game/ColorBar.h"
 #include "game/Main.h"
+#include "game/Room.h"
 #include "platform/render/Filters.h"
 
 using game::BasicMC;
@@ -49,6 +50,7 @@ protected:
         indicator->setPosition(400, 100);
         bar->setIndicator(indicator);
         game::Main::dMc() = layer;
+        game::Room::attach(1, "Mc1", layer);
     }
     std::shared_ptr<BasicMC> place() {
         auto item = platform::Library::current().createAs<BasicMC>("Mc1");

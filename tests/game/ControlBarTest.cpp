@@ -4,6 +4,7 @@
 #include "game/BasicMC.h"
 #include "game/ControlBar.h"
 #include "game/Main.h"
+#include "game/Room.h"
 
 using game::BasicMC;
 using game::ControlBar;
@@ -22,6 +23,7 @@ protected:
     ControlBarTest() {
         root->addChild(layer);
         game::Main::dMc() = layer;
+        game::Room::attach(1, "Mc1", layer);
     }
 };
 

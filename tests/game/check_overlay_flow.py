@@ -2,7 +2,8 @@
 """Plays tools/tour/overlay.script on the headless host with a kept policy text (as a run that read
 the policy before would have it) and checks its dumps: the resume panel after an unexpected trip to
 the background and gone after the tap, the leave panel on back and gone after no, the settings
-corner in the title's corner, the policy screen above everything, the drag that moves the text and
+corner in the title's corner, the grown-up gate its privacy button shows, the policy screen above
+everything once a grown-up passed it, the drag that moves the text and
 the thumb, and the close button.
 
 usage: check_overlay_flow.py COSY_ROOMS SCRIPT POLICY_PAGE WORKDIR
@@ -85,7 +86,11 @@ if not failures:
     check(shown(leave, r'^leaveui\.leave_ui\.leaveui_yes$') and not shown(leave, r'^leaveui\.resume_ui$'),
           'back opens the leave panel')
     check(not shown(load('left.json'), r'^leaveui'), 'no takes the leave panel away')
+    gate = load('gate.json')
+    check(shown(gate, r'^nativeLayer\.grownUpGate$') and top(gate)['class'] != 'McPolicy',
+          'the privacy button shows the grown-up gate, not yet the policy')
     policy, scrolled = load('policy.json'), load('scrolled.json')
+    check(not find(policy, r'grownUpGate'), 'passed, the gate is gone')
     check(top(policy)['class'] == 'McPolicy', 'the policy screen on top')
     text = [n for n in find(policy, r'\.txt$') if n['text'] and 'Privacy Policy' in n['text']]
     check(bool(text) and 'How to reach us' in text[0]['text'], 'the kept policy is shown')

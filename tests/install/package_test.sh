@@ -9,7 +9,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$src/scripts/lsan.supp}"
 fail() { echo "FAIL: $*"; exit 1; }
-for tool in cpack dpkg-deb desktop-file-validate appstreamcli objdump; do
+for tool in cpack dpkg-deb desktop-file-validate appstreamcli objdump lintian; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup installs it)"
 done
 
@@ -17,8 +17,15 @@ cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1
 deb=$(ls "$work"/out/*.deb)
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-game=$root/usr/bin/cosy-rooms
-[ -x "$game" ] || fail "no program in the package"
+game=$root/usr/games/cosy-rooms
+[ -x "$game" ] || fail "no program in /usr/games"
+[ ! -e "$root/usr/bin" ] || fail "the package puts programs in /usr/bin: $(ls "$root/usr/bin")"
+grep -qx "Exec=/usr/games/cosy-rooms" "$root"/usr/share/applications/*.desktop || fail "the menu entry does not start /usr/games/cosy-rooms"
+[ "$("$game" --version)" = "cosy-rooms $(dpkg-deb -f "$deb" Version)" ] || fail "--version: $("$game" --version)"
+for doc in copyright changelog.gz; do
+  [ -s "$root/usr/share/doc/cosy-rooms/$doc" ] || fail "no /usr/share/doc/cosy-rooms/$doc"
+done
+zcat "$root/usr/share/man/man6/cosy-rooms.6.gz" | grep -q '^\.TH COSY-ROOMS 6' || fail "no manual page"
 [ ! -e "$root/usr/bin/cosy-rooms-service-standin" ] || fail "the stand-in is in the package"
 
 # The menu entry and the software-centre metadata, each on its own and as one tree (the metadata's
@@ -58,6 +65,8 @@ for lib in $(objdump -p "$game" | awk '$1 == "NEEDED" {print $2}') libSDL2_mixer
   pkg=${owner%%:*}
   grep -qxF "$pkg" <<<"$declared" || fail "$lib comes from $pkg, which Depends ($depends) does not name"
 done
+# Debian's own checks: no error, no warning.
+lintian --allow-root --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian"; }
 apt-get install --simulate "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt cannot install the package"; }
 
 # The installed program plays the whole tour from its own data folder (the source tree is hidden

@@ -7,18 +7,29 @@
 #include <fstream>
 
 #include "IoTestSupport.h"
+#include "platform/display/Stage.h"
 #include "platform/net/AddressOpener.h"
+#include "platform/services/GrownUpGate.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
 
+// The game opens addresses only past the grown-up gate: a grown-up passes it here.
+bool openPastTheGate(Context& ctx, const std::string& url) {
+    if (!ctx.get<Stage>()) ctx.set<Stage>(std::make_shared<Stage>(1280, 768));
+    bool handed = false;
+    GrownUpGate::openAddress(url, {{}, [&](bool opened) { handed = opened; }});
+    EXPECT_TRUE(GrownUpGate::passAsGrownUp());
+    return handed;
+}
+
 TEST(AddressOpener, HeadlessDefaultRecordsInsteadOfOpening) {
     setenv("COSY_HEADLESS", "1", 1);
     Context ctx;
     iotest::LogCapture log;
-    EXPECT_TRUE(openAddress("https://store.example/apps/details?id=com.marlowby.farm"));
+    EXPECT_TRUE(openPastTheGate(ctx, "https://store.example/apps/details?id=com.marlowby.farm"));
     auto* rec = dynamic_cast<RecordingAddressOpener*>(&AddressOpener::current());
     ASSERT_NE(rec, nullptr);
     ASSERT_EQ(rec->opened.size(), 1u);
@@ -31,7 +42,7 @@ TEST(AddressOpener, FakeCanBeInstalledAndScripted) {
     auto fake = std::make_shared<RecordingAddressOpener>();
     fake->result = false;
     AddressOpener::install(fake);
-    EXPECT_FALSE(openAddress("market://details?id=com.marlowby.farm"));
+    EXPECT_FALSE(openPastTheGate(ctx, "market://details?id=com.marlowby.farm"));
     EXPECT_EQ(fake->opened, std::vector<std::string>{"market://details?id=com.marlowby.farm"});
     {
         Context inner;  // a fresh context has its own opener
@@ -51,7 +62,7 @@ TEST(AddressOpener, OnlyKnownSchemesAreOpened) {
     auto fake = std::make_shared<RecordingAddressOpener>();
     AddressOpener::install(fake);
     iotest::LogCapture log;
-    EXPECT_FALSE(openAddress("file:///etc/passwd"));
+    EXPECT_FALSE(openPastTheGate(ctx, "file:///etc/passwd"));
     EXPECT_TRUE(fake->opened.empty());
     EXPECT_EQ(fake->refused, std::vector<std::string>{"file:///etc/passwd"});
     EXPECT_TRUE(log.contains("refused to open"));
@@ -82,7 +93,7 @@ TEST_F(SystemOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
     auto opener = std::make_shared<SystemAddressOpener>(script_.string());
     AddressOpener::install(opener);
     std::string tricky = "https://example.test/a b?x=$(touch " + (dir_ / "pwned").string() + ");y='1'&z=`id`|w";
-    EXPECT_TRUE(openAddress(tricky));
+    EXPECT_TRUE(openPastTheGate(ctx, tricky));
     EXPECT_EQ(waitForArgs(ctx), "1\n" + tricky + "\n");
     EXPECT_FALSE(fs::exists(dir_ / "pwned"));
     // The child is collected by the frame hook.

@@ -11,6 +11,7 @@
 #include "platform/host/AutomationScript.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/net/AddressOpener.h"
+#include "platform/services/GrownUpGate.h"
 #include "platform/storage/Files.h"
 
 using namespace platform;
@@ -166,7 +167,11 @@ TEST(HostStart, HeadlessRunsRecordAddressesInsteadOfOpeningThem) {
     {
         HeadlessHost h(HostOptions{writeLibrary()});
         LogCapture log;
-        EXPECT_TRUE(openAddress("https://store.example/apps/details?id=com.marlowby.farm"));
+        bool handed = false;
+        GrownUpGate::openAddress("https://store.example/apps/details?id=com.marlowby.farm",
+                                 {{}, [&](bool opened) { handed = opened; }});
+        EXPECT_TRUE(GrownUpGate::passAsGrownUp());
+        EXPECT_TRUE(handed);
         auto* rec = dynamic_cast<RecordingAddressOpener*>(&AddressOpener::current());
         ASSERT_NE(rec, nullptr);
         EXPECT_EQ(rec->opened, std::vector<std::string>{"https://store.example/apps/details?id=com.marlowby.farm"});

@@ -101,6 +101,7 @@ struct FreshStart {
         platform::AdvertisingIdService::install(std::move(adService));
         privacy::PrivacyPolicy::INS().setTransport(std::move(transport));
         stage = std::make_shared<platform::Stage>(1280, 768);
+        context.set<platform::Stage>(stage);
         main = std::make_shared<platform::MovieClip>();
         stage->addChild(main);
         gate = privacy::BootUp::init();
@@ -127,6 +128,7 @@ protected:
         adService->supported = false;
         platform::AdvertisingIdService::install(adService);
         privacy::PrivacyPolicy::INS().setTransport(service);
+        ctx.set<platform::Stage>(stage);  // the stage of the run, where the native views show
         main->name = "main";
         stage->addChild(main);
         bar->name = "bar_content";

@@ -6,6 +6,7 @@
 
 #include "platform/display/MouseEvent.h"
 #include "platform/display/TextField.h"
+#include "platform/services/GrownUpGate.h"
 #include "privacy/elements/QuillAgeBtns.h"
 #include "privacy/elements/QuillScroll.h"
 
@@ -190,6 +191,8 @@ TEST_F(ConsentFixture, SettingsButtonReopensTheFormsAndRaisesTheEventAgain) {
     main->addChild(consentButton);
     consentButton->setScaleX(1);
     pressObject(*consentButton);
+    EXPECT_FALSE(ctrl()->findElement("btn_back")) << "the settings open past the grown-up gate";
+    ASSERT_TRUE(platform::GrownUpGate::passAsGrownUp());
     EXPECT_EQ(var("int_from_menu"), "1");
     EXPECT_TRUE(ctrl()->findElement("btn_back"));
     press("btn_back");

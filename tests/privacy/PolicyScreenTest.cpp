@@ -8,6 +8,7 @@
 #include "platform/display/MouseEvent.h"
 #include "platform/media/BitmapData.h"
 #include "platform/net/AddressOpener.h"
+#include "platform/services/GrownUpGate.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/Files.h"
 
@@ -316,7 +317,7 @@ TEST_F(PolicyScreenTest, BackAndMenuCloseTheScreenAndGoNoFurther) {
     EXPECT_EQ(keysBelow, 1) << "closed: keys reach the game again";
 }
 
-TEST_F(PolicyScreenTest, ATapOnALinkOpensItThroughTheAddressOpener) {
+TEST_F(PolicyScreenTest, ALinkOpensOnlyPastTheGrownUpGateThroughTheAddressOpener) {
     auto opener = std::make_shared<platform::RecordingAddressOpener>();
     platform::AddressOpener::install(opener);
     frames(1);
@@ -335,7 +336,11 @@ TEST_F(PolicyScreenTest, ATapOnALinkOpensItThroughTheAddressOpener) {
         stage->pointerUp(p.x, p.y);
     };
     tapWord("HTTPSLINK");
+    EXPECT_TRUE(opener->opened.empty()) << "a child's tap opens nothing";
+    ASSERT_TRUE(platform::GrownUpGate::passAsGrownUp());
+    EXPECT_TRUE(screen().isShown()) << "the policy stays under the gate";
     tapWord("SCRIPTLINK");
+    ASSERT_TRUE(platform::GrownUpGate::passAsGrownUp());
     EXPECT_EQ(opener->opened, std::vector<std::string>{"https://www.marlowby.example/privacy"});
     EXPECT_EQ(opener->refused, std::vector<std::string>{"javascript:alert(1)"});
     auto fmt = txt()->getTextFormat(static_cast<int>(txt()->text().find("HTTPSLINK")) + 1,

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ConsentFixture.h"
+#include "platform/services/GrownUpGate.h"
 #include "platform/storage/Files.h"
 #include "privacy/BtnConfig.h"
 #include "privacy/PrivacyBottomBar.h"
@@ -98,8 +99,12 @@ TEST_F(SettingsCornerTest, ThePrivacyButtonInTheCornerOpensTheScreen) {
     auto holder = holderAt(100, 700);
     frames(1);
     pressObject(*facade().btnMainPrivacy());
+    EXPECT_FALSE(facade().isShown()) << "the settings corner opens past the grown-up gate";
+    ASSERT_TRUE(platform::GrownUpGate::passAsGrownUp());
     EXPECT_TRUE(facade().isShown());
-    EXPECT_EQ(stage->getChildAt(stage->numChildren() - 1).get(), &facade());
+    // On top of the game; only the native layer, where the gate stood, is kept above it.
+    EXPECT_EQ(stage->getChildAt(stage->numChildren() - 1).get(), &stage->nativeLayer());
+    EXPECT_EQ(stage->getChildAt(stage->numChildren() - 2).get(), &facade());
 }
 
 // ---- the notice bar ----

@@ -1,5 +1,5 @@
 // The game's side panel and show screen open the promotion surfaces with the stand-in's data: the
-// more-games screen lists its games and a row opens the store and is reported; the show screen's
+// more-games screen lists its games and a row opens the store past the grown-up gate and is reported; the show screen's
 // first visit shows the house interstitial, whose close gives the game back.
 #include <StandIn.h>
 
@@ -7,6 +7,7 @@
 #include "game/LeaveUi.h"
 #include "game/Main.h"
 #include "platform/net/AddressOpener.h"
+#include "platform/services/GrownUpGate.h"
 #include "promotion/QuillFen.h"
 #include "promotion/utils/Path.h"
 #include "promotion/InterstitialAds.h"
@@ -57,6 +58,10 @@ TEST_F(SurfacesFlow, SidePanelMoreGamesAndTheShowScreensHouseInterstitial) {
     ASSERT_TRUE(row.clip->visible());
     std::string market = s.moreGames->find(row.key)->market_url;
     press(*row.clip);
+    play(0.5);
+    EXPECT_TRUE(opener->opened.empty()) << "the row shows the grown-up gate";
+    EXPECT_EQ(requests("promo/sendData/moreappsClick"), 0u);
+    ASSERT_TRUE(platform::GrownUpGate::passAsGrownUp());
     play(0.5);
     ASSERT_EQ(opener->opened.size(), 1u);
     EXPECT_EQ(opener->opened[0], market);

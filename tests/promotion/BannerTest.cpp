@@ -4,6 +4,7 @@
 #include "platform/display/Bitmap.h"
 #include "platform/display/TextField.h"
 #include "platform/net/AddressOpener.h"
+#include "platform/services/GrownUpGate.h"
 #include "promotion/construct/Banner.h"
 #include "promotion/construct/Frame1.h"
 #include "promotion/construct/Quillfen.h"
@@ -204,13 +205,18 @@ TEST_F(BannerTest, ADoubleTapOnTheIconOpensTheStoreOnce) {
         r->ctx.runFrames(1);
         r->stage->pointerUp(b.x + b.width / 2, b.y + b.height / 2);
     };
+    // The first tap shows the grown-up gate, whose screen takes the second.
     tap();
     r->ctx.runFrames(3);
     tap();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(opener->opened.empty());
+    ASSERT_TRUE(platform::GrownUpGate::passAsGrownUp());
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(opener->opened.size(), 1u);
     r->ctx.runFrames(30);
     tap();
+    ASSERT_TRUE(platform::GrownUpGate::passAsGrownUp());
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(opener->opened.size(), 2u);
     settle();
@@ -237,9 +243,11 @@ TEST_F(BannerTest, OnlyAReleaseOnThePressedIconOpensItsStore) {
     r->ctx.runFrames(1);
     r->stage->pointerUp(at.x, at.y);
     EXPECT_TRUE(opener->opened.empty());
+    EXPECT_FALSE(platform::GrownUpGate::showing());
     r->stage->pointerDown(at.x, at.y);
     r->ctx.runFrames(1);
     r->stage->pointerUp(at.x, at.y);
+    ASSERT_TRUE(platform::GrownUpGate::passAsGrownUp());
     EXPECT_EQ(opener->opened, std::vector<std::string>({"https://store.example/1"}));
     settle();
 }

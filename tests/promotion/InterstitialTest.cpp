@@ -25,8 +25,9 @@ struct AdRun : SurfaceRun {
                                                [this](platform::Event& e) { events.push_back(e.type()); });
     }
     std::unique_ptr<InterstitialAds> module() {
-        return std::make_unique<InterstitialAds>(kKey, [this](const Json* game) {
+        return std::make_unique<InterstitialAds>(kKey, [this](const Json* game, std::function<void()> done) {
             events.push_back(game ? "click " + game->value("market_url", std::string()) : "click none");
+            done();
         });
     }
     void frames(int n) {
@@ -171,17 +172,59 @@ TEST_F(InterstitialTest, TheNativeLayerStaysShownAndOutOfTheSnapshot) {
     EXPECT_TRUE(r.host->visible());
 }
 
-TEST_F(InterstitialTest, ACreativePressClicksThenClosesAtOnce) {
-    AdRun r(storage);
-    auto ad = r.module();
-    ad->newGamesListFromServer(set());
-    ad->show(*r.host, 0);
-    r.frames(40);
-    auto b = ad->creativeHolder()->getBounds(r.stage.get());
-    r.stage->pointerDown(b.x + b.width / 2, b.y + b.height / 2);
-    EXPECT_EQ(r.events, (std::vector<std::string>{"click https://store.example/13", "interstitialDismissed"}));
-    EXPECT_FALSE(ad->onScreen());
-    EXPECT_TRUE(r.host->visible());
+// The creative takes a press released on it, half a second after the advertisement came to rest:
+// a tap meant for the game as it slid in, or a drag ending on it, is no choice.
+TEST_F(InterstitialTest, ACreativePressCountsOnlyOnceTheAdvertisementHasSettled) {
+    enum Release { OnCreative, Elsewhere };
+    struct Row {
+        const char* name;
+        int pressFrame;    // frames after the advertisement came to rest (negative: while sliding in)
+        int releaseFrame;  // frames after the press
+        Release release;
+        bool clicks;
+    } rows[] = {
+        {"during the slide", -3, 1, OnCreative, false},
+        {"at rest, too soon", 3, 1, OnCreative, false},
+        {"pressed while sliding, released long after", -3, 30, OnCreative, false},
+        {"settled, dragged off", 17, 1, Elsewhere, false},
+        {"settled", 17, 1, OnCreative, true},
+    };
+    for (const Row& row : rows) {
+        AdRun r(storage);
+        auto ad = r.module();
+        ad->newGamesListFromServer(set());
+        ad->show(*r.host, 0);
+        r.frames(1);  // it appears below the screen
+        int frames = 1;
+        while (std::abs(ad->advertisement()->y()) >= 3 && frames < 300) r.frames(1), ++frames;
+        int slid = frames;  // the frame it comes to rest
+        ASSERT_GT(slid, 3) << row.name;
+        auto b = ad->creativeHolder()->getBounds(r.stage.get());
+        if (row.pressFrame < 0) {
+            // Back to the slide: a fresh showing, pressed that many frames before it rests.
+            ad->hide();
+            r.events.clear();
+            ad->show(*r.host, 0);
+            r.frames(slid + row.pressFrame);
+            ASSERT_GE(std::abs(ad->advertisement()->y()), 3) << row.name;
+        } else {
+            r.frames(row.pressFrame);
+        }
+        double x = b.x + b.width / 2, y = b.y + b.height / 2;
+        r.stage->pointerDown(x, y);
+        r.frames(row.releaseFrame);
+        if (row.release == Elsewhere) r.stage->pointerUp(4, 4);
+        else r.stage->pointerUp(x, y);
+        if (row.clicks) {
+            EXPECT_EQ(r.events, (std::vector<std::string>{"click https://store.example/13", "interstitialDismissed"}))
+                << row.name;
+            EXPECT_FALSE(ad->onScreen()) << row.name;
+            EXPECT_TRUE(r.host->visible()) << row.name;
+        } else {
+            EXPECT_TRUE(r.events.empty()) << row.name;
+            EXPECT_TRUE(ad->onScreen()) << row.name;
+        }
+    }
 }
 
 TEST_F(InterstitialTest, ASetWithoutRedrawIsLaidOutAfterTheClose) {

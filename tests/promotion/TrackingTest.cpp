@@ -2,6 +2,7 @@
 // events, and whether the store opened after the event.
 #include "PromoFixture.h"
 #include "platform/core/Log.h"
+#include "platform/services/GrownUpGate.h"
 #include "promotion/GameInfo.h"
 #include "promotion/InterstitialAds.h"
 
@@ -37,16 +38,20 @@ TEST_F(Tracking, MoreGamesClickTellsTheHostFirstThenOpensTheStoreAndReports) {
     game.id_game = 13;
     game.market_url = store("ocean-pals");
     QuillFen::moreAppSendClick(game);
+    EXPECT_TRUE(r->events.empty()) << "nothing before the grown-up gate is passed";
+    EXPECT_TRUE(sent().empty());
+    ASSERT_TRUE(platform::GrownUpGate::passAsGrownUp());
     EXPECT_EQ(r->events, std::vector<std::string>({QuillFen::MOREAPPS_CLICKED}));
     EXPECT_EQ(r->opensAtEvent, std::vector<std::size_t>({0}));
     EXPECT_EQ(r->opener->opened, std::vector<std::string>({store("ocean-pals")}));
     EXPECT_EQ(sent(), std::vector<std::string>({"sendData/moreappsClick&id_campaign=103&game_id=13" + kIds}));
 
-    // A store address of another scheme is refused by the opener; the report still goes out.
+    // A store address of another scheme is refused by the opener: nothing opened, nothing reported.
     game.market_url = "file:///etc/passwd";
     QuillFen::moreAppSendClick(game);
+    ASSERT_TRUE(platform::GrownUpGate::passAsGrownUp());
     EXPECT_EQ(r->opener->refused, std::vector<std::string>({"file:///etc/passwd"}));
-    EXPECT_EQ(sent().size(), 1u);
+    EXPECT_TRUE(sent().empty());
 }
 
 TEST_F(Tracking, EveryOpeningOfTheMoreGamesScreenReportsTheSameList) {
@@ -87,6 +92,8 @@ TEST_F(Tracking, InterstitialImpressionAtTheRequestTakesTheNewSetForTheNextShowi
 TEST_F(Tracking, InterstitialClickIsTheHostsToKnowEvenWithoutAGame) {
     auto game = QuillFen::state().interstitial->DATA["games"][0];
     QuillFen::interstitialClick(&game);
+    EXPECT_TRUE(r->events.empty());
+    ASSERT_TRUE(platform::GrownUpGate::passAsGrownUp());
     EXPECT_EQ(r->events, std::vector<std::string>({QuillFen::INTERSTITIAL_CLICKED}));
     EXPECT_EQ(r->opensAtEvent, std::vector<std::size_t>({0}));
     EXPECT_EQ(r->opener->opened, std::vector<std::string>({store("ocean-pals")}));
@@ -94,6 +101,7 @@ TEST_F(Tracking, InterstitialClickIsTheHostsToKnowEvenWithoutAGame) {
                                                             "&interstitial_creative_id=31&game_id=13&key=") +
                                                 kKey + "&device_id=" + kAdId}));
     QuillFen::interstitialClick(nullptr);
+    EXPECT_FALSE(platform::GrownUpGate::showing()) << "nothing to open, nothing to guard";
     EXPECT_EQ(r->events.size(), 2u);
     EXPECT_EQ(r->opener->opened.size(), 1u);
     EXPECT_TRUE(sent().empty());
@@ -143,6 +151,8 @@ TEST_F(Tracking, BannerImpressionsListFormOnceSingleFormOncePerGameAndBuild) {
 TEST_F(Tracking, BannerIconClickPostsTheIconsOwnCopiesThenOpensTheStore) {
     promotion::BannerIconInfo icon{"12", 202, store("little-bakery"), std::nullopt, 4711};
     QuillFen::bannerIconClick(icon);
+    EXPECT_TRUE(r->events.empty());
+    ASSERT_TRUE(platform::GrownUpGate::passAsGrownUp());
     EXPECT_EQ(r->events, std::vector<std::string>({QuillFen::BANNER_CLICKED}));
     EXPECT_EQ(r->opensAtEvent, std::vector<std::size_t>({0}));
     EXPECT_EQ(r->opener->opened, std::vector<std::string>({store("little-bakery")}));
@@ -161,7 +171,9 @@ TEST_F(Tracking, AFailedReportChangesNothingAndTheStoreOpensAnyway) {
     game.id_game = 2;
     game.market_url = store("sunny-farm");
     QuillFen::moreAppSendClick(game);
+    ASSERT_TRUE(platform::GrownUpGate::passAsGrownUp());
     QuillFen::bannerIconClick({"2", 1, store("sunny-farm"), kAdId, 4711});
+    ASSERT_TRUE(platform::GrownUpGate::passAsGrownUp());
     ASSERT_TRUE(r->settle());
     EXPECT_EQ(r->opener->opened.size(), 2u);
     EXPECT_TRUE(logged.contains("[QuillFen] sendData/moreappsClick failed (HTTP 503)"));

@@ -25,6 +25,7 @@
 #include "platform/display/TextField.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/net/AddressOpener.h"
+#include "platform/services/GrownUpGate.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/DesktopAdsBridge.h"
 #include "platform/services/NativeExtension.h"
@@ -419,6 +420,7 @@ Seen::Banner resumePanel(GameRun& run, bool pressIcon) {
         for (const auto& icon : icons)
             if (icon->visible() && icon->stage()) {
                 run.press(*icon);
+                platform::GrownUpGate::passAsGrownUp();  // the grown-up playing goes to the store
                 break;
             }
     }
@@ -441,6 +443,7 @@ void playThrough(GameRun& run, Seen& seen, const Route& route) {
 
     auto& policy = privacy::PrivacyPolicy::INS();
     ASSERT_TRUE(clickIfShown(run.host(), "btnMainPrivacy"));
+    ASSERT_TRUE(platform::GrownUpGate::passAsGrownUp()) << "the settings corner opens past the grown-up gate";
     run.step(5);
     ASSERT_TRUE(policy.isShown()) << "no privacy screen";
     auto txt = policy.child<platform::TextField>("txt");
@@ -479,6 +482,7 @@ void playThrough(GameRun& run, Seen& seen, const Route& route) {
         };
         run.until(150, count);  // the icons still to download
         run.press(*view.rows()[1].clip);
+        platform::GrownUpGate::passAsGrownUp();
         run.step(10);
         ASSERT_TRUE(clickIfShown(run.host(), "mcHead.btnClose"));
         run.step(20);
@@ -491,11 +495,12 @@ void playThrough(GameRun& run, Seen& seen, const Route& route) {
     // The house interstitial comes 2 s after the first show screen of a run.
     auto house = [&] { return promo.interstitial && promo.interstitial->onScreen(); };
     if (run.until(120, house)) {
-        run.step(45);  // its slide
+        run.step(60);  // its slide, and a moment at rest: before that it takes no press
         seen.house.shown = true;
         auto creative = promo.interstitial->creative();
         seen.house.pictured = creative && creative->bitmapData();
         run.press(*promo.interstitial->creativeHolder());
+        platform::GrownUpGate::passAsGrownUp();
         run.step(30);
         if (house() && clickIfShown(run.host(), "quillfenInterstitial.btnClose")) run.step(40);
         ASSERT_FALSE(house()) << "the house interstitial does not close";

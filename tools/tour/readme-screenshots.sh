@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's pictures (title, both furnished rooms, the show screen) from the headless tour,
-# and those of the overlay and the privacy screen from tools/tour/overlay.script.
+# those of the overlay and the privacy screen from tools/tour/overlay.script, and two fingers on a
+# bed from tools/tour/touch.script.
 # usage: tools/tour/readme-screenshots.sh [GAME]   (GAME: build/release/cosy-rooms by default)
 # The tour runs offline (in a network namespace of its own where the system allows one), so the
 # consent gate settles on its fallback whatever service listens on this machine.
@@ -22,5 +23,11 @@ python3 tests/game/check_overlay_flow.py "$game" tools/tour/overlay.script \
 cp out/overlay/resume.png docs/screenshots/overlay-resume.png
 cp out/overlay/leave.png docs/screenshots/overlay-leave.png
 cp out/overlay/policy.png docs/screenshots/policy.png
+cp out/overlay/grownup-gate.png docs/screenshots/grownup-gate.png
 python3 tools/tour/crop_png.py out/overlay/corner.png docs/screenshots/settings-corner.png 0 528 420 240
-ls -l docs/screenshots/{overlay-resume,overlay-leave,policy,settings-corner}.png
+ls -l docs/screenshots/{overlay-resume,overlay-leave,policy,grownup-gate,settings-corner}.png
+rm -rf out/touch && mkdir -p out/touch
+(cd out/touch && "${offline[@]}" "$game" --headless --script ../../tools/tour/touch.script)
+python3 tools/tour/crop_png.py out/touch/touch-start.png docs/screenshots/touch-start.png 340 180 700 560
+python3 tools/tour/crop_png.py out/touch/touch-end.png docs/screenshots/touch-end.png 340 180 700 560
+ls -l docs/screenshots/touch-{start,end}.png

@@ -4,6 +4,7 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/display/MouseEvent.h"
+#include "platform/display/TouchEvent.h"
 
 namespace platform {
 
@@ -125,6 +126,44 @@ void Stage::pointerUp(double x, double y) {
     }
 }
 
+void Stage::touchDown(int id, double x, double y) {
+    for (auto& t : touches_)
+        if (t.id == id) return;
+    bool primary = touches_.empty();
+    touches_.push_back({id, {x, y}});
+    if (primary) {
+        primaryDown_ = true;
+        pointerDown(x, y);
+    }
+    TouchEvent e(TouchEvent::TOUCH_BEGIN, id, primary, x, y);
+    dispatchEvent(e);
+}
+
+void Stage::touchMove(int id, double x, double y) {
+    auto it = std::find_if(touches_.begin(), touches_.end(), [id](const Touch& t) { return t.id == id; });
+    if (it == touches_.end()) return;
+    it->at = {x, y};
+    bool primary = primaryDown_ && it == touches_.begin();
+    if (primary) pointerMove(x, y);
+    TouchEvent e(TouchEvent::TOUCH_MOVE, id, primary, x, y);
+    dispatchEvent(e);
+}
+
+void Stage::touchUp(int id, double x, double y) {
+    auto it = std::find_if(touches_.begin(), touches_.end(), [id](const Touch& t) { return t.id == id; });
+    if (it == touches_.end()) return;
+    bool primary = primaryDown_ && it == touches_.begin();
+    touches_.erase(it);
+    // The fingers left down after the pointer's are no pointer: lifting the first finger of a
+    // pinch ends the press, and the other does not take it over.
+    if (primary) {
+        primaryDown_ = false;
+        pointerUp(x, y);
+    }
+    TouchEvent e(TouchEvent::TOUCH_END, id, primary, x, y);
+    dispatchEvent(e);
+}
+
 bool Stage::wantsHandCursor() const {
     DisplayObjectPtr h = hover_.lock();
     if (h) {
@@ -148,13 +187,31 @@ void Stage::beginDrag(DisplayObject* obj) {
 
 void Stage::endDrag() { drag_.reset(); }
 
+// The native layer keeps its topmost view, while it is a child, above the views added after it.
+class Stage::NativeLayer : public Sprite {
+public:
+    std::weak_ptr<DisplayObject> top;
+
+protected:
+    int maxIndexFor(const DisplayObject* child) const override {
+        auto t = top.lock();
+        int at = t && child != t.get() ? getChildIndex(t.get()) : -1;
+        return at >= 0 ? at : numChildren();
+    }
+};
+
 DisplayObjectContainer& Stage::nativeLayer() {
     if (!nativeLayer_) {
-        nativeLayer_ = std::make_shared<Sprite>();
+        nativeLayer_ = std::make_shared<NativeLayer>();
         nativeLayer_->name = "nativeLayer";
     }
     if (nativeLayer_->parent() != this) addChild(nativeLayer_);
     return *nativeLayer_;
+}
+
+void Stage::keepOnTopOfNativeLayer(const DisplayObjectPtr& view) {
+    nativeLayer();
+    static_cast<NativeLayer&>(*nativeLayer_).top = view;
 }
 
 int Stage::maxIndexFor(const DisplayObject* child) const {

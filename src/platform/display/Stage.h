@@ -31,6 +31,19 @@ public:
     void pointerMove(double x, double y);
     void pointerDown(double x, double y);
     void pointerUp(double x, double y);
+    // Touch input in stage units, from the host, one finger by its id. The first finger down (while
+    // no other is) is the pointer: it presses, drags and releases as the mouse does. Every finger,
+    // that one too, is reported by a TouchEvent on the stage; a second finger presses nothing, so
+    // it never starts a second drag. A finger id seen down already, or not down, is ignored.
+    void touchDown(int id, double x, double y);
+    void touchMove(int id, double x, double y);
+    void touchUp(int id, double x, double y);
+    // The fingers down, the primary one first.
+    struct Touch {
+        int id;
+        Point at;
+    };
+    const std::vector<Touch>& touches() const { return touches_; }
     // Whether the object under the pointer asks for a hand cursor.
     bool wantsHandCursor() const;
     // The interactive object that would receive a press at this point.
@@ -50,6 +63,9 @@ public:
     DisplayObjectContainer& nativeLayer();
     // Whether obj is that layer (without making it).
     bool isNativeLayer(const DisplayObject* obj) const { return obj && obj == nativeLayer_.get(); }
+    // Keeps view, a child of the native layer, above every view added to the layer after it (the
+    // grown-up gate stands over the ads and dialogs too).
+    void keepOnTopOfNativeLayer(const DisplayObjectPtr& view);
 
 protected:
     int maxIndexFor(const DisplayObject* child) const override;
@@ -68,7 +84,10 @@ private:
     bool buttonDown_ = false;
     std::weak_ptr<DisplayObject> hover_, press_, drag_;
     Point dragOffset_;
-    std::shared_ptr<DisplayObjectContainer> nativeLayer_;
+    std::vector<Touch> touches_;
+    bool primaryDown_ = false;  // touches_[0] is the pointer's finger
+    class NativeLayer;
+    std::shared_ptr<DisplayObjectContainer> nativeLayer_;  // a NativeLayer
 };
 
 using StagePtr = std::shared_ptr<Stage>;

@@ -4,6 +4,8 @@
 #include <istream>
 #include <sstream>
 
+#include "platform/services/GrownUpGate.h"
+
 namespace platform {
 
 namespace {
@@ -87,6 +89,20 @@ void AutomationScript::carryOut(const std::string& cmd, std::istringstream& in, 
         } else {
             stage.pointerMove(p.x, p.y);
         }
+    } else if (cmd == "touch") {
+        std::string phase;
+        in >> phase;
+        if (phase != "down" && phase != "move" && phase != "up") throw BadLine{"expected touch down|move|up ID X Y"};
+        double id = number(in, "finger ID");
+        if (id < 0 || id > 1e6 || id != static_cast<int>(id)) throw BadLine{"bad finger ID"};
+        Point p;
+        point(p);
+        if (phase == "down") stage.touchDown(static_cast<int>(id), p.x, p.y);
+        else if (phase == "move") stage.touchMove(static_cast<int>(id), p.x, p.y);
+        else stage.touchUp(static_cast<int>(id), p.x, p.y);
+    } else if (cmd == "grownup") {
+        // Passes the grown-up gate as a grown-up would: the answer's keys, then the tick.
+        if (!GrownUpGate::passAsGrownUp()) throw NotVisible{{"no grown-up gate showing"}};
     } else if (cmd == "key") {
         std::string k;
         in >> k;

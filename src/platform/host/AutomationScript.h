@@ -10,7 +10,8 @@ namespace platform {
 // An automation script, read line by line against a game host; both hosts play it, the headless one
 // on its virtual clock, the desktop one in its window in real time:
 //   wait N | click X Y | down X Y | move X Y | up X Y | click @PATH | down @PATH | up @PATH
-//   key back|menu|search|other | deactivate | activate | screenshot PATH | dump PATH | quit
+//   key back|menu|search|other | grownup | deactivate | activate | screenshot PATH | dump PATH | quit
+// `grownup` passes the grown-up gate that is showing, pressing its keys as a grown-up would.
 // '#' starts a comment. A line that cannot be read or carried out stops the run.
 class AutomationScript {
 public:

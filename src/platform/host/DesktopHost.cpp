@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/display/VectorShape.h"
 #include "platform/host/AutomationScript.h"
+#include "platform/host/DesktopInput.h"
 #include "platform/media/Sound.h"
 
 namespace platform {
@@ -61,14 +62,9 @@ struct DesktopHost::Impl {
     void* pixels = nullptr;              // the surface's, when the frame was made
     bool direct = false;
     bool fullScreen = false;
+    std::optional<DesktopInput> input;  // made with the host
     bool showWhole = true;  // the window lost what it showed (first frame, exposed again)
 
-    Point toStage(int wx, int wy) {
-        int w, h;
-        SDL_GetWindowSize(window, &w, &h);
-        Stage& st = host->stage();
-        return {wx * double(st.stageWidth()) / std::max(1, w), wy * double(st.stageHeight()) / std::max(1, h)};
-    }
 
     // The frame is drawn by the stage compositor in memory and shown through the window's surface:
     // no graphics driver is loaded (SDL would otherwise put the surface on a texture of its
@@ -124,30 +120,14 @@ struct DesktopHost::Impl {
     }
 
     void handle(const SDL_Event& e) {
-        Stage& st = host->stage();
         Application& app = host->context().app();
+        int ww, wh;
+        SDL_GetWindowSize(window, &ww, &wh);
+        if (!input) input.emplace(host->stage(), app);
+        if (input->handle(e, ww, wh)) return;
         switch (e.type) {
             case SDL_QUIT:
                 app.exit();
-                break;
-            case SDL_MOUSEMOTION: {
-                Point p = toStage(e.motion.x, e.motion.y);
-                st.pointerMove(p.x, p.y);
-                break;
-            }
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT) {
-                    Point p = toStage(e.button.x, e.button.y);
-                    st.pointerDown(p.x, p.y);
-                } else if (e.button.button == SDL_BUTTON_X1) {
-                    app.keyDown(Key::Back);  // the mouse's back button is the device's back key
-                }
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT) {
-                    Point p = toStage(e.button.x, e.button.y);
-                    st.pointerUp(p.x, p.y);
-                }
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
@@ -220,8 +200,10 @@ DesktopHost::DesktopHost(const HostOptions& options) : impl_(std::make_unique<Im
         w = int(1280 * s);
         h = int(768 * s);
     }
+    impl_->fullScreen = options.fullScreen;
     impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                         (options.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!impl_->window) throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // see ensureSurface()
     if (!prepared.icon.empty()) setWindowIcon(impl_->window, prepared.icon);

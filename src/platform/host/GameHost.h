@@ -19,6 +19,8 @@ struct HostOptions {
     // Desktop: after this many frames the frame loop stops and the window keeps showing the last
     // one (for looking at or checking one frame); negative: never.
     int freezeAfterFrames = -1;
+    // Desktop: open full screen (F11 still switches).
+    bool fullScreen = false;
     // Files below assetsDir that the app needs besides the library's own (dictionaries, the icon):
     // start-up stops with one message naming every one that is missing.
     std::vector<std::string> requiredAssets{};

@@ -7,14 +7,16 @@
 
 namespace platform {
 
+class GrownUpGate;
+
 // Opening an address with the system (store pages, the policy link). Addresses come from a server,
 // so only http, https and market addresses are opened; any other scheme, and any address holding a
-// control character, is refused and logged.
+// control character, is refused and logged. Every address the game opens for the player leaves the
+// game, so the current opener opens only for the grown-up gate (GrownUpGate::openAddress), once a
+// grown-up has passed it: nothing else can reach its `open`.
 class AddressOpener {
 public:
     virtual ~AddressOpener() = default;
-    // True when the address was handed to the system (not whether a browser showed it).
-    virtual bool open(const std::string& url) = 0;
 
     // The opener of the current application context. By default the system opener; when the
     // environment has COSY_HEADLESS set (unit tests without a host), a RecordingAddressOpener, so that
@@ -24,6 +26,11 @@ public:
     static void install(std::shared_ptr<AddressOpener> opener);
 
     static bool schemeAllowed(const std::string& url);
+
+protected:
+    // True when the address was handed to the system (not whether a browser showed it).
+    virtual bool open(const std::string& url) = 0;
+    friend class GrownUpGate;
 };
 
 // Opens the address through `xdg-open` (or another program), started with an argument vector through
@@ -33,7 +40,7 @@ class SystemAddressOpener : public AddressOpener {
 public:
     explicit SystemAddressOpener(std::string program = "xdg-open");
     ~SystemAddressOpener() override;
-    bool open(const std::string& url) override;
+    bool open(const std::string& url) override;  // the mechanism; the game opens through the gate
     // Children started and not yet collected.
     std::size_t running() const { return children_.size(); }
     // Collects exited children (also done every frame).
@@ -55,8 +62,5 @@ public:
     std::vector<std::string> refused;  // addresses refused by the scheme check
     bool result = true;
 };
-
-// Opens an address through the current opener.
-inline bool openAddress(const std::string& url) { return AddressOpener::current().open(url); }
 
 }  // namespace platform

@@ -11,9 +11,9 @@
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/media/ImageCodec.h"
-#include "platform/net/AddressOpener.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Query.h"
+#include "platform/services/GrownUpGate.h"
 #include "platform/services/ModalKeys.h"
 #include "platform/services/NativeText.h"
 
@@ -242,6 +242,15 @@ void onClose(FullView& v, std::function<void()> closed) {
     });
 }
 
+// Whether the view's count-down is over (its close button shows).
+std::function<bool()> countedDown(const FullView& v) {
+    std::weak_ptr<Sprite> close = v.close;
+    return [close] {
+        auto c = close.lock();
+        return c && c->visible();
+    };
+}
+
 void removeView(const std::shared_ptr<Sprite>& view) {
     if (view && view->parent()) view->parent()->removeChild(view.get());
 }
@@ -285,14 +294,21 @@ protected:
     }
     virtual void arrived() {}
 
-    // A click on the creative takes the player to the advertiser.
-    void wireClick(const std::shared_ptr<Sprite>& creative) {
+    // A click on the creative takes the player to the advertiser, through the grown-up gate. While
+    // `open` says no (the count-down of a full-window ad) a press goes nowhere: its release does
+    // nothing even once the count-down is over.
+    void wireClick(const std::shared_ptr<Sprite>& creative, std::function<bool()> open = {}) {
         std::weak_ptr<DesktopAd> weak = this->shared_from_this();
-        creative->addEventListener(MouseEvent::CLICK, [weak](Event&) {
+        auto pressOk = std::make_shared<bool>(false);
+        creative->addEventListener(MouseEvent::MOUSE_DOWN, [pressOk, open](Event&) { *pressOk = !open || open(); });
+        creative->addEventListener(MouseEvent::CLICK, [weak, pressOk](Event&) {
             auto s = weak.lock();
-            if (!s || s->creative_.click.empty()) return;
-            openAddress(s->creative_.click);
-            s->dispatchEvent(AdEvent::LEFT_APPLICATION);
+            bool ok = std::exchange(*pressOk, false);
+            if (!s || !ok || s->creative_.click.empty()) return;
+            GrownUpGate::openAddress(s->creative_.click, {{}, [weak](bool opened) {
+                                         auto s = weak.lock();
+                                         if (s && opened) s->dispatchEvent(AdEvent::LEFT_APPLICATION);
+                                     }});
         });
     }
 
@@ -317,7 +333,7 @@ public:
         loaded_ = false;
         removeView(view_.root);
         view_ = makeFullView("interstitial", creative_);
-        wireClick(view_.creative);
+        wireClick(view_.creative, countedDown(view_));
         std::weak_ptr<DesktopAd> weak = shared_from_this();
         onClose(view_, [weak] {
             if (auto s = weak.lock()) static_cast<DesktopInterstitial&>(*s).closed();
@@ -361,7 +377,7 @@ public:
         rewarded_ = false;
         removeView(view_.root);
         view_ = makeFullView("rewarded", creative_);
-        wireClick(view_.creative);
+        wireClick(view_.creative, countedDown(view_));
         std::weak_ptr<DesktopAd> weak = shared_from_this();
         onClose(view_, [weak] {
             if (auto s = weak.lock()) static_cast<DesktopRewarded&>(*s).closed();

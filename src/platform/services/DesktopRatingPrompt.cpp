@@ -9,7 +9,7 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
-#include "platform/net/AddressOpener.h"
+#include "platform/services/GrownUpGate.h"
 #include "platform/services/NativeText.h"
 #include "platform/storage/KeyValueStore.h"
 
@@ -145,10 +145,14 @@ void DesktopRatingPrompt::showRateDialog() {
     auto on = [this](const char* name, std::function<void()> fn) {
         dialog_->getChildByName(name)->addEventListener(MouseEvent::CLICK, [fn](Event&) { fn(); });
     };
+    // Rating leaves the game for the store: only a grown-up past the gate rates, and only then
+    // does the dialog close; a gate closed or failed leaves the dialog as it was.
     on("rate", [this] {
-        store().set("rated", true);
-        rate();
-        chosen(RATE_SELECTED);
+        openStore([alive = std::weak_ptr<int>(alive_), this] {
+            if (alive.expired()) return;
+            store().set("rated", true);
+            chosen(RATE_SELECTED);
+        });
     });
     auto later = [this] {
         store().set("laterDay", today());
@@ -175,8 +179,18 @@ void DesktopRatingPrompt::closeDialog() {
     keys_.reset();
 }
 
-void DesktopRatingPrompt::rate() {
-    if (storeUrl_.empty() || !openAddress(storeUrl_)) log("[Rating] cannot open the store page \"" + storeUrl_ + "\"");
+void DesktopRatingPrompt::rate() { openStore({}); }
+
+void DesktopRatingPrompt::openStore(std::function<void()> passed) {
+    auto cannot = [url = storeUrl_] { log("[Rating] cannot open the store page \"" + url + "\""); };
+    if (storeUrl_.empty()) {
+        cannot();
+        if (passed) passed();  // nothing leaves the game
+        return;
+    }
+    GrownUpGate::openAddress(storeUrl_, {std::move(passed), [cannot](bool opened) {
+                                             if (!opened) cannot();
+                                         }});
 }
 
 void DesktopRatingPrompt::reset() {

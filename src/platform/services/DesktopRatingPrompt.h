@@ -17,7 +17,7 @@ namespace platform {
 // events were counted, `daysUntilPrompt` days have passed since the first launch (-1: no day
 // condition), and `daysBeforeReminding` days since a "later". The dialog, "ratingDialog" in the
 // stage's native layer, shows the title, the message and the buttons "rate" (opens the store address
-// through the address opener), "later" and "never"; while it shows it takes every device key, and back
+// through the grown-up gate), "later" and "never"; while it shows it takes every device key, and back
 // is "later", as a dialog's cancel is on a phone. No in-app review; the installing store is unknown.
 class DesktopRatingPrompt : public RatingPromptService {
 public:
@@ -44,10 +44,13 @@ private:
     void autoPromptCheck();
     void closeDialog();
     void chosen(const char* event);
+    // Opens the store page through the grown-up gate; `passed` runs once it is passed, before the page opens.
+    void openStore(std::function<void()> passed);
 
     std::string storeUrl_;
     std::shared_ptr<DisplayObjectContainer> dialog_;
     std::unique_ptr<ModalKeys> keys_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // for what the gate runs later
 };
 
 }  // namespace platform

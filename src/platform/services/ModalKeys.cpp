@@ -1,12 +1,10 @@
 #include "platform/services/ModalKeys.h"
 
-#include <limits>
-
 #include "platform/core/Context.h"
 
 namespace platform {
 
-ModalKeys::ModalKeys(std::function<void()> back) : app_(&Context::current().app()) {
+ModalKeys::ModalKeys(std::function<void()> back, int priority) : app_(&Context::current().app()) {
     // The answer is held by the listener itself: it may end this object's life.
     id_ = app_->addEventListener(
         KeyboardEvent::KEY_DOWN,
@@ -16,7 +14,7 @@ ModalKeys::ModalKeys(std::function<void()> back) : app_(&Context::current().app(
             auto* key = dynamic_cast<KeyboardEvent*>(&e);
             if (key && key->key == Key::Back && back) back();
         },
-        false, std::numeric_limits<int>::max());
+        false, priority);
 }
 
 ModalKeys::~ModalKeys() {

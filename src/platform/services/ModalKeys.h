@@ -14,8 +14,12 @@ class Application;
 // construction until destruction.
 class ModalKeys {
 public:
+    // Views take the keys at kViewPriority; the grown-up gate, standing over them, at kGatePriority.
+    static constexpr int kGatePriority = 1 << 30;
+    static constexpr int kViewPriority = kGatePriority - 1;
+
     // `back` may be empty: the view then ignores the back key, as a count-down does.
-    explicit ModalKeys(std::function<void()> back);
+    explicit ModalKeys(std::function<void()> back, int priority = kViewPriority);
     ~ModalKeys();
     ModalKeys(const ModalKeys&) = delete;
     ModalKeys& operator=(const ModalKeys&) = delete;

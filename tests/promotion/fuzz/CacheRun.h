@@ -91,7 +91,7 @@ inline CacheOutcome runCaches(std::string_view input) {
         frames(1);
     };
     promotion::MoreGamesApp games(kCacheKey, [](const promotion::GameInfo&) {});
-    promotion::InterstitialAds interstitial(kCacheKey, [](const platform::Json*) {});
+    promotion::InterstitialAds interstitial(kCacheKey, [](const platform::Json*, std::function<void()>) {});
     out.cachedGames = games.shownList().size();
     out.cachedSet = !interstitial.DATA.is_null();
 

@@ -264,30 +264,30 @@ TEST_F(HttpClientTest, AnswersOverTheSizeCapAreRefused) {
     EXPECT_EQ(pic2->completes, 1);
 }
 
-TEST_F(HttpClientTest, PicturesWaitForRoomInThePictureBudget) {
-    HttpLimits limits;
-    limits.maxPictureBytes = 1u << 20;
-    limits.pictureBudgetBytes = 2u << 20;  // two pictures in flight at once
-    HttpClient::current().setLimits(limits);
-    service().fault("promo/images/uploads/*", "delay", "300");
-    std::vector<std::shared_ptr<Outcome>> pics;
-    for (int i = 0; i < 5; ++i)
-        pics.push_back(watch(HttpClient::get(promo("images/uploads/icon-sunny-farm.png?n=" + std::to_string(i)), HttpKind::Picture)));
-    auto text = watch(HttpClient::get(consent("consent.php?int_callback=1")));  // texts never wait
-    EXPECT_EQ(HttpClient::current().waitingPictures(), 3u);
-    ASSERT_TRUE(pumpUntil(ctx, [&] { return text->done(); }));
-    EXPECT_EQ(text->completes, 1);
-    EXPECT_GE(HttpClient::current().waitingPictures(), 1u);
-    // A waiting picture can be aborted; the others all arrive in their turn.
-    auto aborted = HttpClient::get(promo("images/uploads/icon-sunny-farm.png?n=x"), HttpKind::Picture);
-    aborted->abort();
-    ASSERT_TRUE(pumpUntil(ctx, [&] {
-        return std::all_of(pics.begin(), pics.end(), [](auto& p) { return p->done(); });
-    }));
-    for (auto& p : pics) EXPECT_EQ(p->completes, 1);
-    EXPECT_EQ(HttpClient::current().waitingPictures(), 0u);
-    EXPECT_EQ(aborted->state(), HttpRequest::State::Aborted);
-    EXPECT_EQ(service().log("promo/images/uploads/*").size(), 5u);  // the aborted one never went out
+// Picture answers together are held to the picture budget: one that would go beyond it fails, and
+// the bytes in flight are given back as transfers end. Texts are not counted.
+TEST_F(HttpClientTest, PictureAnswersTogetherStayWithinThePictureBudget) {
+    auto icon = promo("images/uploads/icon-sunny-farm.png");
+    auto probe = watch(HttpClient::get(icon, HttpKind::Picture));
+    ASSERT_TRUE(pumpUntil(ctx, [&] { return probe->done(); }));
+    std::size_t size = probe->bytes;
+    ASSERT_GT(size, 1000u);
+    struct Case {
+        std::size_t budget;
+        bool arrives;
+    } cases[] = {{size, true}, {size - 1, false}};
+    for (auto c : cases) {
+        HttpLimits limits;
+        limits.pictureBudgetBytes = c.budget;
+        HttpClient::current().setLimits(limits);
+        auto pic = watch(HttpClient::get(icon, HttpKind::Picture));
+        auto text = watch(HttpClient::get(consent("privacy.mobile.html")));  // larger than the budget
+        ASSERT_TRUE(pumpUntil(ctx, [&] { return pic->done() && text->done(); }));
+        EXPECT_EQ(pic->completes, c.arrives ? 1 : 0) << c.budget;
+        EXPECT_EQ(pic->cause, c.arrives ? "" : "picture budget spent") << c.budget;
+        EXPECT_EQ(text->completes, 1);
+        EXPECT_EQ(HttpClient::current().pictureBytesInFlight(), 0u);
+    }
 }
 
 TEST_F(HttpClientTest, AtMostFiveRedirectsAreFollowed) {

@@ -96,6 +96,15 @@ struct HttpTransfer {
             r->tooLarge_ = true;
             return 0;  // stops the transfer with CURLE_WRITE_ERROR
         }
+        if (r->kind_ == HttpKind::Picture && r->client_) {
+            // A thousand icons of non-pictures or gzip bombs at once would otherwise take gigabytes.
+            std::size_t& held = r->client_->pictureBytes_;
+            if (held + bytesAwaitingDecode() + n > r->client_->limits_.pictureBudgetBytes) {
+                r->overBudget_ = true;
+                return 0;
+            }
+            held += n;
+        }
         r->body_.insert(r->body_.end(), reinterpret_cast<std::uint8_t*>(data),
                         reinterpret_cast<std::uint8_t*>(data) + n);
         return n;
@@ -112,7 +121,8 @@ struct HttpTransfer {
         return n;
     }
     // Takes a started transfer out of curl and frees it; the request keeps its outcome fields.
-    static void release(CURLM* multi, HttpRequest& r) {
+    static void release(CURLM* multi, HttpRequest& r, std::size_t& pictureBytes) {
+        if (r.kind_ == HttpKind::Picture) pictureBytes -= std::min(pictureBytes, r.body_.size());
         CURL* easy = static_cast<CURL*>(r.easy_);
         curl_multi_remove_handle(multi, easy);
         curl_easy_cleanup(easy);
@@ -147,7 +157,7 @@ HttpClient::~HttpClient() {
         runtime_->removeOutsideWork(outside_);
     }
     for (auto& [easy, req] : active_) {
-        HttpTransfer::release(static_cast<CURLM*>(multi_), *req);
+        HttpTransfer::release(static_cast<CURLM*>(multi_), *req, pictureBytes_);
         req->client_ = nullptr;
         req->state_ = HttpRequest::State::Aborted;
     }
@@ -157,14 +167,6 @@ HttpClient::~HttpClient() {
         req->state_ = HttpRequest::State::Aborted;
     }
     failedEarly_.clear();
-    for (auto& req : waiting_) {
-        curl_easy_cleanup(static_cast<CURL*>(req->easy_));
-        curl_slist_free_all(static_cast<curl_slist*>(req->headerList_));
-        req->easy_ = req->headerList_ = nullptr;
-        req->client_ = nullptr;
-        req->state_ = HttpRequest::State::Aborted;
-    }
-    waiting_.clear();
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
@@ -231,62 +233,23 @@ std::shared_ptr<HttpRequest> HttpClient::start(HttpOptions o) {
     }
     if (headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     req->headerList_ = headers;
-    if (o.kind == HttpKind::Picture && (!waiting_.empty() || !pictureRoom(req->cap_))) {
-        waiting_.push_back(req);  // in order: a later picture never overtakes a waiting one
-        return req;
-    }
-    add(req);
-    return req;
-}
-
-bool HttpClient::add(const std::shared_ptr<HttpRequest>& req) {
-    CURL* easy = static_cast<CURL*>(req->easy_);
     if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
         curl_easy_cleanup(easy);
-        curl_slist_free_all(static_cast<curl_slist*>(req->headerList_));
+        curl_slist_free_all(headers);
         req->easy_ = nullptr;
         req->headerList_ = nullptr;
         req->errorText_ = "could not start";
         failedEarly_.push_back(req);
-        return false;
+        return req;
     }
     active_[easy] = req;
-    return true;
-}
-
-// The answers a hostile service sends are held to their cap one by one; this holds them together: a
-// thousand icons of non-pictures or gzip bombs at once would otherwise take gigabytes.
-bool HttpClient::pictureRoom(std::size_t cap) const {
-    std::size_t held = bytesAwaitingDecode();
-    for (const auto& [easy, r] : active_)
-        if (r->kind_ == HttpKind::Picture) held += r->cap_;
-    // One picture always goes, so that a budget below the cap never stops every picture.
-    bool none = held == 0;
-    return none || held + cap <= limits_.pictureBudgetBytes;
-}
-
-void HttpClient::admitWaiting() {
-    while (!waiting_.empty() && pictureRoom(waiting_.front()->cap_)) {
-        auto req = waiting_.front();
-        waiting_.pop_front();
-        add(req);
-    }
+    return req;
 }
 
 void HttpClient::detach(HttpRequest& req) {
-    if (auto w = std::find_if(waiting_.begin(), waiting_.end(), [&](const auto& r) { return r.get() == &req; });
-        w != waiting_.end()) {
-        auto hold = *w;
-        waiting_.erase(w);
-        curl_easy_cleanup(static_cast<CURL*>(req.easy_));
-        curl_slist_free_all(static_cast<curl_slist*>(req.headerList_));
-        req.easy_ = req.headerList_ = nullptr;
-        req.client_ = nullptr;
-        return;
-    }
     if (req.easy_) {
         void* easy = req.easy_;
-        HttpTransfer::release(static_cast<CURLM*>(multi_), req);
+        HttpTransfer::release(static_cast<CURLM*>(multi_), req, pictureBytes_);
         auto keep = active_.find(easy);
         req.client_ = nullptr;
         if (keep != active_.end()) {
@@ -333,11 +296,10 @@ void HttpClient::poll() {
         char* effective = nullptr;
         if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
             r.finalUrl_ = effective;
-        HttpTransfer::release(static_cast<CURLM*>(multi_), r);
+        HttpTransfer::release(static_cast<CURLM*>(multi_), r, pictureBytes_);
         active_.erase(easy);
     }
     for (auto& d : done) finish(d.req, d.code);
-    admitWaiting();
     polling_ = false;
 }
 
@@ -352,6 +314,7 @@ void HttpClient::finish(const std::shared_ptr<HttpRequest>& req, int code) {
     }
     std::string cause;
     if (req->tooLarge_) cause = "answer too large";
+    else if (req->overBudget_) cause = "picture budget spent";
     else if (code == CURLE_FAILED_INIT && !req->errorText_.empty()) cause = req->errorText_;
     else if (code != CURLE_OK) cause = curl_easy_strerror(static_cast<CURLcode>(code));
     else cause = "HTTP " + std::to_string(req->status_);

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,8 +32,9 @@ struct HttpLimits {
     long totalTimeoutMs = 30'000;
     std::size_t maxTextBytes = kMaxTextAnswerBytes;
     std::size_t maxPictureBytes = 8u << 20;  // 8 MiB
-    // Picture bytes held at once: each picture transfer in flight counts at its cap, with the bytes
-    // still waiting for their decode; a picture request beyond it waits, unstarted, for room.
+    // Picture bytes held at once, received by the picture transfers in flight and waiting for their
+    // decode: a picture answer that would go beyond it fails ("picture budget spent") and its
+    // loader tries again later. Each answer alone is held to its cap; this holds them together.
     std::size_t pictureBudgetBytes = 32u << 20;
     long maxRedirects = 5;
 };
@@ -51,7 +51,7 @@ public:
 };
 
 // "ioError": no usable answer — no connection, time-out, too many redirects, a refused protocol, an
-// answer over the size cap, or an HTTP status outside 200-299 (`status` then holds it, else 0).
+// answer over the size cap or the picture budget, or an HTTP status outside 200-299 (`status` then holds it, else 0).
 // `text` reads "HTTP request failed: <address> (<cause>)"; callers log it and drop the request.
 class HttpErrorEvent : public ErrorEvent {
 public:
@@ -120,6 +120,7 @@ private:
     std::vector<std::pair<std::string, std::string>> headers_;
     std::string errorText_;
     bool tooLarge_ = false;
+    bool overBudget_ = false;
     std::size_t cap_ = 0;
     // Transfer state, owned by the client while pending.
     HttpClient* client_ = nullptr;
@@ -141,8 +142,8 @@ struct HttpOptions {
 // the context's runtime, so every transfer runs without blocking and every outcome is delivered on the
 // main thread. TLS certificates and host names are verified; only http and https are spoken (also
 // after redirects, of which at most 5 are followed); connect time-out 10 s, total 30 s; answers are
-// capped at 1 MiB of text or 8 MiB of picture, and picture transfers wait while the picture budget is
-// spent. Loopback addresses never go through a proxy.
+// capped at 1 MiB of text or 8 MiB of picture, and picture answers together at the picture budget.
+// Loopback addresses never go through a proxy.
 class HttpClient {
 public:
     HttpClient();
@@ -162,9 +163,9 @@ public:
 
     std::shared_ptr<HttpRequest> start(HttpOptions options);
     // Requests started and not yet finished.
-    std::size_t pendingCount() const { return active_.size() + failedEarly_.size() + waiting_.size(); }
-    // Picture requests waiting for room in the picture budget.
-    std::size_t waitingPictures() const { return waiting_.size(); }
+    std::size_t pendingCount() const { return active_.size() + failedEarly_.size(); }
+    // Bytes the picture transfers in flight have received.
+    std::size_t pictureBytesInFlight() const { return pictureBytes_; }
     // Drives the transfers and delivers finished ones (the frame hook calls it every frame).
     void poll();
 
@@ -174,17 +175,15 @@ public:
 
 private:
     friend class HttpRequest;
+    friend struct HttpTransfer;
     void detach(HttpRequest& request);  // abort: stop the transfer, forget the request
     void finish(const std::shared_ptr<HttpRequest>& request, int curlCode);
-    bool add(const std::shared_ptr<HttpRequest>& request);  // hands a set-up transfer to curl
-    bool pictureRoom(std::size_t cap) const;
-    void admitWaiting();
 
     void* multi_ = nullptr;
     std::map<void*, std::shared_ptr<HttpRequest>> active_;      // by easy handle
     std::vector<std::shared_ptr<HttpRequest>> failedEarly_;     // could not be started; fail next poll
-    std::deque<std::shared_ptr<HttpRequest>> waiting_;          // pictures set up, waiting for room
     HttpLimits limits_;
+    std::size_t pictureBytes_ = 0;
     Runtime* runtime_ = nullptr;
     Runtime::HookId hook_ = 0, outside_ = 0;
     bool polling_ = false;

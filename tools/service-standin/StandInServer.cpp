@@ -170,7 +170,9 @@ public:
         auto state = state_;
         std::lock_guard lock(state->mutex);
         state->jobs.push_back(std::move(fn));
-        if (state->idle == 0 && state->threads < kThreads) {
+        // A thread for every job no idle thread is left for (an idle one woken may not have taken
+        // the job before the next comes).
+        if (state->jobs.size() > std::size_t(state->idle) && state->threads < kThreads) {
             try {
                 std::thread([state] { work(*state); }).detach();
                 ++state->threads;

@@ -119,6 +119,10 @@ AdMobAsV3::~AdMobAsV3() {
 void AdMobAsV3::initAdmob() {
     if (consentListener_ && privacy::BootUp::exists()) privacy::BootUp::instance().removeEventListener(consentListener_);
     consentListener_ = 0;
+    // Later closes of the forms (the settings corner) may change the answers the requests follow.
+    if (privacy::BootUp::exists())
+        consentListener_ = privacy::BootUp::instance().addEventListener(
+            privacy::BootUp::CONSENT_ACQUIRE, on([](AdMobAsV3& a, platform::Event&) { a.consentChanged(); }));
     say(std::string("consent acquired with IBA value : ") + (privacy::BootUp::instance().isIBA() ? "true" : "false"));
     say("Init AdMob...");
     bridge_.initialize(_iosAppId);
@@ -221,24 +225,39 @@ bool AdMobAsV3::isTablet() const { return platform::DeviceInformation::current()
 
 double AdMobAsV3::getScreenInche() const { return platform::DeviceInformation::current().screenInches(); }
 
-platform::AdRequest AdMobAsV3::buildAdRequest() {
+platform::AdRequest AdMobAsV3::requestFromConsent() {
     platform::AdRequestBuilder builder;
     auto& gate = privacy::BootUp::instance();
     std::string rating = gate.getContentRating();
     if (!rating.empty() && rating != _contentRating) _contentRating = rating;
-    say("Content Rating : " + _contentRating);
     builder.maxAdContentRating(_contentRating);
-    if (gate.isCoppaEU()) {
-        builder.tagForUnderAgeOfConsent(true);
-        say("COPPA EU served");
-    } else if (gate.isCoppa()) {
-        builder.tagForChildDirectedTreatment(true);
-        say("COPPA served");
-    } else {
-        say("IBA served");
-    }
+    // A child always gets the child-directed tag; the under-age tag comes on top of it where the
+    // answers ask for it, never instead of it.
+    builder.tagForChildDirectedTreatment(gate.isCoppa());
+    builder.tagForUnderAgeOfConsent(gate.isCoppaEU());
+    builder.nonPersonalizedAds(!gate.isIBA());
     for (auto& id : testDevices()) builder.addTestDevice(id);
     return builder.build();
+}
+
+platform::AdRequest AdMobAsV3::buildAdRequest() {
+    auto request = requestFromConsent();
+    say("Content Rating : " + request.maxAdContentRating);
+    if (request.tagForChildDirectedTreatment) say("COPPA served");
+    if (request.tagForUnderAgeOfConsent) say("COPPA EU served");
+    if (!request.tagForChildDirectedTreatment && !request.tagForUnderAgeOfConsent) say("IBA served");
+    if (request.nonPersonalizedAds) say("non-personalised ads asked for");
+    _lastRequest = request;
+    return request;
+}
+
+void AdMobAsV3::consentChanged() {
+    if (!_lastRequest || requestFromConsent() == *_lastRequest) return;
+    // What was asked for under the old answers is replaced at once, so it is never shown.
+    say("consent answers changed: the ads asked for before are dropped");
+    if (interstitial) loadInterstitialAd(false, 0, true);
+    if (rewardedVideoAd) loadReward();
+    if (adView && !_bannerPosition.empty()) refreshAd();
 }
 
 // ---- activation ----

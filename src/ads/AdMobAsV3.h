@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/EventDispatcher.h"
@@ -16,8 +17,10 @@ namespace ads {
 // The game's one ad controller: interstitials between scenes behind a three-second loading overlay
 // and a black cover, an optional banner with a backing drawn behind it, and an optional rewarded
 // video. It touches the ad service only once consent is settled, shapes every request from the
-// consent answers, keeps interstitials out of the first 7 s after the app comes to the foreground,
-// caps them at eight a run, and tells the game through plain events when it may go on.
+// consent answers (a child's requests are child-directed, a "no" to interest-based ads asks for
+// non-personalised ones) and drops what it asked for when the answers change, keeps interstitials
+// out of the first 7 s after the app comes to the foreground, caps them at eight a run, and tells
+// the game through plain events when it may go on.
 //
 // Every request a caller may wait on gets an answer: a show or a non-preload load made while ads
 // are suspended (the app in the background or exiting) reports FAILED_LOAD instead of nothing, so
@@ -90,7 +93,8 @@ public:
     double timerLastActivate = 0;
     bool adIsVisible = true;
     std::string _bannerPosition;
-    std::string _contentRating = "T";
+    // Until the consent answers give a rating, the strictest one: the player may be a child.
+    std::string _contentRating = "G";
     std::shared_ptr<platform::BannerView> adView;
     std::shared_ptr<platform::InterstitialAd> interstitial;
     std::shared_ptr<platform::RewardedVideoAd> rewardedVideoAd;
@@ -103,7 +107,12 @@ public:
 
 private:
     void initAdmob();
+    // The request the consent answers ask for now (an answered rating is adopted for good).
+    platform::AdRequest requestFromConsent();
+    // The same, logged and remembered as the last one made.
     platform::AdRequest buildAdRequest();
+    // A close of the consent forms after initialisation.
+    void consentChanged();
     void onActivate();
     void onDeactivate();
     void onExiting();
@@ -146,6 +155,7 @@ private:
     double _stageWidth, _stageHeight;
     double _frameLoaded = 0, _percentage = 0;
     bool _rewardReceived = false;
+    std::optional<platform::AdRequest> _lastRequest;
     platform::ListenerId loadingSteps_ = 0, consentListener_ = 0;
     platform::ListenerId activateId_ = 0, deactivateId_ = 0, exitingId_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -1,8 +1,10 @@
 #include "ads/RateBoxExample.h"
 
+#include "localization/LocalizationGAMETITLE.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/services/RatingPrompt.h"
+#include "platform/text/Unicode.h"
 
 namespace ads {
 
@@ -27,11 +29,21 @@ RateBoxExample::RateBoxExample(std::optional<std::string> appId, std::string tit
         return;
     }
     service_ = &service;
-    Title = std::move(titleLabel);
-    Message = std::move(messageCustom);
-    LabelRate = std::move(labelRateNow);
-    AskMeLater = std::move(askMeLater);
-    NeverAskAgain = std::move(neverAskAgain);
+    // The game's dictionary gives the texts in the family's language; an argument stands in for a
+    // text it lacks.
+    auto& words = localization::LocalizationGAMETITLE::INS();
+    const std::string locale = words.langNow() ? platform::text::toLower(words.langNow()->shortCode) : std::string();
+    auto wordFor = [&](const char* key, std::string fallback) {
+        const auto found = words.getTxt(key);
+        return localization::LocalizationQuill::applyCase(found && !found->empty() ? *found : fallback,
+                                                          localization::LocalizationQuill::CASE_UP_FIRST, locale);
+    };
+    using W = localization::LocalizationGAMETITLE;
+    Title = wordFor(W::IDS_TR_RATE_US, std::move(titleLabel));
+    Message = wordFor(W::IDS_TR_RATE_AND_COMMENT, std::move(messageCustom));
+    LabelRate = wordFor(W::IDS_TR_RATE_NOW, std::move(labelRateNow));
+    AskMeLater = wordFor(W::IDS_TR_NOT_NOW, std::move(askMeLater));
+    NeverAskAgain = wordFor(W::IDS_TR_DO_NOT_ASK_AGAIN, std::move(neverAskAgain));
 
     std::string id = appId.value_or("");
     switch (service.installerStore()) {

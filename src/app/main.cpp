@@ -8,6 +8,7 @@
 #include "Settings.h"
 #include "game/GameClasses.h"
 #include "localization/LocQUILLFEN.h"
+#include "localization/LocalizationGAMETITLE.h"
 #include "platform/assets/Library.h"
 #include "platform/core/Heap.h"
 #include "platform/host/DesktopHost.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     options.title = settings::kGameName;
     options.icon = "art/icon.svg";
     options.requiredAssets = localization::LocQUILLFEN::dictionaryFiles();
+    for (auto& file : localization::LocalizationGAMETITLE::dictionaryFiles()) options.requiredAssets.push_back(file);
     options.requiredAssets.push_back(options.icon);
     options.freezeAfterFrames = line.freezeAfterFrames;
     options.fullScreen = line.fullScreen.value_or(false);

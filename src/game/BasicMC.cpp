@@ -1,8 +1,9 @@
 #include "game/BasicMC.h"
 
-#include "game/BitmapHitTest.h"
 #include "game/Main.h"
+#include "game/Poof.h"
 #include "game/Room.h"
+#include "game/RoomReach.h"
 #include "game/TwoFingers.h"
 #include "platform/core/Context.h"
 #include "platform/display/MouseEvent.h"
@@ -109,11 +110,21 @@ void BasicMC::drop() {
     auto self = std::static_pointer_cast<BasicMC>(shared_from_this());
     release();
     auto* room = Room::of(parent());
+    auto* st = stage();
+    platform::Point at = st ? platform::Point{st->mouseX(), st->mouseY()} : platform::Point{x(), y()};
     auto zone = Main::hotMc().lock();
-    if (zone && BitmapHitTest::complexHitTestObject(*this, *zone)) {
+    if (keptOnDrop(*this, zone.get(), at)) {
+        if (st) {
+            auto r = zone ? zone->getBounds(st) : platform::Rectangle{0, 0, double(st->stageWidth()), double(st->stageHeight())};
+            bringWithinReach(*this, {r.x + r.width / 2, r.y + r.height / 2});
+        }
         if (room) room->endChange();
         return;
     }
+    // Let go outside the room: it goes up in a puff where the finger let go.
+    platform::DisplayObject* screen = this;
+    while (st && screen->parent() && screen->parent() != st) screen = screen->parent();
+    if (auto* over = dynamic_cast<platform::DisplayObjectContainer*>(screen); st && over && screen != this) poofAt(*over, at);
     if (room) {
         room->remove(self);
         return;

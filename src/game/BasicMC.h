@@ -8,8 +8,9 @@
 namespace game {
 
 // A placed item: one clip with a frame per catalogue entry, stopped on its entry. Items are
-// highlighted on hover and while grabbed, dragged with the pointer and removed when dropped off the
-// room's drop zone. Exactly one item is current: the one the transform and colour bars act on.
+// highlighted on hover and while grabbed, and dragged with the pointer; one let go outside the room
+// goes up in a puff, one let go under a panel comes to rest within reach (game/RoomReach.h).
+// Exactly one item is current: the one the transform and colour bars act on.
 // Every change to an item in a room's layer goes through its Room (game/Room.h).
 class BasicMC : public platform::MovieClip {
 public:

@@ -4,6 +4,7 @@
 
 #include "game/BasicMC.h"
 #include "game/Room.h"
+#include "game/RoomStacking.h"
 #include "platform/display/MouseEvent.h"
 
 namespace game {
@@ -38,7 +39,7 @@ void ControlBar::apply(const std::string& button) {
     if (button == "upBtn") {
         restack(item->parent()->numChildren() - 1);
     } else if (button == "downBtn") {
-        restack(0);
+        restack(backIndex(*item->parent(), *item));
     } else if (button == "xLargeBtn") {
         if (std::abs(sx) <= 1.5) scale(sx * 1.1, sy);
     } else if (button == "xSmallBtn") {

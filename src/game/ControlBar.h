@@ -7,6 +7,7 @@ namespace game {
 
 // The transform bar: twelve buttons that restack, scale, mirror, rotate or delete the current item.
 // It keeps no state; every click works on the item current at that moment in the room on screen.
+// "To the back" keeps an item above the room's wallpapers and floors (game/RoomStacking.h).
 class ControlBar : public platform::MovieClip {
 public:
     static constexpr const char* kButtons[] = {"deleteBtn", "turnBtn", "rotationBtn", "rotationBtnR",

@@ -1,6 +1,7 @@
 #include "game/LeaveUi.h"
 
 #include "game/Main.h"
+#include "localization/LocalizationGAMETITLE.h"
 #include "platform/assets/Library.h"
 #include "platform/core/Context.h"
 #include "platform/display/MouseEvent.h"
@@ -62,6 +63,7 @@ void LeaveUi::setUp(platform::Stage* stage, std::weak_ptr<Main> host, int width,
         platform::Context::current().app().exit();
     });
     no->addEventListener(platform::MouseEvent::MOUSE_DOWN, guarded(&LeaveUi::leaveNo));
+    writeWords();
 
     auto& app = platform::Context::current().app();
     backgroundMode = !app.active();
@@ -88,6 +90,18 @@ LeaveUi::~LeaveUi() {
         if (id) app.removeEventListener(id);
 }
 
+void LeaveUi::writeWords() {
+    auto& words = localization::LocalizationGAMETITLE::INS();
+    using W = localization::LocalizationGAMETITLE;
+    if (auto* leave = dynamic_cast<platform::DisplayObjectContainer*>(leave_ui_.get())) {
+        words.writeInto(*leave, "txt", W::IDS_TR_LEAVE_GAME);
+        words.writeInto(*leave, "leaveui_yes.txt", W::IDS_TR_YES);
+        words.writeInto(*leave, "leaveui_no.txt", W::IDS_TR_NO);
+    }
+    if (auto* resume = dynamic_cast<platform::DisplayObjectContainer*>(resume_ui_.get()))
+        words.writeInto(*resume, "txt", W::IDS_TR_TAP_TO_PLAY);
+}
+
 void LeaveUi::addedToStage() {
     setVisible(true);
     setPosition((stageWidth_ - width_) / 2.0, (stageHeight_ - height_) / 2.0);
@@ -108,7 +122,15 @@ void LeaveUi::deactivated() {
     auto host = host_.lock();
     bool preloaderActive = host && host->preloaderActive;
     bool quillfenInterstitial = host && host->quillfenInterstitial;
-    if (!preloaderActive && !quillfenInterstitial) raiseResume();
+    if (!preloaderActive && !quillfenInterstitial) {
+        raiseResume();
+    } else if (host) {
+        // An expected trip skips the panel, never the sound stop. What asked for the trip brings
+        // the sound back: the answer of the interstitial asked for, the return from a promotion
+        // click; else (the trip from a house interstitial on screen) the return itself.
+        if (preloaderActive || host->QuillFenOutClick) host->activateSound(false);
+        else host->activateSoundOnReturn();
+    }
     // One expected deactivation is used up.
     if (quillfenInterstitial) host->quillfenInterstitial = false;
 }

@@ -39,6 +39,8 @@ public:
 
 private:
     void setUp(platform::Stage* stage, std::weak_ptr<Main> host, int width, int height);
+    // The panels' words, in the family's language.
+    void writeWords();
     void addedToStage();
     void removedFromStage();
     void deactivated();

@@ -7,10 +7,12 @@
 #include "game/BasicMC.h"
 #include "game/ColorBar.h"
 #include "game/Room.h"
+#include "game/RoomPicture.h"
 #include "game/SelectBar.h"
 #include "game/TimelineClips.h"
 #include "game/Voice.h"
 #include "game/ConsentGate.h"
+#include "localization/LocalizationGAMETITLE.h"
 #include "platform/assets/Library.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
@@ -32,12 +34,26 @@ struct MainSlots {
 };
 MainSlots& slots() { return platform::Context::current().single<MainSlots>(); }
 
-void slideX(const platform::DisplayObjectPtr& obj, double x) {
+void slideX(const platform::DisplayObjectPtr& obj, double x, std::function<void()> done = {}) {
     if (!obj) return;
     platform::TweenVars v;
     v.x = x;
+    v.onComplete = std::move(done);
     platform::Tween::to(obj, 1.0, v);
 }
+
+// A button blind to the pointer lets a press through to what lies beneath it.
+void takePresses(const platform::DisplayObjectPtr& obj, bool on) {
+    if (!obj) return;
+    obj->mouseEnabled = on;
+    if (auto* c = dynamic_cast<platform::DisplayObjectContainer*>(obj.get())) c->mouseChildren = on;
+}
+
+// The show screen's buttons and where each stands once slid in.
+constexpr struct {
+    const char* name;
+    double x;
+} kShowButtons[] = {{"savePictureBtn", 945}, {"moreBtn", 1035}, {"replayBtn", 1125}, {"showPrevBtn", 1215}};
 
 void showIf(const platform::DisplayObjectPtr& obj, bool visible) {
     if (obj) obj->setVisible(visible);
@@ -76,6 +92,8 @@ void Main::constructed() {
     preparingBars_ = addEventListener(platform::Event::ENTER_FRAME, [this](platform::Event&) { prepareBars(); });
 
     stop();
+    // The language is chosen before the first request, which asks the consent service in it.
+    localization::LocalizationGAMETITLE::INS();
     addChild(ConsentGate::start());
     platform::Stage* stage = platform::currentStage();
     int stageWidth = stage ? stage->stageWidth() : 1280, stageHeight = stage ? stage->stageHeight() : 768;
@@ -118,6 +136,9 @@ void Main::constructed() {
     });
     timerPreloader->start();
     leaveui = LeaveUi::create(stage, self());
+    platform::Context::current().app().addEventListener(platform::Event::ACTIVATE, [weak = self()](platform::Event&) {
+        if (auto m = weak.lock()) m->returnedToForeground();
+    });
     if (auto bc = child<platform::MovieClip>("bar_content")) bc->gotoAndStop(2);
     addFrameScript(2, [](platform::MovieClip& m) { static_cast<Main&>(m).titleEntry(); });
 }
@@ -214,12 +235,34 @@ void Main::titleEntry() {
 // ---- sound ----
 
 void Main::activateSound(bool on) {
+    musicOnReturn_ = false;
     if (on && currentFrame() != 1) {
+        // No music in the background, nor under the resume panel (its tap brings the music back).
+        // Asked for in the background without the panel, it comes back with the app.
+        bool inBackground = !platform::Context::current().app().active();
+        if (inBackground || (leaveui && leaveui->resumeOn)) {
+            musicOnReturn_ = inBackground && !(leaveui && leaveui->resumeOn);
+            platform::SoundMixer::stopAll();
+            return;
+        }
+        // Two ways back may meet (a promotion return, an answered interstitial): one music.
+        if (auto playing = Voice::backVoiceCH(); playing && playing->playing()) return;
         auto speaker = child<platform::MovieClip>("backSpeaker");
         if (speaker && speaker->currentFrame() == 1) Voice::startBackSound();
         return;
     }
     platform::SoundMixer::stopAll();
+}
+
+void Main::activateSoundOnReturn() {
+    activateSound(false);
+    musicOnReturn_ = true;
+}
+
+void Main::returnedToForeground() {
+    if (!musicOnReturn_) return;
+    // A resume panel raised meanwhile keeps the music for its tap.
+    activateSound(!leaveui->resumeOn);
 }
 
 // ---- scene changes ----
@@ -231,6 +274,11 @@ void Main::stopListeningToAd() {
 }
 
 void Main::requestInterstitial(std::function<void()> answered) {
+    // Never two full-screen ads at once: under a house interstitial the step goes on without one.
+    if (houseInterstitialUp_) {
+        answered();
+        return;
+    }
     activateSound(false);
     preloaderActive = true;
     // A request made while another waits (a second tap on play) replaces it: the one answer then
@@ -457,13 +505,25 @@ void Main::showScreen() {
         slideShowButtons(kShowButtonsOutX);
         loadLoopMcAfterSlide([](Main& m) { m.enterRoom(m.step); });
     });
+    wire(getChildByName("savePictureBtn"), [this](platform::MouseEvent&) {
+        std::vector<std::string> buttons{"backSpeaker"};
+        for (auto& b : kShowButtons) buttons.push_back(b.name);
+        RoomPicture::take(*this, buttons);
+    });
 
-    for (const char* n : {"moreBtn", "replayBtn", "showPrevBtn"})
-        if (auto b = getChildByName(n)) b->setX(kShowButtonsOutX);
+    // A button takes presses once it stands in its place: while the row slides in, a press meant
+    // for one button would land on another passing under the finger.
+    for (auto& b : kShowButtons) {
+        auto button = getChildByName(b.name);
+        if (!button) continue;
+        button->setX(kShowButtonsOutX);
+        takePresses(button, false);
+    }
     platform::setTimeout(guarded([](Main& m) {
-                             slideX(m.getChildByName("moreBtn"), 1035);
-                             slideX(m.getChildByName("replayBtn"), 1125);
-                             slideX(m.getChildByName("showPrevBtn"), 1215);
+                             for (auto& b : kShowButtons) {
+                                 std::weak_ptr<platform::DisplayObject> button = m.getChildByName(b.name);
+                                 slideX(button.lock(), b.x, [button] { takePresses(button.lock(), true); });
+                             }
                          }),
                          kSlideDelayMs);
     // Not cancelled by leaving the screen: it fires over whatever screen is shown by then.
@@ -471,11 +531,13 @@ void Main::showScreen() {
 }
 
 void Main::slideShowButtons(double x) {
-    for (const char* n : {"moreBtn", "replayBtn", "showPrevBtn"}) slideX(getChildByName(n), x);
+    for (auto& b : kShowButtons) slideX(getChildByName(b.name), x);
 }
 
 void Main::callChartboostTimer() {
-    if (chartboostCounter % 3 == 0) {
+    // An interstitial asked for meanwhile (the screen was left at once) has the screen: this visit's
+    // house interstitial is skipped, not stacked under it.
+    if (chartboostCounter % 3 == 0 && !preloaderActive) {
         adMob->setVisibility(false);
         QuillFen::showInterstitialAds(*this);
     }
@@ -498,6 +560,7 @@ void Main::listenToPromotion() {
     for (const char* type : {QuillFen::MOREAPPS_CLICKED, QuillFen::BANNER_CLICKED, QuillFen::INTERSTITIAL_CLICKED})
         on(type, [](Main& m, platform::Event& e) { m.outClick(e); });
     on(QuillFen::INTERSTITIAL_DISPLAYED, [](Main& m, platform::Event&) {
+        m.houseInterstitialUp_ = true;
         m.quillfenInterstitial = true;
         m.runOnNextActivate();
     });
@@ -509,6 +572,7 @@ void Main::listenToPromotion() {
         m.adMob->setVisibility(true);
     });
     on(QuillFen::INTERSTITIAL_DISMISSED, [](Main& m, platform::Event&) {
+        m.houseInterstitialUp_ = false;
         m.QuillFenOutClick = false;
         m.adMob->setVisibility(true);
         m.quillfenInterstitial = false;

@@ -60,7 +60,12 @@ public:
     void constructed() override;
 
     // Starts the music when on and past the preloader with the speaker on; otherwise stops every sound.
+    // Never while the app is in the background or the resume panel stands: asked for in the
+    // background, the music comes back with the app (unless the resume panel stands by then).
     void activateSound(bool on);
+    // Stops every sound now; the music comes back with the app, as it would after the trip to the
+    // background that is expected now (a store visit from a house interstitial).
+    void activateSoundOnReturn();
     // Starts the game: the title screen.
     void init();
     // The title's play button.
@@ -111,6 +116,7 @@ private:
     void outClick(platform::Event& e);
     void runOnNextActivate();
     void quillfenOnActivate();
+    void returnedToForeground();
 
     // Clicks wired for the current screen; replaced on every room or show-screen entry, since the
     // same panel instance stays across room entries.
@@ -128,6 +134,9 @@ private:
     platform::ListenerId progressing_ = 0;
     platform::ListenerId adDismissed_ = 0, adFailed_ = 0;
     platform::ListenerId activateOnce_ = 0;
+    bool musicOnReturn_ = false;
+    // From the house interstitial's impression to its dismissal.
+    bool houseInterstitialUp_ = false;
 };
 
 }  // namespace game

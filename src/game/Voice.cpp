@@ -1,5 +1,9 @@
 #include "game/Voice.h"
 
+#include <map>
+
+#include "game/BackSoundSpeaker.h"
+
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/media/Sound.h"
@@ -10,6 +14,7 @@ namespace {
 struct VoiceState {
     std::shared_ptr<platform::Sound> backVoice;
     std::shared_ptr<platform::SoundChannel> backVoiceCH;
+    std::map<std::string, std::shared_ptr<platform::Sound>> effects;
 };
 VoiceState& state() { return platform::Context::current().single<VoiceState>(); }
 }  // namespace
@@ -26,6 +31,17 @@ void Voice::startBackSound() {
 
 void Voice::stopBackSound() {
     if (auto& ch = state().backVoiceCH) ch->stop();
+}
+
+void Voice::playEffect(const std::string& name) {
+    if (BackSoundSpeaker::speakerIndex() != 1) return;
+    auto& sound = state().effects[name];
+    if (!sound) sound = platform::Sound::fromLibrary(name);
+    if (!sound) {
+        platform::log("[Voice] no library sound " + name);
+        return;
+    }
+    sound->play();
 }
 
 std::shared_ptr<platform::Sound> Voice::backVoice() { return state().backVoice; }

@@ -66,8 +66,9 @@ int LocalizationQuill::sizeAdditive(const std::string& shortCode) const {
 }
 
 void LocalizationQuill::addLanguage(const std::string& file, std::string iconLabel, std::string shortCode,
-                                    std::string longName) {
-    _arrLang.push_back({readEmbeddedFile(file), std::move(iconLabel), std::move(shortCode), std::move(longName)});
+                                    std::string longName, std::string tag, bool rightToLeft) {
+    _arrLang.push_back({readEmbeddedFile(file), std::move(iconLabel), std::move(shortCode), std::move(longName),
+                        std::move(tag), rightToLeft});
 }
 
 void LocalizationQuill::loadCookiesOrUseOSlangOrSetDefault() {
@@ -96,6 +97,7 @@ void LocalizationQuill::changeLang(std::size_t index) {
     auto& store = platform::KeyValueStore::open(kStoreName);
     store.set(kStoreKey, _arrLang[index].shortCode);
     store.flush();
+    if (!_arrLang[index].tag.empty()) platform::Context::current().app().language = _arrLang[index].tag;
     parseAndFillDic(_arrLang[index].strFile);
     redrawTextFieldsText();
     if (changeLangEvent) changeLangEvent();

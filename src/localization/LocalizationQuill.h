@@ -25,6 +25,8 @@ struct LocLanguage {
     std::string iconLabel;  // names its flag picture, such as "en_us"
     std::string shortCode;  // selects it and is stored as the choice, such as "EN"
     std::string longName;   // its own name, such as "english"
+    std::string tag;        // the language tag services are asked in, such as "pt-BR"
+    bool rightToLeft = false;
 };
 
 // The dictionary as a service for screens: the language list and choice, letter-case modes, and
@@ -79,6 +81,8 @@ public:
     std::shared_ptr<platform::MovieClip> mcComboBox() const { return nullptr; }
 
     const std::vector<LocLanguage>& languages() const { return _arrLang; }
+    // Whether the current language is written right to left.
+    bool rightToLeft() const { return langNow() && langNow()->rightToLeft; }
     // The current language, or nullptr before the first choice.
     const LocLanguage* langNow() const { return _langNow < 0 ? nullptr : &_arrLang[static_cast<std::size_t>(_langNow)]; }
     // Font-size correction of a language code.
@@ -91,8 +95,10 @@ public:
 
 protected:
     // Reads an embedded dictionary file and appends the language.
-    void addLanguage(const std::string& file, std::string iconLabel, std::string shortCode, std::string longName);
-    // Makes a language current: stores its code, loads its texts, rewrites every registered field.
+    void addLanguage(const std::string& file, std::string iconLabel, std::string shortCode, std::string longName,
+                     std::string tag = {}, bool rightToLeft = false);
+    // Makes a language current: stores its code, loads its texts, makes its tag the application's
+    // language (what services are asked in), rewrites every registered field.
     void changeLang(std::size_t index);
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "localization/LocalizationGAMETITLE.h"
 #include "platform/core/Context.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -21,6 +22,7 @@ namespace privacy {
 namespace {
 
 constexpr double kTextTopY = -340;
+constexpr double kMessageHeight = 150;
 constexpr double kThumbTop = -260, kThumbTravel = 555;
 // A press that moves less than this is a tap, and a tap on a link opens it.
 constexpr double kTapSlop = 12;
@@ -35,6 +37,21 @@ constexpr std::size_t kMaxBarMessageBytes = 1000;
 constexpr std::size_t kMaxBarLabelBytes = 120;
 
 void say(const std::string& line) { platform::log("[PrivacyPolicy] " + line); }
+
+using Words = localization::LocalizationGAMETITLE;
+// A text as markup shows it.
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else if (c == '&') out += "&amp;";
+        else out += c;
+    }
+    return out;
+}
+// The offline message in the family's language.
+std::string pleaseConnect() { return Words::INS().text(Words::IDS_TR_PLEASE_CONNECT); }
 
 std::optional<std::filesystem::path> fileIn(const char* name) {
     return platform::storagePath(platform::StorageDir::App, std::string(PrivacyPolicy::DIRECTORY) + "/" + name);
@@ -96,7 +113,8 @@ std::string PrivacyPolicy::shownPart(std::string page) const {
     }
     say("the policy page is " + std::to_string(page.size()) + " bytes; the first " + std::to_string(cut) + " are shown");
     page.resize(cut);
-    return page + "<p>The policy goes on at <a href=\"" + TEXT_URL() + "\">" + TEXT_URL() + "</a></p>";
+    return page + "<p>" + escaped(Words::INS().text(Words::IDS_TR_POLICY_GOES_ON)) + " <a href=\"" +
+           TEXT_URL() + "\">" + TEXT_URL() + "</a></p>";
 }
 
 std::shared_ptr<platform::TextField> PrivacyPolicy::txt() const { return child<platform::TextField>("txt"); }
@@ -111,6 +129,7 @@ void PrivacyPolicy::startScreen() {
         t->setLinkFormat(linkFormat);
         t->addEventListener(platform::MouseEvent::CLICK, [this](platform::Event& e) { linkClick(e); });
     }
+    Words::INS().writeInto(*this, "txt_title", Words::IDS_TR_PRIVACY_POLICY);
     auto cache = fileIn("privacypolicy.ptx");
     setText(cache ? platform::readTextRecord(*cache) : std::nullopt, false);
     // The first download leaves with the first frame, so that whoever made the facade can still set
@@ -137,7 +156,7 @@ void PrivacyPolicy::download() {
             self->disposeLoading();
             auto t = self->txt();
             // A page too short to be the policy (an error page, say) does not replace a policy on show.
-            if (t && t->text() != TXT_PLEASE_CONNECT && platform::utf8Length(page) < MIN_TEXT_LEN) {
+            if (t && t->text() != pleaseConnect() && platform::utf8Length(page) < MIN_TEXT_LEN) {
                 say("the downloaded policy page is too short; the shown text stays");
                 return;
             }
@@ -153,8 +172,9 @@ void PrivacyPolicy::setText(const std::optional<std::string>& text, bool cleanUp
     auto t = txt();
     if (!t) return;
     if (!text || platform::utf8Length(*text) < MIN_TEXT_LEN) {
-        t->setFieldSize(t->fieldWidth(), 100);
-        t->setText(TXT_PLEASE_CONNECT);
+        // Three lines at its size: the message is one line in English, two in some languages.
+        t->setFieldSize(t->fieldWidth(), kMessageHeight);
+        t->setText(pleaseConnect());
         platform::TextFormat message;
         message.size = 35;
         message.align = platform::TextAlign::Center;
@@ -166,6 +186,10 @@ void PrivacyPolicy::setText(const std::optional<std::string>& text, bool cleanUp
     t->setY(kTextTopY);
     followThumb();
     t->setFieldSize(t->fieldWidth(), 15000);
+    // A page in a language written right to left starts its lines at the right edge.
+    platform::TextFormat side = t->defaultTextFormat();
+    side.align = Words::INS().rightToLeft() ? platform::TextAlign::Right : platform::TextAlign::Left;
+    t->setDefaultTextFormat(side);
     t->setHtmlText(shownPart(cleanUp ? cleanUpPage(*text) : *text));
     if (auto cache = fileIn("privacypolicy.ptx")) {
         std::string html = t->htmlText();
@@ -189,7 +213,7 @@ void PrivacyPolicy::retryFrame() {
         return;
     }
     auto t = txt();
-    if (!t || t->text() != TXT_PLEASE_CONNECT || _callCount >= CALL_TRY_MAX) return;
+    if (!t || t->text() != pleaseConnect() || _callCount >= CALL_TRY_MAX) return;
     if (--_callDelay <= 0) {
         _callDelay = CALL_TRY_EVERY_SEC;
         ++_callCount;
@@ -361,7 +385,7 @@ void PrivacyPolicy::hideBar() {
 }
 
 void PrivacyPolicy::saveAgree() {
-    if (auto agreeFile = fileIn("agree.ptx")) platform::writeTextRecord(*agreeFile, "1");
+    if (auto agreeFile = fileIn("agree.ptx")) platform::writeTextRecord(*agreeFile, "1", platform::FileAccess::Private);
 }
 
 }  // namespace privacy

@@ -80,16 +80,21 @@ void request(const std::string& route, const Query& query, std::function<void(co
         });
 }
 
+// What identifies the player goes out only while consent allows interest-based ads, asked at every
+// request: a "no" given in the settings corner holds from the next request on, not from the next
+// registration.
 Json deviceId() {
     const auto& udid = facade().s.udid;
-    return udid ? Json(*udid) : Json();
+    return udid && consentIBA() ? Json(*udid) : Json();
 }
 
 Json installedGamesParam() {
     auto& s = facade().s;
-    if (!s.udid || !s.installedGames) return Json();
+    if (!s.udid || !s.installedGames || !consentIBA()) return Json();
     return s.installedGames->istalledGames();
 }
+
+int ageParam() { return consentIBA() ? facade().s.age : -1; }
 
 std::string makeMoreGamesAppList(const Json& list) {
     std::string text;
@@ -198,7 +203,7 @@ void getAuth(const std::string& key) {
                 .add("udid", s.udid)
                 .add("instantiate", true)
                 .add("installed_games", installedGamesParam())
-                .add("age", s.age),
+                .add("age", ageParam()),
             getAuthAnswer);
 }
 
@@ -236,7 +241,7 @@ void interstitialImpressionAnswer(const std::string& text) {
 void getMoreApps() {
     auto& s = facade().s;
     request("campaign/viewMoreapps",
-            Query().add("key", s.key).add("installed_games", installedGamesParam()).add("age", s.age), moreAppsAnswer);
+            Query().add("key", s.key).add("installed_games", installedGamesParam()).add("age", ageParam()), moreAppsAnswer);
 }
 
 void loadListForMoreGamesApp() {
@@ -448,7 +453,7 @@ void QuillFen::iconLoadedUpdBanner(Frame1& icon) { iconLoaded(icon); }
 void QuillFen::getCampaign() {
     auto& s = facade().s;
     if (!s.inited) return;
-    request("campaign/view", Query().add("key", s.key).add("installed_games", installedGamesParam()).add("age", s.age),
+    request("campaign/view", Query().add("key", s.key).add("installed_games", installedGamesParam()).add("age", ageParam()),
             campaignAnswer);
 }
 
@@ -514,7 +519,7 @@ void QuillFen::interstitialSendImpressions() {
                 .add("game_id", game.value("game_id", Json()))
                 .add("key", s.key)
                 .add("device_id", deviceId())
-                .add("age", s.age),
+                .add("age", ageParam()),
             interstitialImpressionAnswer);
 }
 
@@ -554,7 +559,7 @@ void QuillFen::bannerIconClick(const BannerIconInfo& icon) {
                               if (!opened) return;
                               std::string body = Query()
                                                      .add("id_game", icon.game_id)
-                                                     .add("device_id", icon.udid)
+                                                     .add("device_id", consentIBA() ? icon.udid : std::nullopt)
                                                      .add("creative_id", icon.campaign_id)
                                                      .add("master_id", icon.master_id)
                                                      .form();

@@ -60,7 +60,7 @@ void StorageInstalledGames::save() {
     std::string text = istalledGames();
     for (StorageDir dir : places(externalWrite_)) {
         auto path = platform::storagePath(dir, FILE);
-        if (!path || !platform::writeTextRecord(*path, text))
+        if (!path || !platform::writeTextRecord(*path, text, platform::FileAccess::Private))
             platform::log("[QuillFen] installed games: could not write " + (path ? path->string() : std::string(FILE)));
     }
     auto& store = platform::KeyValueStore::open(STORE);

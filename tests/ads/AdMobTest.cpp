@@ -157,46 +157,62 @@ TEST_F(AdMobTest, ALoadErrorUnderTheOverlayRemovesItAtOnceWithOneFailedLoad) {
     EXPECT_EQ(interstitial()->loads, 1) << "not retried";
 }
 
-TEST_F(AdMobTest, RequestsCarryTheRatingAtMostOneChildTagAndTheTestDevices) {
+// One run in which the consent forms close again and again (the settings corner): every request
+// follows the answers of the moment, and an ad loaded under earlier answers is dropped at once.
+TEST_F(AdMobTest, RequestsFollowTheConsentAnswersOfTheMomentAndAChangeDropsTheLoadedAd) {
+    log.lines.clear();
     auto& a = ready();
     struct Row {
-        const char* answers;
+        const char* who;
+        const char* answers;  // null: nobody answered, the gate settled on its fallback
         const char* rating;
-        bool underAge, childDirected;
-        const char* logLine;
+        bool childDirected, underAge, nonPersonalised;
     } rows[] = {
-        {R"({"int_coppa_eu": 1, "int_coppa": 1, "str_content_rating": ""})", "T", true, false, "COPPA EU served"},
-        {R"({"int_coppa_eu": 0, "int_coppa": 1, "str_content_rating": "G"})", "G", false, true, "COPPA served"},
-        {R"({"int_coppa_eu": 0, "int_coppa": 0, "str_content_rating": ""})", "G", false, false, "IBA served"},
-        {R"({"int_coppa_eu": 0, "int_coppa": 0, "str_content_rating": "PG"})", "PG", false, false, "IBA served"},
+        {"no answer (service down)", nullptr, "G", true, false, true},
+        {"7 in the EU, as the game's script answers",
+         R"({"int_age": 7, "int_coppa": 1, "int_coppa_eu": 1, "int_iba": 0, "str_content_rating": "G"})", "G", true,
+         true, true},
+        {"7 outside the EU", R"({"int_age": 7, "int_coppa": 1, "int_coppa_eu": 0, "int_iba": 0})", "G", true, false,
+         true},
+        {"15, yes", R"({"int_age": 15, "int_coppa": 0, "int_coppa_eu": 1, "int_iba": 1})", "G", false, true, false},
+        {"adult, yes", R"({"int_age": 30, "int_coppa_eu": 0, "int_iba": 1, "str_content_rating": "PG"})", "PG", false,
+         false, false},
+        {"adult, no (the adopted rating stays)", R"({"int_iba": 0, "str_content_rating": ""})", "PG", false, false,
+         true},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.answers);
-        consentAnswers(platform::Json::parse(row.answers));
-        log.lines.clear();
-        a.loadInterstitialAd(false, 0, true);
+        SCOPED_TRACE(row.who);
+        auto ad = interstitial();
+        ASSERT_TRUE(ad);
+        if (row.answers) {
+            frames(2);
+            ASSERT_TRUE(ad->isLoaded());
+            int loads = ad->loads;
+            log.lines.clear();
+            consentAnswers(platform::Json::parse(row.answers));
+            privacy::PrivacyPolicy::INS().allFormsClosedFun();
+            EXPECT_EQ(ad->loads, loads + 1) << "asked again under the new answers";
+            EXPECT_FALSE(ad->isLoaded()) << "the ad loaded under the old answers is gone";
+        }
         const auto* r = bridge->lastRequest(platform::AdFormat::Interstitial);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->maxAdContentRating, row.rating);
-        EXPECT_EQ(r->tagForUnderAgeOfConsent, row.underAge);
         EXPECT_EQ(r->tagForChildDirectedTreatment, row.childDirected);
+        EXPECT_EQ(r->tagForUnderAgeOfConsent, row.underAge);
+        EXPECT_EQ(r->nonPersonalizedAds, row.nonPersonalised);
         EXPECT_EQ(r->testDevices.size(), 2u);
         EXPECT_TRUE(log.hasLine(std::string("[AdMob] Content Rating : ") + row.rating));
-        EXPECT_TRUE(log.hasLine(std::string("[AdMob] ") + row.logLine));
+        EXPECT_EQ(log.hasLine("[AdMob] COPPA served"), row.childDirected);
+        EXPECT_EQ(log.hasLine("[AdMob] COPPA EU served"), row.underAge);
     }
-}
 
-// Nobody answered (the consent service is down): the player may be a child, so the first request
-// already carries the child-directed tag.
-TEST_F(AdMobTest, WithoutAConsentAnswerRequestsAreChildDirected) {
-    log.lines.clear();
-    ready();
-    const auto* r = bridge->lastRequest(platform::AdFormat::Interstitial);
-    ASSERT_TRUE(r);
-    EXPECT_TRUE(r->tagForChildDirectedTreatment);
-    EXPECT_FALSE(r->tagForUnderAgeOfConsent);
-    EXPECT_TRUE(log.hasLine("[AdMob] COPPA served"));
-    EXPECT_FALSE(privacy::BootUp::instance().isIBA());
+    // The forms closed with the answers unchanged: the loaded ad stays.
+    frames(2);
+    int loads = interstitial()->loads;
+    privacy::PrivacyPolicy::INS().allFormsClosedFun();
+    EXPECT_EQ(interstitial()->loads, loads);
+    EXPECT_TRUE(interstitial()->isLoaded());
+    EXPECT_EQ(a.interstitial, interstitial());
 }
 
 TEST_F(AdMobTest, AWaitOfFiveSecondsEndsAfterFiveTicksAndTimeInTheBackgroundDoesNotCount) {

@@ -2,6 +2,8 @@
 // implementation gets the application id, the prompt or the in-app review, and an unsupported service.
 #include "AdsFixture.h"
 #include "ads/RateBoxExample.h"
+#include "localization/LocalizationGAMETITLE.h"
+#include "platform/storage/KeyValueStore.h"
 
 using ads::RateBoxExample;
 using ads_test::AdsFixture;
@@ -36,6 +38,19 @@ TEST_F(RateBoxTest, SetsUpTheServiceWithTheDefaultTextsAndConditionsAndCountsEve
     EXPECT_EQ(rating->resets, 1);
     box.ratingToStore();
     EXPECT_EQ(rating->rates, 1);
+}
+
+// The game's dictionary gives the dialog its texts in the family's language.
+TEST_F(RateBoxTest, TheTextsComeFromTheGamesDictionaryInTheChosenLanguage) {
+    platform::KeyValueStore::open("localization").set("loc", "DE");
+    localization::LocalizationGAMETITLE::INS().loadCookiesOrUseOSlangOrSetDefault();
+    RateBoxExample box("");
+    EXPECT_EQ(rating->texts.title, "BEWERTE UNS");
+    EXPECT_EQ(rating->texts.message, "Gefällt Ihnen das Spiel? Wir freuen uns über eine Bewertung!");
+    EXPECT_EQ(rating->texts.rate, "Jetzt bewerten");
+    EXPECT_EQ(rating->texts.later, "Nicht jetzt");
+    EXPECT_EQ(rating->texts.never, "Nicht mehr fragen");
+    EXPECT_EQ(box.Title, rating->texts.title);
 }
 
 TEST_F(RateBoxTest, TheInstallingStoreChoosesWhichImplementationGetsTheApplicationId) {

@@ -104,6 +104,7 @@ TEST_F(DesktopBridge, AServedInterstitialShowsAboveTheGameClosesAfterItsCountdow
                                                       {"max_ad_content_rating", "G"},
                                                       {"tag_for_under_age_of_consent", "false"},
                                                       {"tag_for_child_directed_treatment", "true"},
+                                                      {"non_personalized_ads", "false"},
                                                       {"test_devices", "AAAA,BBBB"}}));
     EXPECT_NE(std::string(log[0]["target"]).find("unit=unit%2Fone%20two&"), std::string::npos) << "encoded";
 

@@ -54,7 +54,7 @@ TEST(Flow, ConsentFirstThenTheTitlesAndTheFourthChangesInterstitialsAreClosedAnd
         click @selectBar.d1
         wait 60
         click @s.showBtn
-        wait 40
+        wait 65
         click @showPrevBtn
         wait 200
         dump )" + storage.base().string() + R"(/fourth-ad.json
@@ -93,7 +93,8 @@ TEST(Flow, ConsentFirstThenTheTitlesAndTheFourthChangesInterstitialsAreClosedAnd
             EXPECT_EQ(q["unit"], settings::kAdmobAndroidInterstitial);
             EXPECT_EQ(q["max_ad_content_rating"], "G");
             EXPECT_EQ(q["tag_for_under_age_of_consent"], "true");
-            EXPECT_EQ(q["tag_for_child_directed_treatment"], "false");
+            EXPECT_EQ(q["tag_for_child_directed_treatment"], "true");
+            EXPECT_EQ(q["non_personalized_ads"], "true");
             EXPECT_EQ(q["test_devices"], settings::kAdmobTestDevices);
         }
     }

@@ -189,13 +189,12 @@ TEST_F(ShellTest, HouseInterstitialOnTheFirstFourthAndSeventhShowVisitEvenWhenLe
         ads().setVisibility(true);
         toShowScreen();
         if (visit == 4) {
-            // Left while its buttons still slide in: the timer fires all the same, over the room.
-            seconds(1.0);
+            // Left as soon as its buttons stand in place (they take no tap before): the timer fires
+            // all the same, as the room comes back.
+            seconds(1.6);
             click("showPrevBtn");
-            seconds(0.7);
-            ASSERT_EQ(main->currentFrame(), 4);
             EXPECT_FALSE(houseInterstitialAsked()) << "not before two seconds";
-            seconds(0.6);
+            seconds(1.3);
             EXPECT_EQ(main->currentFrame(), 4);
         } else {
             showButtonsIn();
@@ -618,9 +617,60 @@ TEST_F(ShellAdsTest, WithTheSpeakerOffNoReturnFromAdsOrPromotionStartsTheMusic) 
         EXPECT_TRUE(ads().adIsVisible);
         EXPECT_EQ(audio->plays.size(), plays + 4 * on);
         EXPECT_EQ(musicPlaying(), on);
+        // Expected after the banner click: no panel, but no music in the background either; it
+        // comes back with the app.
         ctx.app().deactivate();
-        ctx.app().activate();  // expected after the banner click; nothing left to restore
-        EXPECT_EQ(audio->plays.size(), plays + 4 * on);
+        EXPECT_FALSE(main->leaveui->resumeOn);
+        EXPECT_FALSE(musicPlaying());
+        ctx.app().activate();
+        EXPECT_EQ(audio->plays.size(), plays + 5 * on);
+        EXPECT_EQ(musicPlaying(), on);
+    }
+}
+
+// The two ways the music came back in the background: the answer of an interstitial asked for just
+// after the app left (the controller, suspended, answers at once), and a trip to the background
+// from a house interstitial (expected, so no resume panel).
+TEST_F(ShellAdsTest, NoMusicInTheBackgroundNorUnderTheResumePanel) {
+    startGame();
+    toChooser();
+    playInterstitial();
+    chooseRoom(1);
+    ASSERT_TRUE(musicPlaying());
+    auto silentWhileAway = [&](const char* when) {
+        EXPECT_FALSE(musicPlaying()) << when;
+    };
+
+    {
+        SCOPED_TRACE("the app leaves during the slide before a change with an ad");
+        main->admobCounter = 3;  // the show screen's change is the fourth
+        click("s.showBtn");
+        seconds(0.2);
+        ctx.app().deactivate();
+        ASSERT_TRUE(main->leaveui->resumeOn);
+        seconds(0.5);
+        EXPECT_EQ(main->currentFrame(), 6) << "the suspended controller answered and the move went on";
+        silentWhileAway("answered in the background");
+        ctx.app().activate();
+        seconds(1);
+        silentWhileAway("back, under the resume panel");
+        std::size_t plays = audio->plays.size();
+        tapResumePanel();
+        expectFreshMusic(plays, "the panel's tap");
+    }
+    {
+        SCOPED_TRACE("the app leaves while a house interstitial shows");
+        showButtonsIn();
+        QuillFen::DISPACHER().dispatchEvent(QuillFen::INTERSTITIAL_DISPLAYED);
+        ASSERT_TRUE(musicPlaying());
+        ctx.app().deactivate();
+        EXPECT_FALSE(main->leaveui->resumeOn) << "expected: no panel";
+        silentWhileAway("in the background");
+        std::size_t plays = audio->plays.size();
+        ctx.app().activate();
+        expectFreshMusic(plays, "back in the foreground");
+        EXPECT_EQ(audio->live.size(), 1u);
+        QuillFen::DISPACHER().dispatchEvent(QuillFen::INTERSTITIAL_DISMISSED);
     }
 }
 

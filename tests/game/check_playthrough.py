@@ -15,7 +15,7 @@ import tempfile
 
 ROOM1_ITEMS = [3, 5, 29, 33, 12, 10, 14, 39, 40, 47, 48, 50, 51]
 ROOM2_ITEMS = [3, 4, 31, 34, 11, 12, 22, 40, 42, 49, 51, 50]
-SHOW_BUTTONS = {"moreBtn": 1035, "replayBtn": 1125, "showPrevBtn": 1215}
+SHOW_BUTTONS = {"savePictureBtn": 945, "moreBtn": 1035, "replayBtn": 1125, "showPrevBtn": 1215}
 
 failures = []
 

@@ -4,10 +4,12 @@
 #include <StandIn.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +42,29 @@ inline std::string fileText(const std::filesystem::path& path) {
 inline std::string standInData(const std::string& rel) { return fileText(std::string(STANDIN_DATA_DIR) + "/" + rel); }
 
 using platform::LogCapture;
+
+// Sets environment variables for one test and puts the old values back.
+class EnvGuard {
+public:
+    void set(const char* name, const char* value) {
+        remember(name);
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~EnvGuard() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+            else unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    void remember(const char* name) {
+        const char* v = std::getenv(name);
+        saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
 
 // Runs frames of the context (one frame interval of virtual time each, and a little real time for the
 // network) until `done` holds or `timeoutMs` of real time have passed. Returns whether `done` held.

@@ -126,6 +126,21 @@ TEST_F(StandInTest, TrackingRoutesAnswer) {
     EXPECT_TRUE(Json::parse(s().request("GET", "/promo/index.php?r=sendData/packageRemove").body)["keys"].is_array());
 }
 
+// The ad server serves by the request's non-personalised flag: such a request gets an ad of its
+// own stock where the data has one, and the log keeps the flag.
+TEST_F(StandInTest, NonPersonalisedAdRequestsAreServedFromTheirOwnStock) {
+    for (const char* flag : {"true", "false"}) {
+        SCOPED_TRACE(flag);
+        auto r = s().request("GET", std::string("/ads/interstitial?unit=u&non_personalized_ads=") + flag);
+        ASSERT_EQ(r.status, 200);
+        auto click = Json::parse(r.body)["click"].get<std::string>();
+        EXPECT_EQ(click.find("nonpersonalized") != std::string::npos, std::string(flag) == "true") << click;
+        EXPECT_EQ(s().log("ads/interstitial").back()["query"][1], Json::array({"non_personalized_ads", flag}));
+    }
+    auto banner = s().request("GET", "/ads/banner?unit=u&non_personalized_ads=true");
+    EXPECT_EQ(banner.status, 200) << "without a stock of its own, the usual one";
+}
+
 TEST_F(StandInTest, UnknownRoutesAndUnsafePathsAre404) {
     auto promo = s().request("GET", "/promo/index.php?r=campaign/nothing");
     EXPECT_EQ(promo.status, 404);

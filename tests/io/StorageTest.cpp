@@ -44,28 +44,7 @@ TEST(StorageDirs, RootsAreSettablePerContext) {
     EXPECT_EQ(StorageDirs::current().root(StorageDir::User), tmp.base() / "elsewhere");
 }
 
-// Sets environment variables for one test and puts the old values back.
-class EnvGuard {
-public:
-    void set(const char* name, const char* value) {
-        remember(name);
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~EnvGuard() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-            else unsetenv(it->first.c_str());
-        }
-    }
-
-private:
-    void remember(const char* name) {
-        const char* v = std::getenv(name);
-        saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using iotest::EnvGuard;
 
 TEST(StorageDirs, HeadlessDefaultsAreAFreshTemporaryFolderPerContext) {
     EnvGuard env;

@@ -18,7 +18,7 @@ namespace {
 
 class SurfacesFlow : public shell_test::ShellFixture {
 protected:
-    SurfacesFlow() {
+    explicit SurfacesFlow(bool adsSupported = false) : ShellFixture(adsSupported) {
         platform::AddressOpener::install(opener);
         promotion::Path::setBase(standIn.promoBase());
     }
@@ -173,6 +173,64 @@ TEST_F(SurfacesFlow, APanelAskedForOverTheHouseInterstitialShowsAboveIt) {
             play(2);
             backToRoom();
         }
+    }
+}
+
+class SurfacesFlowWithAds : public SurfacesFlow {
+protected:
+    SurfacesFlowWithAds() : SurfacesFlow(true) {}
+    bool adServiceOnScreen() const {
+        if (stage->getChildByName("loadingMessageAd")) return true;
+        for (auto& ad : bridge->interstitialAds)
+            if (ad->showing) return true;
+        return false;
+    }
+};
+
+// The show screen left at once, with an interstitial due on the way back: the house interstitial
+// and the ad service's never share the screen. Whichever comes first has it, the other is skipped.
+TEST_F(SurfacesFlowWithAds, NeverTwoFullScreenAdsAtOnce) {
+    startGame();
+    toChooser();
+    play(3.2);  // the title's interstitial
+    bridge->interstitialAds.at(0)->close();
+    play(2.2);
+    chooseRoom(1);
+    auto& s = promotion::QuillFen::state();
+    struct Row {
+        const char* what;
+        double leftAfter;  // seconds on the show screen
+        bool houseFirst;
+    } rows[] = {
+        // The buttons take no tap while they slide in (1.5 s), so the way back never starts before
+        // the house interstitial's two seconds are up.
+        {"left as soon as its buttons stand in place", 1.6, true},
+        {"left just before its house interstitial", 1.8, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        main->chartboostCounter = 0;  // this visit has a house interstitial
+        main->admobCounter = 2;       // and the way back is the fourth change
+        click("s.showBtn");
+        play(0.5 + row.leftAfter);
+        ASSERT_EQ(main->currentFrame(), 6);
+        click("showPrevBtn");
+        bool both = false, house = false, adService = false;
+        int houseFrames = 0;
+        for (int i = 0; i < 6 * 30; ++i) {
+            play(1.0 / 30);
+            bool h = s.interstitial && s.interstitial->onScreen(), a = adServiceOnScreen();
+            both |= h && a;
+            house |= h;
+            adService |= a;
+            for (auto& ad : bridge->interstitialAds)
+                if (ad->showing) ad->close();
+            if (h && ++houseFrames == 45) press(*s.interstitial->closeHolder());
+        }
+        EXPECT_FALSE(both);
+        EXPECT_EQ(house, row.houseFirst);
+        EXPECT_EQ(adService, !row.houseFirst);
+        EXPECT_EQ(main->currentFrame(), 4) << "back in the room";
     }
 }
 

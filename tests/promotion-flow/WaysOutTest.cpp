@@ -245,7 +245,7 @@ const Way kWays[] = {
      [](WayRun&) { return policyLink() ? policyLink()->second : std::string(); }, "",
      [](WayRun&) { return privacy::PrivacyPolicy::INS().isShown(); }, nullptr},
     {"TestInterstitialPicture", toTestAd, [](WayRun& r) { ASSERT_TRUE(r.click("interstitial.creative")); },
-     [](WayRun& r) { return r.storeUrl().substr(0, r.storeUrl().find("/ads/")) + "/ads/landing/test-ad.html"; }, "",
+     [](WayRun& r) { return r.storeUrl().substr(0, r.storeUrl().find("/ads/")) + "/ads/landing/test-ad"; }, "",
      [](WayRun& r) { return r.shown("nativeLayer.interstitial"); }, nullptr},
     {"SettingsCornersPrivacyButton", nullptr, [](WayRun& r) { ASSERT_TRUE(r.click("btnMainPrivacy")); },
      [](WayRun&) { return std::string(); }, "", nullptr,

@@ -10,6 +10,7 @@
 #include "platform/storage/Files.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/TempStorage.h"
+#include "privacy/CtrlEU.h"
 #include "promotion/StorageInstalledGames.h"
 #include "promotion/extension/PackageManagerEvent.h"
 #include "promotion/extension/Quillfen.h"
@@ -234,6 +235,44 @@ TEST(DesktopExtension, AnswersTheWrappersCallsAndKeepsItsKeyAcrossRuns) {
         std::make_shared<platform::DesktopNativeExtension>(std::vector<std::filesystem::path>{"/nonexistent"}));
     EXPECT_THROW(Quillfen::service().uniqueId(), platform::NativeExtensionError) << "no machine id, no identifier";
     EXPECT_FALSE(platform::NativeExtensionService::current().createContext("com.other.Plugin"));
+}
+
+// What identifies the player is the user's alone: the vendor key, the installed games in their three
+// places, the stores (consent answers, the identifier last registered) and the notice bar's "agree".
+// One left readable by an earlier version is made so when it is next read.
+TEST_F(Registry, FilesThatIdentifyThePlayerAreTheUsersAlone) {
+    namespace fs = std::filesystem;
+    auto machineId = storage.base() / "machine-id";
+    std::ofstream(machineId) << "0f1e2d3c4b5a69788796a5b4c3d2e1f0\n";
+    auto extension = [&] {
+        platform::NativeExtensionService::install(
+            std::make_shared<platform::DesktopNativeExtension>(std::vector<std::filesystem::path>{machineId}));
+        Quillfen::service().uniqueId();
+    };
+    extension();
+    StorageInstalledGames games("mine");
+    platform::KeyValueStore::open(privacy::CtrlEU::SAVE_NAME).set("level", platform::Json{{"int_age", 7}});
+    platform::KeyValueStore::open(privacy::CtrlEU::SAVE_NAME).flush();
+    privacy::PrivacyPolicy::INS().saveAgree();
+
+    std::vector<fs::path> files{storage.root(StorageDir::User) / platform::DesktopNativeExtension::KEY_FILE,
+                                file(StorageDir::App), file(StorageDir::Documents), file(StorageDir::User),
+                                storage.root(StorageDir::App) / privacy::PrivacyPolicy::DIRECTORY / "agree.ptx"};
+    for (const auto& f : fs::directory_iterator(storage.root(StorageDir::App) / "kv")) files.push_back(f.path());
+    ASSERT_GE(files.size(), 7u) << "the consent store and the registry's";
+    auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+    const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    for (const auto& f : files) EXPECT_EQ(mode(f), ownerOnly) << f;
+
+    // The next start reads the key and the stores.
+    for (const auto& f : files) fs::permissions(f, ownerOnly | fs::perms::group_read | fs::perms::others_read);
+    platform::Context next;
+    storage.apply();
+    extension();
+    platform::KeyValueStore::open(privacy::CtrlEU::SAVE_NAME);
+    platform::KeyValueStore::open(StorageInstalledGames::STORE);
+    EXPECT_EQ(mode(files[0]), ownerOnly) << files[0];
+    for (std::size_t i = 5; i < files.size(); ++i) EXPECT_EQ(mode(files[i]), ownerOnly) << files[i];
 }
 
 // ---- the facade's package-removed handler ----

@@ -107,6 +107,33 @@ TEST_F(Tracking, InterstitialClickIsTheHostsToKnowEvenWithoutAGame) {
     EXPECT_TRUE(sent().empty());
 }
 
+// A "no" to interest-based ads given in the settings corner holds from the next request on, not
+// from the next registration: nothing that identifies the player goes out any more.
+TEST_F(Tracking, ANoGivenDuringTheRunStopsTheIdentifiersAtOnce) {
+    privacy::PrivacyPolicy::INS().setGlobalValue("int_iba", privacy::Value(0));
+    privacy::PrivacyPolicy::INS().allFormsClosedFun();
+    ASSERT_FALSE(privacy::BootUp::instance().isIBA());
+    auto& s = QuillFen::state();
+    s.dataLoaded = s.dataNextLoaded;
+    QuillFen::impressionBannerV1();
+    QuillFen::moreAppSendImpressions();
+    QuillFen::showInterstitialAds(*r->host);
+    QuillFen::getCampaign();
+    ASSERT_TRUE(r->settle());
+    auto sentNow = requests();
+    for (const char* route : {"sendData/impression&", "sendData/moreappsImpression&", "sendData/interstitialImpression&",
+                              "campaign/view&"})
+        EXPECT_EQ(std::count_if(sentNow.begin(), sentNow.end(),
+                                [&](const std::string& line) { return line.rfind(route, 0) == 0; }),
+                  1)
+            << route;
+    for (const auto& line : sentNow) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(line.find(kAdId), std::string::npos);
+        EXPECT_EQ(line.find("age=0"), std::string::npos) << "the age goes as -1";
+    }
+}
+
 using TrackingWithoutSet = PromoFixture;
 
 TEST_F(TrackingWithoutSet, TheInterstitialSendsAndDispatchesNothing) {

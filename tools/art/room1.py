@@ -1339,6 +1339,20 @@ def tile(cat):
     return d
 
 
+def backdrop_labels(items):
+    """The item clip's frame labels from its (category, stem) entries in frame order: the wallpapers,
+    then the floors, then everything standing in the room. The game keeps every item above the
+    backdrop its label names (game/RoomStacking)."""
+    def kind_of(cat, stem):
+        if cat == 'house' and stem.startswith('wall_'):
+            return 'wallpaper'
+        return 'floor' if cat == 'house' and stem.startswith('floor_') else 'furnishing'
+    kind = [kind_of(cat, stem) for cat, stem in items]
+    order = ['wallpaper', 'floor', 'furnishing']
+    assert kind == sorted(kind, key=order.index), kind
+    return {k: kind.index(k) + 1 for k in order if k in kind}
+
+
 def build(out_root):
     cats = [c for c, _ in CATEGORIES]
     order = sorted(range(len(ITEMS)), key=lambda i: cats.index(ITEMS[i][0]))
@@ -1373,6 +1387,7 @@ def build(out_root):
     symbols['Room1Back'] = {'children': [{'svg': '%s/back.svg' % ART_DIR}]}
     symbols['Room1HotZone'] = {'children': [{'rect': r, 'fill': '#00FF00'} for r in hot_zone_rects()]}
     symbols['Mc1'] = {'frames': len(entries),
+                      'labels': backdrop_labels([(cat, name[3:]) for _, cat, name, _, _ in entries]),
                       'children': [{'svg': '%s/%s' % (ART_DIR, name), 'frames': n} for n, _, name, _, _ in entries]}
     bar_of = {n: BAR_OF_ITEM.get(n, cat) for n, cat, _, _, _ in entries}
     for n, cat, name, w, h in entries:

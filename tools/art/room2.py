@@ -18,6 +18,7 @@ from room2_kit import Pic, R, f  # noqa: E402
 import room2_items  # noqa: E402
 import room2_items2  # noqa: E402,F401  (registers the rest of the catalogue)
 from room2_back import background  # noqa: E402
+from room1 import backdrop_labels  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 ART = os.path.join(ROOT, 'assets', 'art', 'room2')
@@ -72,6 +73,7 @@ def manifest(items):
     sym['Mc2'] = {
         'base': 'MovieClip',
         'frames': len(items),
+        'labels': backdrop_labels([(cat, key) for n, cat, key, pic in items]),
         'children': [{'svg': 'art/room2/%02d_%s.svg' % (n, key), 'frames': n} for n, cat, key, pic in items],
     }
     sym['Room2Back'] = {'base': 'MovieClip', 'children': [{'svg': 'art/room2/back.svg'}]}

@@ -49,6 +49,7 @@ BUTTONS = {
     'UiShowMore': ('btn_show_more.svg', 'round', 104, PAL['lavender'], 'games', 1.4),
     'UiShowReplay': ('btn_show_replay.svg', 'round', 104, PAL['sky'], 'rooms', 1.45),
     'UiShowBack': ('btn_show_back.svg', 'round', 104, PAL['orange'], 'paint', 1.5),
+    'UiShowCamera': ('btn_show_camera.svg', 'round', 104, PAL['pink'], 'camera', 1.4),
     # control bar
     'UiCtrlToFront': ('ctrl_up.svg', 'square', 66, PAL['plum'], 'tofront', 0.95),
     'UiCtrlToBack': ('ctrl_down.svg', 'square', 66, PAL['plum'], 'toback', 0.95),
@@ -380,6 +381,8 @@ def build():
         {'name': 'controlBar', 'symbol': 'ControlBar', 'frames': [4, 5], 'x': ctrl_x, 'y': ctrl_y},
         {'svg': scenes['show_party'], 'frames': 6},
         # in a row in the floor's corner, off the room's main area
+        {'name': 'savePictureBtn', 'symbol': 'UiShowCamera', 'frames': 6, 'x': 945, 'y': 700, 'scaleX': 0.72,
+         'scaleY': 0.72},
         {'name': 'moreBtn', 'symbol': 'UiShowMore', 'frames': 6, 'x': 1035, 'y': 700, 'scaleX': 0.72, 'scaleY': 0.72},
         {'name': 'showPrevBtn', 'symbol': 'UiShowBack', 'frames': 6, 'x': 1215, 'y': 700, 'scaleX': 0.72, 'scaleY': 0.72},
         {'name': 'replayBtn', 'symbol': 'UiShowReplay', 'frames': 6, 'x': 1125, 'y': 700, 'scaleX': 0.72, 'scaleY': 0.72},

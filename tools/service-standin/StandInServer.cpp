@@ -1,5 +1,7 @@
 #include "StandInServer.h"
 
+#include "Languages.h"
+
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
@@ -289,6 +291,21 @@ std::optional<Answer> Server::resolve(const std::string& route, const httplib::R
         file = safeRelative(app) && app.find('/') == std::string::npos && fs::is_regular_file(own)
                    ? own
                    : data / "consent" / "scripts" / "default.txt";
+        // One script per app, in English; other languages take its texts from texts/LANG.json.
+        const std::string lang = preferredLanguage(req.get_header_value("Accept-Language"), kAnswerLanguages);
+        if (lang != "en") {
+            auto script = readWhole(file);
+            auto texts = readWhole(data / "consent" / "texts" / (lang + ".json"));
+            if (!script) return std::nullopt;
+            Answer a;
+            a.type = contentTypeFor(file, *script);
+            a.body = texts ? translateScript(*script, Json::parse(*texts, nullptr, false)) : *script;
+            return a;
+        }
+    } else if (route == "consent/privacy.mobile.html") {
+        const std::string lang = preferredLanguage(req.get_header_value("Accept-Language"), kAnswerLanguages);
+        file = data / "consent" / ("privacy.mobile." + lang + ".html");
+        if (lang == "en" || !fs::is_regular_file(file)) file = data / "consent" / "privacy.mobile.html";
     } else if (route == "consent/report") {
         file = data / "consent" / "report.txt";
     } else if (req.path == "/promo/index.php") {
@@ -296,7 +313,12 @@ std::optional<Answer> Server::resolve(const std::string& route, const httplib::R
         if (!safeRelative(r)) return std::nullopt;
         file = data / "promo" / "routes" / (r + ".json");
     } else if (route == "ads/interstitial" || route == "ads/banner" || route == "ads/rewarded") {
-        file = data / "ads" / "routes" / (route.substr(4) + ".json");
+        // A request for ads not chosen by the player's interests is served from its own stock
+        // where the data has one, as an ad server would.
+        fs::path own = data / "ads" / "routes" / (route.substr(4) + ".nonpersonalized.json");
+        file = paramOr(query, "non_personalized_ads") == "true" && fs::is_regular_file(own)
+                   ? own
+                   : data / "ads" / "routes" / (route.substr(4) + ".json");
     } else if ((route.rfind("consent/", 0) == 0 || route.rfind("promo/", 0) == 0 || route.rfind("ads/", 0) == 0) &&
                safeRelative(route)) {
         file = data / route;
@@ -555,6 +577,7 @@ void Server::handle(const httplib::Request& req, httplib::Response& res, const s
         {"query", Json::array()},
         {"status", fault && fault->mode == "close" ? 0 : status},
         {"fault", faultText.empty() ? Json(nullptr) : Json(faultText)},
+        {"acceptLanguage", req.has_header("Accept-Language") ? Json(req.get_header_value("Accept-Language")) : Json(nullptr)},
     };
     for (const auto& [k, v] : query) entry["query"].push_back({k, v});
     if (req.method == "POST" || req.method == "PUT") {

@@ -21,6 +21,9 @@ struct DeviceInfo {
 class Application : public EventDispatcher {
 public:
     DeviceInfo device;
+    // The language the app's texts are shown in, as a language tag ("ja", "pt-BR"); every HTTP
+    // request asks for answers in it (Accept-Language). Empty until the texts' language is chosen.
+    std::string language;
 
     bool active() const { return active_; }
     void activate();

@@ -25,6 +25,14 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
            });
 }
 
+// A language tag as the header carries it ("ja", "pt-BR"): letters, digits and hyphens only, so
+// that no text can end the header line.
+bool validLanguageTag(std::string_view tag) {
+    return !tag.empty() && tag.size() <= 35 && std::all_of(tag.begin(), tag.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+    });
+}
+
 std::string trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
@@ -222,7 +230,14 @@ std::shared_ptr<HttpRequest> HttpClient::start(HttpOptions o) {
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "cosy-rooms/1.0 (libcurl)");
     curl_slist* headers = nullptr;
-    for (const auto& [k, v] : o.headers) headers = curl_slist_append(headers, (k + ": " + v).c_str());
+    bool languageGiven = false;
+    for (const auto& [k, v] : o.headers) {
+        headers = curl_slist_append(headers, (k + ": " + v).c_str());
+        languageGiven = languageGiven || equalsIgnoreCase(k, "Accept-Language");
+    }
+    if (!languageGiven && Context::exists())
+        if (const std::string& tag = Context::current().app().language; validLanguageTag(tag))
+            headers = curl_slist_append(headers, ("Accept-Language: " + tag).c_str());
     if (o.method == "POST") {
         req->requestBody_ = std::move(o.body);
         curl_easy_setopt(easy, CURLOPT_POST, 1L);

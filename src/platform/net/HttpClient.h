@@ -143,7 +143,8 @@ struct HttpOptions {
 // main thread. TLS certificates and host names are verified; only http and https are spoken (also
 // after redirects, of which at most 5 are followed); connect time-out 10 s, total 30 s; answers are
 // capped at 1 MiB of text or 8 MiB of picture, and picture answers together at the picture budget.
-// Loopback addresses never go through a proxy.
+// Loopback addresses never go through a proxy. Every request asks for answers in the application's
+// language (Application::language, as Accept-Language) unless its options name one.
 class HttpClient {
 public:
     HttpClient();

@@ -14,7 +14,11 @@ struct AdRequest {
     std::string maxAdContentRating;  // "G", "PG", "T" or "MA"
     bool tagForUnderAgeOfConsent = false;
     bool tagForChildDirectedTreatment = false;
+    // No ads chosen by the player's interests: asked for whenever consent did not allow them.
+    bool nonPersonalizedAds = false;
     std::vector<std::string> testDevices;
+
+    bool operator==(const AdRequest&) const = default;
 };
 
 class AdRequestBuilder {
@@ -29,6 +33,10 @@ public:
     }
     AdRequestBuilder& tagForChildDirectedTreatment(bool tag) {
         request_.tagForChildDirectedTreatment = tag;
+        return *this;
+    }
+    AdRequestBuilder& nonPersonalizedAds(bool value) {
+        request_.nonPersonalizedAds = value;
         return *this;
     }
     AdRequestBuilder& addTestDevice(std::string id) {
@@ -102,6 +110,7 @@ public:
 class InterstitialAd : public EventDispatcher {
 public:
     virtual void setAdUnitId(const std::string& id) = 0;
+    // Replaces the ad loaded or on its way, if any: only the latest request's ad can be shown.
     virtual void load(const AdRequest& request) = 0;
     virtual bool isLoaded() const = 0;
     // Shows the loaded ad (opened follows); nothing happens when none is loaded.

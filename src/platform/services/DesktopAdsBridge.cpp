@@ -40,6 +40,7 @@ std::string requestAddress(const std::string& base, AdFormat format, const std::
         .add("max_ad_content_rating", r.maxAdContentRating)
         .add("tag_for_under_age_of_consent", r.tagForUnderAgeOfConsent)
         .add("tag_for_child_directed_treatment", r.tagForChildDirectedTreatment)
+        .add("non_personalized_ads", r.nonPersonalizedAds)
         .add("test_devices", devices);
     return base + routeOf(format) + "?" + q.form();
 }

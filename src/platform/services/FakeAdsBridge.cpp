@@ -20,6 +20,7 @@ void FakeAdBase::startLoad(const AdRequest& request) {
     FakeAdOutcome outcome = bridge ? bridge->outcome(format_) : FakeAdOutcome{};
     if (bridge) bridge->requests.emplace_back(format_, request);
     ++loads;
+    loaded = false;  // a new load replaces the ad before it
     if (outcome.kind == FakeAdOutcome::Kind::Throw) throw AdRequestError("the fake refuses this load");
     if (outcome.kind == FakeAdOutcome::Kind::Hold) return;
     bool fill = outcome.kind == FakeAdOutcome::Kind::Fill;

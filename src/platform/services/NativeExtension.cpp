@@ -67,10 +67,13 @@ private:
         if (!path) throw NativeExtensionError("deviceUniqueId: no user directory");
         if (auto bytes = readFile(*path, 4096)) {
             std::string key = trimmed(std::string(bytes->begin(), bytes->end()));
-            if (key.size() >= 32) return key;
+            if (key.size() >= 32) {
+                keepPrivate(*path);
+                return key;
+            }
         }
         std::string key = randomKey();
-        if (!writeFile(*path, key)) throw NativeExtensionError("deviceUniqueId: the vendor key cannot be stored");
+        if (!writeFile(*path, key, FileAccess::Private)) throw NativeExtensionError("deviceUniqueId: the vendor key cannot be stored");
         return key;
     }
 

@@ -120,7 +120,7 @@ std::optional<Bytes> readRegular(const fs::path& path, std::size_t maxBytes, boo
 
 std::optional<Bytes> readFile(const fs::path& path, std::size_t maxBytes) { return readRegular(path, maxBytes, false); }
 
-bool writeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
+bool writeFile(const fs::path& path, std::span<const std::uint8_t> bytes, FileAccess access) {
     if (path.empty() || !path.has_filename()) {
         log("[Storage] refused to write an empty path");
         return false;
@@ -135,7 +135,8 @@ bool writeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
     fs::path tmp = path.parent_path() /
                    ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
                     std::to_string(counter++));
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The temporary file is made with the final rights, so the content is never readable wider.
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, access == FileAccess::Private ? 0600 : 0644);
     if (fd < 0) {
         fail("cannot write", path, errno);
         return false;
@@ -163,8 +164,19 @@ bool writeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-bool writeFile(const fs::path& path, std::string_view bytes) {
-    return writeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+bool writeFile(const fs::path& path, std::string_view bytes, FileAccess access) {
+    return writeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), access);
+}
+
+bool keepPrivate(const fs::path& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+    if ((st.st_mode & 077) == 0) return true;
+    if (::chmod(path.c_str(), st.st_mode & 0700) != 0) {
+        fail("cannot make private", path, errno);
+        return false;
+    }
+    return true;
 }
 
 bool removeFile(const fs::path& path) {
@@ -212,14 +224,14 @@ std::optional<std::string> readTextRecord(const fs::path& path) {
     return decodeTextRecord(*bytes);
 }
 
-bool writeTextRecord(const fs::path& path, std::string_view text) {
+bool writeTextRecord(const fs::path& path, std::string_view text, FileAccess access) {
     auto record = encodeTextRecord(text);
     if (!record) {
         log("[Storage] refused to write \"" + path.string() + "\": " + std::to_string(text.size()) +
             " bytes of text, a record holds at most " + std::to_string(kTextRecordMaxBytes));
         return false;
     }
-    return writeFile(path, *record);
+    return writeFile(path, *record, access);
 }
 
 std::optional<Bytes> readResourceBytes(std::string_view relative) {

@@ -25,11 +25,18 @@ inline constexpr std::size_t kReadFileMaxBytes = 64u << 20;
 // The whole file, or std::nullopt when it is missing, unreadable, not a regular file (a named pipe or
 // a device is never opened to be read, so nothing waits for a writer) or larger than `maxBytes` (logged).
 std::optional<Bytes> readFile(const std::filesystem::path& path, std::size_t maxBytes = kReadFileMaxBytes);
+// Who may read a file written: what identifies the player (the key of an identifier, stored
+// identifiers, consent answers) is the user's alone (0600); caches and pictures are readable (0644).
+enum class FileAccess { Readable, Private };
 // Replaces the whole file atomically: the bytes go to a temporary file beside it, which is flushed to
 // the disk (fsync) and renamed over the file, and the folder is synced; so a crash leaves either the
 // old or the new content, never a mix. Missing parent folders are created.
-bool writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
-bool writeFile(const std::filesystem::path& path, std::string_view bytes);
+bool writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+               FileAccess access = FileAccess::Readable);
+bool writeFile(const std::filesystem::path& path, std::string_view bytes, FileAccess access = FileAccess::Readable);
+// Takes every right but the user's from an existing file (one kept readable by an earlier version).
+// False when it is missing or cannot be changed (logged).
+bool keepPrivate(const std::filesystem::path& path);
 // Removes a file (a missing file counts as removed).
 bool removeFile(const std::filesystem::path& path);
 // The writability probe: creates the parent folders and opens the file for writing, which creates it
@@ -51,7 +58,8 @@ std::optional<std::string> decodeTextRecord(std::span<const std::uint8_t> bytes)
 std::optional<std::string> readTextRecord(const std::filesystem::path& path);
 // Writes a record file by atomic replacement. A text over 65,535 bytes is refused and logged, and
 // the file keeps what it held; false then, as for any failed write.
-bool writeTextRecord(const std::filesystem::path& path, std::string_view text);
+bool writeTextRecord(const std::filesystem::path& path, std::string_view text,
+                     FileAccess access = FileAccess::Readable);
 
 // Reads an embedded resource (a file below the resource root, normally assets/) as UTF-8 text:
 // the byte-order mark is dropped and ill-formed bytes become U+FFFD. std::nullopt when it is missing.

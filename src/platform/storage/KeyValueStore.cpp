@@ -230,7 +230,8 @@ bool KeyValueStore::flush(bool force) {
         writeFailed_ = true;
         return false;
     }
-    if (path_.empty() || !writeFile(path_, text)) {
+    // A store holds preferences and answers of the player: the user's alone.
+    if (path_.empty() || !writeFile(path_, text, FileAccess::Private)) {
         log("[Storage] store \"" + name_ + "\" not written");
         writeFailed_ = true;
         return false;
@@ -251,6 +252,7 @@ void KeyValueStore::reload() {
         entries = decode(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     if (entries) {
         entries_ = std::move(*entries);
+        keepPrivate(path_);  // kept readable by an earlier version
         return;
     }
     // The next write-out would replace the file; it is kept beside the store for whoever can mend it,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "localization/LocalizationGAMETITLE.h"
 #include "platform/core/Context.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
@@ -151,6 +152,8 @@ bool QuillScroll::setProperty(const std::string& name, const Value& value) {
 
 void QuillParentsTask::setUpElement() {
     setClip(libraryClip("McParentsTask"));
+    localization::LocalizationGAMETITLE::INS().writeInto(*mc, "txt_wrong",
+                                                         localization::LocalizationGAMETITLE::IDS_TR_TRY_ANOTHER);
     if (auto wrong = mc->getChildByName("txt_wrong")) wrong->setVisible(false);
     listenTo(mc, platform::MouseEvent::MOUSE_DOWN, [this](platform::Event& e) {
         auto* target = dynamic_cast<platform::DisplayObjectContainer*>(e.target());

@@ -387,7 +387,9 @@ TEST_F(StandInTest, RequestsAdmittedOnlyForThisHostAndOneOwnOrigin) {
     for (const auto& c : cases) {
         auto r = s().raw(c.request + "\r\nConnection: close\r\n\r\n");
         EXPECT_EQ(r.status, c.status) << c.name;
-        if (c.status != 200) EXPECT_EQ(r.body.find("cookie.privacy"), std::string::npos) << c.name;
+        if (c.status != 200) {
+            EXPECT_EQ(r.body.find("cookie.privacy"), std::string::npos) << c.name;
+        }
     }
 }
 

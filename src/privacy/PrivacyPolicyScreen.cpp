@@ -98,11 +98,19 @@ std::string PrivacyPolicy::cleanUpPage(std::string page) {
 
 std::string PrivacyPolicy::shownPart(std::string page) const {
     if (page.size() <= kMaxShownBytes) return page;
-    // Cut after the last whole paragraph (else the last whole tag) within the limit: never inside a
-    // tag or a character; the rest is a link away.
+    // Cut after the last whole paragraph within the limit, else (a page of one long paragraph) at the
+    // last space outside a tag: never inside a tag or a character, and never down to a stub in place
+    // of the text; the rest is a link away.
     std::size_t cut = page.rfind("</p>", kMaxShownBytes - 4);
-    cut = cut != std::string::npos ? cut + 4 : page.rfind('>', kMaxShownBytes - 1) + 1;
-    if (cut == 0) cut = platform::utf8PrefixLength(page, kMaxShownBytes);
+    if (cut != std::string::npos) {
+        cut += 4;
+    } else {
+        cut = platform::utf8PrefixLength(page, kMaxShownBytes);
+        std::size_t open = page.rfind('<', cut - 1), close = page.rfind('>', cut - 1);
+        if (open != std::string::npos && (close == std::string::npos || open > close)) cut = open;
+        else if (auto space = page.rfind(' ', cut - 1); space != std::string::npos && (close == std::string::npos || space > close))
+            cut = space;
+    }
     say("the policy page is " + std::to_string(page.size()) + " bytes; the first " + std::to_string(cut) + " are shown");
     page.resize(cut);
     return page + "<p>" + escaped(Words::INS().text(Words::IDS_TR_POLICY_GOES_ON)) + " <a href=\"" +

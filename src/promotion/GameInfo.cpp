@@ -1,31 +1,12 @@
 #include "promotion/GameInfo.h"
 
-#include <cmath>
-#include <limits>
+#include "promotion/utils/JsonFields.h"
 
 namespace promotion {
 
 namespace {
-// Numbers arrive as integers, as decimals or as texts of them; anything else, or a value out of
-// range, gives the fallback.
-std::optional<int> toInt(const platform::Json& v) {
-    double d;
-    if (v.is_number()) d = v.get<double>();
-    else if (v.is_string()) {
-        const std::string& s = v.get_ref<const std::string&>();
-        char* end = nullptr;
-        d = std::strtod(s.c_str(), &end);
-        if (s.empty() || end == s.c_str()) return std::nullopt;
-    } else if (v.is_boolean()) d = v.get<bool>() ? 1 : 0;
-    else return std::nullopt;
-    if (!std::isfinite(d) || d > std::numeric_limits<int>::max() || d < std::numeric_limits<int>::min())
-        return std::nullopt;
-    return int(d);
-}
-int intField(const platform::Json& j, const char* name) {
-    auto it = j.find(name);
-    return it == j.end() ? 0 : toInt(*it).value_or(0);
-}
+// Numbers are read as every answer of the service is read (jsonInt): a missing or unreadable one is 0.
+int intField(const platform::Json& j, const char* name) { return jsonInt(j, name).value_or(0); }
 std::string textField(const platform::Json& j, const char* name) {
     auto it = j.find(name);
     if (it == j.end() || it->is_null()) return {};
@@ -36,9 +17,7 @@ std::string textField(const platform::Json& j, const char* name) {
 
 std::optional<GameInfo> GameInfo::fromJson(const platform::Json& j) {
     if (!j.is_object()) return std::nullopt;
-    auto c = j.find("campaign_id"), g = j.find("id_game");
-    if (c == j.end() || g == j.end()) return std::nullopt;
-    auto campaign = toInt(*c), game = toInt(*g);
+    auto campaign = jsonInt(j, "campaign_id"), game = jsonInt(j, "id_game");
     if (!campaign || !game) return std::nullopt;
     GameInfo info;
     info.campaign_id = *campaign;

@@ -9,6 +9,7 @@
 #include "promotion/PicLoader.h"
 #include "promotion/QuillFen.h"
 #include "promotion/View.h"
+#include "promotion/utils/JsonFields.h"
 
 namespace promotion {
 
@@ -92,17 +93,15 @@ void MoreGamesApp::writeInfo(const GameInfo& info) const {
 }
 
 void MoreGamesApp::newGamesListFromServer(const platform::Json& list) {
-    if (!list.is_object()) return;
-    auto games = list.find("games");
-    if (games == list.end() || !games->is_array()) return;
-    long total = 0;
-    if (auto t = list.find("total"); t != list.end() && t->is_number()) total = std::clamp(t->get<double>(), 0.0, 1e9);
-    std::size_t count = std::min<std::size_t>(std::size_t(total), games->size());
+    // The facade's own test of a list: one that it would refuse never replaces the kept one.
+    if (!isGameList(list, "campaign_id", "id_game")) return;
+    const platform::Json& games = list.at("games");
+    std::size_t count = usedGames(list);
 
     bool changed = false;
     std::vector<std::string> keys;
     for (std::size_t i = 0; i < count; ++i) {
-        auto info = GameInfo::fromJson((*games)[i]);
+        auto info = GameInfo::fromJson(games[i]);
         if (!info || gameFolder(info->key()).empty()) continue;
         std::string key = info->key();
         if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
@@ -111,7 +110,9 @@ void MoreGamesApp::newGamesListFromServer(const platform::Json& list) {
         if (it == _games.end()) {
             info->icon_loaded = true;
             _games[key] = *info;
-            loadIconFromDisk(key);
+            // Also a game whose info file could not be read at the start: that file is mended once
+            // its icon proves to be on disk (a downloaded icon writes it anyway).
+            loadIconFromDisk(key, true);
             changed = true;
         } else if (GameInfo::isNewVersion(info->icon_last_update, it->second.icon_last_update) ||
                    info->featured != it->second.featured) {
@@ -154,7 +155,7 @@ bool MoreGamesApp::hide() {
 
 bool MoreGamesApp::isFrontmost() const { return _view->isFrontmost(); }
 
-void MoreGamesApp::loadIconFromDisk(const std::string& key) {
+void MoreGamesApp::loadIconFromDisk(const std::string& key, bool writeInfoOnSuccess) {
     auto unavailable = [this, key] {
         auto it = _games.find(key);
         if (it == _games.end()) return;
@@ -169,7 +170,7 @@ void MoreGamesApp::loadIconFromDisk(const std::string& key) {
         return;
     }
     std::weak_ptr<int> alive = _alive;
-    platform::decodeAsync(std::move(*bytes), [this, alive, key, unavailable](platform::DecodeResult r) {
+    platform::decodeAsync(std::move(*bytes), [this, alive, key, unavailable, writeInfoOnSuccess](platform::DecodeResult r) {
         if (alive.expired()) return;
         auto it = _games.find(key);
         if (it == _games.end()) return;
@@ -179,6 +180,7 @@ void MoreGamesApp::loadIconFromDisk(const std::string& key) {
         }
         if (!it->second.icon_loaded) return;  // replaced by a newer entry meanwhile
         it->second.icon_bmp = r.bitmap;
+        if (writeInfoOnSuccess) writeInfo(it->second);
         redraw();
     });
 }
@@ -200,6 +202,15 @@ void MoreGamesApp::tick() {
         }
         GameInfo& info = it->second;
         if (_decoding.count(_queue[i]) || --info.icon_load_timer > 0) continue;
+        if (info.icon_load_try >= ICON_MAX_TRY) {
+            // Given up for this run: a broken icon must not spend a family's mobile data on and on.
+            if (auto l = _loading.find(_queue[i]); l != _loading.end()) {
+                l->second->abort();
+                _loading.erase(l);
+            }
+            _queue.erase(_queue.begin() + std::ptrdiff_t(i));
+            continue;
+        }
         ++info.icon_load_try;
         info.icon_load_timer = info.icon_load_try * ICON_DELAY;
         download(_queue[i]);
@@ -217,14 +228,15 @@ void MoreGamesApp::download(const std::string& key) {
     slot->then([this, alive, key, request](platform::HttpEvent& ev) {
         if (alive.expired()) return;
         _decoding.insert(key);
-        platform::decodeAsync(ev.bytes(), [this, alive, key, request](platform::DecodeResult r) {
+        platform::decodeAsync(ev.request->takeBytes(), [this, alive, key, request](platform::DecodeResult r) {
             if (alive.expired()) return;
             _decoding.erase(key);
             auto l = _loading.find(key);
             if (l == _loading.end() || l->second != request.lock()) return;  // superseded by a later attempt
-            if (!r) return;                                            // the next attempt follows
+            // The answer goes with its request either way: one that is no picture is not kept until
+            // the next attempt (a thousand of them would hold gigabytes).
             _loading.erase(l);
-            iconArrived(key, r.bitmap);
+            if (r) iconArrived(key, r.bitmap);
         });
     });
 }
@@ -243,6 +255,12 @@ void MoreGamesApp::iconArrived(const std::string& key, platform::BitmapDataPtr b
     auto png = platform::encodePng(*bmp);
     if (!path || png.empty() || !platform::writeFile(*path, png))
         platform::log("[MoreGamesApp] icon file not written: " + key);
+}
+
+std::size_t MoreGamesApp::answerBytesHeld() const {
+    std::size_t n = 0;
+    for (const auto& [key, request] : _loading) n += request->bytes().size();
+    return n;
 }
 
 void MoreGamesApp::redraw() { _view->redraw(_shown); }

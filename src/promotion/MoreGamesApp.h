@@ -25,7 +25,8 @@ class View;
 class MoreGamesApp {
 public:
     static constexpr const char* kCacheDir = "quillfenmoreApps";
-    static constexpr int ICON_DELAY = 30;  // frames between attempts grow by this
+    static constexpr int ICON_DELAY = 30;    // frames between attempts grow by this
+    static constexpr int ICON_MAX_TRY = 5;   // attempts an icon gets in a run, as the picture loader's
 
     MoreGamesApp(const std::string& key, std::function<void(const GameInfo&)> click);
     ~MoreGamesApp();
@@ -48,13 +49,15 @@ public:
     View& view() { return *_view; }
     // The icon queue, as keys, in order.
     const std::vector<std::string>& iconQueue() const { return _queue; }
+    // Bytes of icon answers the module still holds (answers go with their attempt).
+    std::size_t answerBytesHeld() const;
 
 private:
     std::optional<std::filesystem::path> cachePath(const std::string& relative) const;
     void readCachedList();
     void writeList(const std::vector<std::string>& keys) const;
     void writeInfo(const GameInfo& info) const;
-    void loadIconFromDisk(const std::string& key);
+    void loadIconFromDisk(const std::string& key, bool writeInfoOnSuccess = false);
     void queueIcon(const std::string& key);
     void tick();
     void download(const std::string& key);

@@ -195,12 +195,13 @@ void PicLoader::startLoadPic(QueueEntry& entry) {
         [this, alive, name, request, failed](platform::HttpEvent& ev) {
             if (alive.expired()) return;
             _decoding.insert(name);
-            platform::decodeAsync(ev.bytes(), [this, alive, name, request, failed](platform::DecodeResult r) {
+            platform::decodeAsync(ev.request->takeBytes(), [this, alive, name, request, failed](platform::DecodeResult r) {
                 if (alive.expired()) return;
                 _decoding.erase(name);
                 auto l = _loadingURLnow.find(name);
                 if (l == _loadingURLnow.end() || l->second.request != request.lock()) return;  // superseded
                 if (!r) {
+                    l->second.request.reset();  // the next attempt makes its own
                     failed();
                     return;
                 }

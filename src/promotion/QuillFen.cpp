@@ -435,7 +435,8 @@ bool QuillFen::show(const std::string& type, double x, double y, double width, d
             auto& f = facade();
             auto& s = f.s;
             f.pendingShow = 0;
-            bool fresh = hasGames(s.dataNextLoaded), kept = hasGames(f.keptList);
+            // A list of no usable game leaves the banner shown before in force.
+            bool fresh = hasGames(s.dataNextLoaded) && usedGames(s.dataNextLoaded) > 0, kept = hasGames(f.keptList);
             if (!f.showCancelled && !s.bannerHost.expired() && (fresh || kept)) {
                 if (fresh) {
                     s.dataLoaded = std::move(s.dataNextLoaded);

@@ -264,6 +264,32 @@ TEST_F(HttpClientTest, AnswersOverTheSizeCapAreRefused) {
     EXPECT_EQ(pic2->completes, 1);
 }
 
+// Picture answers together are held to the picture budget: one that would go beyond it fails, and
+// the bytes in flight are given back as transfers end. Texts are not counted.
+TEST_F(HttpClientTest, PictureAnswersTogetherStayWithinThePictureBudget) {
+    auto icon = promo("images/uploads/icon-sunny-farm.png");
+    auto probe = watch(HttpClient::get(icon, HttpKind::Picture));
+    ASSERT_TRUE(pumpUntil(ctx, [&] { return probe->done(); }));
+    std::size_t size = probe->bytes;
+    ASSERT_GT(size, 1000u);
+    struct Case {
+        std::size_t budget;
+        bool arrives;
+    } cases[] = {{size, true}, {size - 1, false}};
+    for (auto c : cases) {
+        HttpLimits limits;
+        limits.pictureBudgetBytes = c.budget;
+        HttpClient::current().setLimits(limits);
+        auto pic = watch(HttpClient::get(icon, HttpKind::Picture));
+        auto text = watch(HttpClient::get(consent("privacy.mobile.html")));  // larger than the budget
+        ASSERT_TRUE(pumpUntil(ctx, [&] { return pic->done() && text->done(); }));
+        EXPECT_EQ(pic->completes, c.arrives ? 1 : 0) << c.budget;
+        EXPECT_EQ(pic->cause, c.arrives ? "" : "picture budget spent") << c.budget;
+        EXPECT_EQ(text->completes, 1);
+        EXPECT_EQ(HttpClient::current().pictureBytesInFlight(), 0u);
+    }
+}
+
 TEST_F(HttpClientTest, AtMostFiveRedirectsAreFollowed) {
     auto five = HttpClient::get(service().origin() + "/__redirect?n=5&to=%2Fconsent%2Fcookie.privacy.php");
     auto o5 = watch(five);

@@ -222,6 +222,42 @@ TEST(KeyValueStore, UnreadableFilesAreSetAsideAndTheLastFewKept) {
     EXPECT_EQ(*s.get("level"), 1);
 }
 
+// A store file beyond what the game writes (a script far larger than any answer, a value of a
+// million numbers) is read like an unreadable one; the largest the game writes is read.
+TEST(KeyValueStore, FilesBeyondWhatTheGameWritesAreUnreadable) {
+    Context ctx;
+    TempStorage tmp;
+    auto path = tmp.root(StorageDir::App) / "kv" / "quillEU.json";
+    fs::create_directories(path.parent_path());
+    auto fileWith = [](const std::string& value) {
+        return "{\"format\": \"cosy-rooms key-value store\", \"version\": 1, \"entries\": {\"defaultSettingsData\": " +
+               value + "}}";
+    };
+    auto numbers = [](std::size_t n) { return Json(std::vector<int>(n, 0)).dump(); };
+    // A popup script of the answer cap, every line break and quote escaped, beside the answers.
+    std::string script;
+    while (script.size() < (1u << 20) - 16) script += "txt1.text:\"a\"\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool read;
+    } cases[] = {
+        {"script over the file cap", fileWith(Json(std::string(KeyValueStore::kMaxFileBytes, 'x')).dump()), false},
+        {"more values than any store holds", fileWith(numbers(KeyValueStore::kMaxValues)), false},
+        {"the values the cap allows", fileWith(numbers(KeyValueStore::kMaxValues - 16)), true},
+        {"the largest script the game keeps", fileWith(Json(script).dump()), true},
+    };
+    iotest::LogCapture log;
+    auto& s = KeyValueStore::open("quillEU");
+    for (auto& c : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+        s.reload();
+        EXPECT_EQ(s.has("defaultSettingsData"), c.read) << c.name;
+        EXPECT_EQ(fs::exists(path.string() + ".unreadable.1"), !c.read) << c.name;
+        fs::remove(path.string() + ".unreadable.1");
+    }
+}
+
 // A file nested a hundred thousand levels deep is refused like any unreadable file instead of
 // overflowing the stack; and a value the store could not read back is never written.
 TEST(KeyValueStore, DeepNestingIsRefusedBothWays) {

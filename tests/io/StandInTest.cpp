@@ -350,10 +350,85 @@ TEST_F(StandInTest, ControlRoutesRefuseOtherSitesAndAnswersPointOnlyHere) {
         EXPECT_EQ(s().request("GET", "/promo/index.php?r=campaign/view").status, c.status == 200 ? 502 : 200) << origin;
         s().clearFaults();
     }
-    // {{origin}} is the bound address, whatever Host the request names.
+    // {{origin}} is the bound address, whatever own name the request uses.
     s().answer("promo/brand/new", "{\"at\":\"{{origin}}/promo/\"}");
-    auto r = s().raw("GET /promo/index.php?r=brand/new HTTP/1.1\r\nHost: games.example:80\r\nConnection: close\r\n\r\n");
+    auto r = s().raw("GET /promo/index.php?r=brand/new HTTP/1.1\r\nHost: localhost:" + port + "\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(r.body, "{\"at\":\"" + own + "/promo/\"}");
+}
+
+// What a web page can make a browser send: its own name in Host (after rebinding that name to
+// 127.0.0.1), a second Origin after ours, a redirect to any scheme. None of it is served.
+TEST_F(StandInTest, RequestsAdmittedOnlyForThisHostAndOneOwnOrigin) {
+    std::string port = std::to_string(s().port());
+    s().request("GET", "/consent/cookie.privacy.php");  // something for the log to tell
+    struct Case {
+        const char* name;
+        std::string request;
+        int status;
+    } cases[] = {
+        {"own address", "GET /__log HTTP/1.1\r\nHost: 127.0.0.1:" + port, 200},
+        {"own name", "GET /__log HTTP/1.1\r\nHost: LocalHost:" + port, 200},
+        {"rebound name", "GET /__log HTTP/1.1\r\nHost: evil.example:" + port, 421},
+        {"own name, other port", "GET /__log HTTP/1.1\r\nHost: localhost:1", 421},
+        {"rebound name, game route", "GET /promo/index.php?r=getAuth/index HTTP/1.1\r\nHost: evil.example:" + port, 421},
+        {"no Host", "GET /__log HTTP/1.0", 421},
+        {"two Hosts", "GET /__log HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nHost: evil.example", 421},
+        {"own Origin, then a foreign one",
+         "GET /__log HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nOrigin: http://127.0.0.1:" + port +
+             "\r\nOrigin: http://evil.example",
+         403},
+        {"redirect to a path", "GET /__redirect?to=%2F__health HTTP/1.1\r\nHost: 127.0.0.1:" + port, 302},
+        {"redirect to https", "GET /__redirect?to=https%3A%2F%2Fstore.example%2F HTTP/1.1\r\nHost: 127.0.0.1:" + port, 302},
+        {"redirect to file:", "GET /__redirect?to=file%3A%2F%2F%2Fetc%2Fpasswd HTTP/1.1\r\nHost: 127.0.0.1:" + port, 400},
+        {"redirect to javascript:", "GET /__redirect?to=javascript%3Aalert(1) HTTP/1.1\r\nHost: 127.0.0.1:" + port, 400},
+        {"redirect to another host", "GET /__redirect?to=%2F%2Fevil.example HTTP/1.1\r\nHost: 127.0.0.1:" + port, 400},
+        {"redirect ending the header", "GET /__redirect?to=%2Fa%0D%0ASet-Cookie%3A%20x HTTP/1.1\r\nHost: 127.0.0.1:" + port, 400},
+    };
+    for (const auto& c : cases) {
+        auto r = s().raw(c.request + "\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(r.status, c.status) << c.name;
+        if (c.status != 200) {
+            EXPECT_EQ(r.body.find("cookie.privacy"), std::string::npos) << c.name;
+        }
+    }
+}
+
+// The memory keeps the recent requests; the file keeps every one. Two hundred slow clients are
+// served by a bounded pool of threads.
+TEST(StandInProgram, TheLogInMemoryAndTheThreadsAreBounded) {
+    fs::path dir = fs::temp_directory_path() / ("standin-bounds-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::path logFile = dir / "requests.log";
+    standin::StandIn s({"--log", logFile.string()});
+    for (int i = 0; i < 5200; ++i) s.request("GET", "/consent/cookie.privacy.php?n=" + std::to_string(i));
+    auto kept = s.log();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.size(), 5000u);
+    EXPECT_EQ(kept.back()["query"][0][1], "5199");  // the newest are the ones kept
+    // Large bodies: the memory keeps about 16 MiB of them.
+    for (int i = 0; i < 40; ++i) s.request("POST", "/consent/consent.php?int_n=1", std::string(1 << 20, 'x'), "text/plain");
+    EXPECT_LE(s.log("consent/report").size(), 17u);
+    std::ifstream in(logFile);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    EXPECT_EQ(lines, 5240);
+
+    s.fault("consent/cookie.privacy.php", "delay", "600000");
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 200; ++i) clients.emplace_back([&] { s.request("GET", "/consent/cookie.privacy.php"); });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (s.log("consent/cookie.privacy.php").size() < 64 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    int threads = 0;
+    std::ifstream status("/proc/" + std::to_string(s.pid()) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Threads:", 0) == 0) threads = std::atoi(line.c_str() + 8);
+    EXPECT_GT(threads, 0);
+    EXPECT_LE(threads, 70);
+    s.stop();
+    for (auto& c : clients) c.join();
+    fs::remove_all(dir);
 }
 
 // A POST (or PUT, DELETE) with neither a length nor a chunked body has no body, and is answered.

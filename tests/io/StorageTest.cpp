@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <vector>
 
 #include "IoTestSupport.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/KeyValueStore.h"
 #include "platform/storage/StorageDirs.h"
 #include "platform/storage/TempStorage.h"
 
@@ -143,11 +147,47 @@ TEST(Files, FilesOverTheSizeCapAreNotRead) {
     fs::resize_file(p, kReadFileMaxBytes + 1);
     iotest::LogCapture log;
     EXPECT_FALSE(readFile(p).has_value());
-    EXPECT_FALSE(readTextRecord(p).has_value());
     EXPECT_TRUE(log.contains("not read, larger than"));
+    // A record is read as far as its count reaches, whatever follows: zero bytes of text here.
+    EXPECT_EQ(readTextRecord(p), "");
     writeRaw(p, "12345");
     EXPECT_FALSE(readFile(p, 4).has_value());
     EXPECT_EQ(bytesText(*readFile(p, 5)), "12345");
+}
+
+// A named pipe where a store, record or cache file should be: read like an unreadable file, at once.
+// Before its type was checked the open waited for a writer for ever; here a reader or writer that
+// still waits after two seconds is let go by the test, so that the case fails instead of hanging.
+TEST(Files, WhatIsNoRegularFileIsNeverOpened) {
+    Context ctx;
+    TempStorage tmp;
+    auto pipeAt = [](const fs::path& p) {
+        fs::create_directories(p.parent_path());
+        EXPECT_EQ(::mkfifo(p.c_str(), 0644), 0);
+        return p;
+    };
+    auto record = pipeAt(*storagePath(StorageDir::App, "privacyPolicyMarlowby/privacypolicy.ptx"));
+    auto cache = pipeAt(*storagePath(StorageDir::Documents, "quillfenmoreApps/101/1/ico.ibm"));
+    auto probe = pipeAt(*storagePath(StorageDir::Documents, "quillfenmoreApps/support.tss"));
+    auto store = pipeAt(tmp.root(StorageDir::App) / "kv" / "quillEU.json");
+    auto atOnce = [](auto fn, const fs::path& p, int letGo) {
+        auto f = std::async(std::launch::async, fn);
+        bool done = f.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+        if (!done) ::close(::open(p.c_str(), letGo | O_NONBLOCK));  // the other end, so the wait ends
+        f.wait();
+        return done;
+    };
+    iotest::LogCapture log;
+    EXPECT_TRUE(atOnce([&] { return readFile(cache).has_value(); }, cache, O_WRONLY));
+    EXPECT_FALSE(readFile(cache).has_value());
+    EXPECT_TRUE(atOnce([&] { return readTextRecord(record).has_value(); }, record, O_WRONLY));
+    EXPECT_FALSE(readTextRecord(record).has_value());
+    EXPECT_TRUE(log.contains("not a regular file"));
+    EXPECT_TRUE(atOnce([&] { return probeWritable(probe); }, probe, O_RDONLY));
+    EXPECT_FALSE(probeWritable(probe));
+    EXPECT_TRUE(atOnce([&] { return KeyValueStore::open("quillEU").size(); }, store, O_WRONLY));
+    EXPECT_EQ(KeyValueStore::open("quillEU").size(), 0u);
+    EXPECT_TRUE(log.contains("unreadable"));
 }
 
 TEST(Files, EmptyFileIsAFileOfNoBytes) {

@@ -210,6 +210,29 @@ TEST_F(PolicyScreenTest, ATextTooLongForTheCacheIsShownWholeAndNotKept) {
     EXPECT_EQ(cached(), "") << "too long to keep: no older policy is shown in its place offline";
 }
 
+// A page of about a megabyte in one paragraph: shown as far as the screen shows a page, cut between
+// words; before, the cut fell after the paragraph's opening tag and a stub took the policy's place.
+TEST_F(PolicyScreenTest, AMegabyteInOneParagraphIsShownCutBetweenWords) {
+    frames(1);
+    answerPages(policyPage(30));
+    ASSERT_TRUE(cached() && !cached()->empty());
+    std::string words;
+    while (words.size() < 1000000) words += "policy words ";
+    NextRun run(storage);
+    run.context.runFrames(1);
+    run.service->pageCalls.at(0)->onText("<html><body><p>" + words + "</p></body></html>");
+    auto t = run.txt();
+    EXPECT_GT(t->text().size(), 100000u);
+    auto rest = t->text().find("The policy goes on at");
+    ASSERT_NE(rest, std::string::npos);
+    std::string before = t->text().substr(0, rest);
+    while (!before.empty() && std::isspace(static_cast<unsigned char>(before.back()))) before.pop_back();
+    EXPECT_TRUE(before.ends_with(" policy") || before.ends_with(" words")) << "cut after a whole word";
+    auto kept = cached();
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->empty() || kept->size() > 3000) << "no stub kept: " << *kept;
+}
+
 TEST_F(PolicyScreenTest, ALaterStartOfflineShowsTheCacheAndTriesOneDownload) {
     frames(1);
     answerPages(policyPage(30));

@@ -7,6 +7,7 @@
 #include "platform/storage/KeyValueStore.h"
 #include "promotion/MoreGamesApp.h"
 #include "promotion/View.h"
+#include "promotion/construct/Banner.h"
 #include "promotion/InterstitialAds.h"
 #include "promotion/StorageInstalledGames.h"
 
@@ -187,6 +188,32 @@ TEST_F(Facade, BannerVersionAndAlignAreReplacedOnlyByNonZeroValues) {
         ASSERT_TRUE(r->settle());
         EXPECT_EQ(QuillFen::state().bannerVersion, c.version) << c.fields;
         EXPECT_EQ(QuillFen::state().bannerAlign, c.align) << c.fields;
+    }
+}
+
+// What each version builds, not only the number kept: 1 the three thumbnails, any other the carousel.
+TEST_F(Facade, EachBannerVersionBuildsItsBanner) {
+    struct Case {
+        const char* version;
+        bool thumbnails;
+    } cases[] = {{"1", true}, {"2", false}, {"3", false}, {"-1", false}};
+    std::string games;
+    for (int i = 0; i < 3; ++i)
+        games += std::string(i ? "," : "") + R"({"game_id":)" + std::to_string(10 + i) + R"(,"campaign_id":)" +
+                 std::to_string(200 + i) + R"(,"icon":"icon-sunny-farm.png","market_url":"https://store.example/","name":"G"})";
+    for (const auto& c : cases) {
+        standIn().answer("promo/getAuth/index", std::string(R"({"success":true,"master_id":2,"banner_version":)") +
+                                                    c.version + R"(,"banners":{"total":3,"games":[)" + games + "]}}");
+        auto r = run();
+        r->start(c.thumbnails ? 2 : 1, 0);  // the answer's version, not the one the game started with
+        ASSERT_TRUE(r->settle());
+        QuillFen::show("horizontal", 0, 0, 780, 300, *r->host, 20, 20, 742, 264, 0);
+        r->seconds(0.5);
+        auto& b = promotion::BannerDisplay::current();
+        ASSERT_TRUE(b.root) << c.version;
+        EXPECT_EQ(b.carousel != nullptr, !c.thumbnails) << c.version;
+        EXPECT_EQ(b.thumbs && b.thumbs->parent() == b.root.get() && b.thumbs->numChildren() == 3, c.thumbnails)
+            << c.version;
     }
 }
 

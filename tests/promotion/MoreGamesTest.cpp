@@ -54,6 +54,12 @@ protected:
     std::size_t iconFetches() { return standIn().log("promo/images/uploads/*").size(); }
 };
 
+// n frames, each giving the answers in flight their time, so that every attempt reaches the service.
+void pace(SurfaceRun& r, int n) {
+    int done = 0;
+    r.frames([&] { return done++ >= n; }, n + 1);
+}
+
 // Where a row clip's centre is on the stage.
 platform::Point rowCentre(const View::Row& row) {
     auto b = row.clip->getBounds(row.clip->stage());
@@ -337,7 +343,7 @@ TEST_F(MoreGamesTest, EveryRowsLoadingCircleTurnsThroughAllItsFrames) {
     }
 }
 
-TEST_F(MoreGamesTest, IconQueueScheduleWithoutLimit) {
+TEST_F(MoreGamesTest, IconQueueScheduleEndsAfterFiveAttempts) {
     standIn().fault("promo/images/uploads/*", "status", "500");
     ScreenRun r(storage);
     auto m = r.module();
@@ -346,17 +352,42 @@ TEST_F(MoreGamesTest, IconQueueScheduleWithoutLimit) {
     EXPECT_EQ(m->find("101_1")->icon_load_timer, 30);
     EXPECT_EQ(m->find("102_2")->icon_load_timer, 45);
     EXPECT_EQ(m->find("103_3")->icon_load_timer, 60);
-    // Attempts of the first game start 30 frames after queueing, then 30, 60, 90 ... apart.
+    // Attempts of the first game start 30 frames after queueing, then 30, 60, 90, 120 apart; the
+    // sixth would fall due at frame 480, where the icon leaves the queue for the run instead.
     struct Step {
         int frame, tries;
-    } steps[] = {{29, 0}, {30, 1}, {59, 1}, {60, 2}, {120, 3}, {210, 4}, {330, 5}, {480, 6}};
+        bool queued;
+    } steps[] = {{29, 0, true}, {30, 1, true}, {59, 1, true}, {60, 2, true}, {120, 3, true},
+                 {210, 4, true}, {330, 5, true}, {479, 5, true}, {480, 5, false}};
     int at = 0;
     for (auto s : steps) {
-        r.ctx.runFrames(s.frame - at);
+        pace(r, s.frame - at);
         at = s.frame;
         EXPECT_EQ(m->find("101_1")->icon_load_try, s.tries) << "frame " << s.frame;
+        auto& q = m->iconQueue();
+        EXPECT_EQ(std::find(q.begin(), q.end(), "101_1") != q.end(), s.queued) << "frame " << s.frame;
     }
-    EXPECT_EQ(m->iconQueue().size(), 3u);
+    pace(r, 600);
+    EXPECT_TRUE(m->iconQueue().empty());
+    EXPECT_EQ(iconFetches(), 15u);  // five for each of the three
+    EXPECT_FALSE(m->find("101_1")->icon_loaded);
+}
+
+TEST_F(MoreGamesTest, AnAnswerThatIsNoPictureIsNotKept) {
+    // Every icon answers 200 with a megabyte of bytes that are no picture.
+    standIn().answer("promo/images/uploads/icon-sunny-farm.png", std::string(1 << 20, 'x'), "application/octet-stream");
+    ScreenRun r(storage);
+    auto m = r.module();
+    m->newGamesListFromServer(list(4));
+    std::size_t most = 0;
+    for (int f = 0; f < 400; ++f) {
+        pace(r, 1);
+        most = std::max(most, m->answerBytesHeld());
+    }
+    EXPECT_GE(iconFetches(), 8u);
+    // An answer is held at most while it is being decoded, never until the next attempt.
+    EXPECT_EQ(m->answerBytesHeld(), 0u);
+    EXPECT_LT(most, std::size_t(1) << 20);
 }
 
 TEST_F(MoreGamesTest, OfflineStartShowsTheCachedListWithIconsFromDisk) {
@@ -432,6 +463,63 @@ TEST_F(MoreGamesTest, AListRewritesTheFileOnlyWhenItDiffers) {
     ScreenRun r(storage);
     auto m = r.module();
     EXPECT_EQ(m->shownList(), (std::vector<std::string>{"101_1", "102_2"}));
+}
+
+TEST_F(MoreGamesTest, ListsAreReadAsTheFacadeReadsThemAndOneRefusedKeepsTheFile) {
+    std::string listFile = std::string("list_") + kKey + ".jsn";
+    auto withTotal = [&](Json total) {
+        Json l = list(3);
+        if (total.is_discarded()) l.erase("total");
+        else l["total"] = total;
+        return l;
+    };
+    Json decimalId = list(3);
+    decimalId["games"][2]["campaign_id"] = 103.5;  // the facade refuses such a list whole
+    struct Case {
+        const char* name;
+        Json list;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"digit text", withTotal("2"), {"101_1", "102_2"}},
+        {"missing", withTotal(Json(Json::value_t::discarded)), {"101_1", "102_2", "103_3"}},
+        {"whole real", withTotal(3.0), {"101_1", "102_2", "103_3"}},
+        {"not taken", decimalId, {}},
+    };
+    for (auto& c : cases) {
+        standIn().reset();
+        platform::writeTextRecord(cache(listFile), "9_9");
+        ScreenRun r(storage);
+        auto m = r.module();
+        m->newGamesListFromServer(c.list);
+        EXPECT_EQ(m->shownList(), c.shown) << c.name;
+        std::string joined;
+        for (auto& k : c.shown) joined += (joined.empty() ? "" : ",") + k;
+        EXPECT_EQ(platform::readTextRecord(cache(listFile)), c.shown.empty() ? "9_9" : joined) << c.name;
+    }
+}
+
+TEST_F(MoreGamesTest, ADamagedInfoFileIsMendedByTheNextListNamingTheGame) {
+    {
+        ScreenRun r(storage);
+        auto m = r.module();
+        m->newGamesListFromServer(list(2));
+        ASSERT_TRUE(r.frames([&] { return m->iconQueue().empty(); }));
+    }
+    platform::writeTextRecord(cache("102/2/info.jsn"), "{\"campaign_id\":1");  // cut short
+    standIn().reset();
+    {
+        ScreenRun r(storage);
+        auto m = r.module();
+        EXPECT_EQ(m->shownList(), (std::vector<std::string>{"101_1"}));
+        m->newGamesListFromServer(list(2));
+        ASSERT_TRUE(r.frames([&] { return m->find("102_2")->icon_bmp != nullptr; }));
+        EXPECT_EQ(iconFetches(), 0u);  // the icon on disk is still good
+    }
+    standIn().fault("*", "close");
+    ScreenRun r(storage);
+    auto m = r.module();
+    ASSERT_EQ(m->shownList(), (std::vector<std::string>{"101_1", "102_2"}));
+    ASSERT_TRUE(r.frames([&] { return m->find("102_2")->icon_bmp != nullptr; }));
 }
 
 TEST_F(MoreGamesTest, DamagedCacheFilesAndOddListsEndInTheFallback) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <deque>
 #include <iostream>
 #include <sstream>
 #include <system_error>
@@ -160,43 +161,61 @@ bool matches(const std::string& pattern, const std::string& route) {
     return false;
 }
 
-// Every connection on a thread of its own: a delayed answer holds only its own connection, never
-// the control routes or other requests (a fixed pool would be used up by as many delayed ones).
-class ThreadPerConnection : public httplib::TaskQueue {
+// Connections are served by a bounded pool of threads, so that a crowd of slow clients cannot spawn
+// threads without end; a connection beyond them waits for a free one. The pool is large beside what
+// the tests and the game hold at once (delayed answers hold a thread each), so the control routes
+// stay answerable.
+class BoundedPool : public httplib::TaskQueue {
 public:
+    static constexpr int kThreads = 64;
     void enqueue(std::function<void()> fn) override {
         auto state = state_;
-        {
-            std::lock_guard lock(state->mutex);
-            ++state->running;
+        std::lock_guard lock(state->mutex);
+        state->jobs.push_back(std::move(fn));
+        // A thread for every job no idle thread is left for (an idle one woken may not have taken
+        // the job before the next comes).
+        if (state->jobs.size() > std::size_t(state->idle) && state->threads < kThreads) {
+            try {
+                std::thread([state] { work(*state); }).detach();
+                ++state->threads;
+            } catch (const std::system_error&) {
+                // no thread to be had now: a running one takes the connection when it is free
+            }
         }
-        auto done = [state] {
-            std::lock_guard lock(state->mutex);
-            if (--state->running == 0) state->idle.notify_all();
-        };
-        try {
-            std::thread([fn, done] {
-                fn();
-                done();
-            }).detach();
-        } catch (const std::system_error&) {
-            fn();  // no thread to be had: serve it here rather than drop the connection
-            done();
-        }
+        state->ready.notify_one();
     }
-    // Waits for the connections still being served (the server has stopped accepting).
+    // Serves the connections already taken, then lets the threads end (the server has stopped accepting).
     void shutdown() override {
         std::unique_lock lock(state_->mutex);
-        state_->idle.wait(lock, [this] { return state_->running == 0; });
+        state_->stopping = true;
+        state_->ready.notify_all();
+        state_->ended.wait(lock, [this] { return state_->threads == 0; });
     }
 
 private:
     // Shared with the threads, which may finish after this queue is gone.
     struct State {
         std::mutex mutex;
-        std::condition_variable idle;
-        int running = 0;
+        std::condition_variable ready, ended;
+        std::deque<std::function<void()>> jobs;
+        int threads = 0, idle = 0;
+        bool stopping = false;
     };
+    static void work(State& state) {
+        std::unique_lock lock(state.mutex);
+        for (;;) {
+            ++state.idle;
+            state.ready.wait(lock, [&] { return !state.jobs.empty() || state.stopping; });
+            --state.idle;
+            if (state.jobs.empty()) break;
+            auto job = std::move(state.jobs.front());
+            state.jobs.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+        if (--state.threads == 0) state.ended.notify_all();
+    }
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
@@ -334,8 +353,23 @@ std::string Server::origin() const {
     return (options_.tlsCert.empty() ? "http://" : "https://") + options_.host + ":" + std::to_string(port_);
 }
 
+bool Server::toOwnHost(const httplib::Request& req) const {
+    // A page that rebinds its own name to 127.0.0.1 reaches this port under that name: its requests
+    // name it in Host, and only the stand-in's own names are served.
+    if (req.get_header_value_count("Host") != 1) return false;
+    std::string host = req.get_header_value("Host");
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (auto colon = host.rfind(':'); colon != std::string::npos) {
+        if (host.substr(colon + 1) != std::to_string(port_)) return false;
+        host.resize(colon);
+    }
+    return host == options_.host || host == "localhost" || host == "127.0.0.1";
+}
+
 bool Server::fromOwnSite(const httplib::Request& req) const {
-    // Requests from programs carry no Origin; a web page's do, and it must be one of ours.
+    // Requests from programs carry no Origin; a web page's do, and it must be one of ours. Two of
+    // them are refused, since which one counts is anyone's guess.
+    if (req.get_header_value_count("Origin") > 1) return false;
     if (!req.has_header("Origin")) return true;
     std::string o = req.get_header_value("Origin");
     std::string localhost = (options_.tlsCert.empty() ? "http://localhost:" : "https://localhost:") + std::to_string(port_);
@@ -345,11 +379,18 @@ bool Server::fromOwnSite(const httplib::Request& req) const {
 void Server::record(Json entry) {
     std::lock_guard lock(mutex_);
     entry["seq"] = ++seq_;
+    std::string line = entry.dump(-1, ' ', false, Json::error_handler_t::replace);
     if (logFile_) {
-        logFile_ << entry.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
+        logFile_ << line << "\n";
         logFile_.flush();
     }
-    log_.push_back(std::move(entry));
+    // The memory keeps the recent requests only (the file keeps them all), the oldest out first.
+    log_.push_back({std::move(entry), line.size()});
+    logBytes_ += line.size();
+    while (log_.size() > kLogEntries || (logBytes_ > kLogBytes && log_.size() > 1)) {
+        logBytes_ -= log_.front().bytes;
+        log_.pop_front();
+    }
 }
 
 bool Server::handleControl(const httplib::Request& req, httplib::Response& res, const Query& query,
@@ -368,6 +409,7 @@ bool Server::handleControl(const httplib::Request& req, httplib::Response& res, 
         if (m == "DELETE") {
             std::lock_guard lock(mutex_);
             log_.clear();
+            logBytes_ = 0;
             json(Json{{"cleared", true}});
             return true;
         }
@@ -375,7 +417,7 @@ bool Server::handleControl(const httplib::Request& req, httplib::Response& res, 
         std::uint64_t since = std::strtoull(paramOr(query, "since", "0").c_str(), nullptr, 10);
         Json out = Json::array();
         std::lock_guard lock(mutex_);
-        for (const auto& e : log_) {
+        for (const auto& [e, bytes] : log_) {
             if (e["seq"].get<std::uint64_t>() <= since) continue;
             if (!route.empty() && !matches(route, e["route"].get<std::string>())) continue;
             out.push_back(e);
@@ -440,6 +482,7 @@ bool Server::handleControl(const httplib::Request& req, httplib::Response& res, 
     if (p == "/__reset") {
         std::lock_guard lock(mutex_);
         log_.clear();
+        logBytes_ = 0;
         faults_.clear();
         answers_.clear();
         json(Json{{"reset", true}});
@@ -448,6 +491,16 @@ bool Server::handleControl(const httplib::Request& req, httplib::Response& res, 
     if (p == "/__redirect") {
         int n = std::atoi(paramOr(query, "n", "1").c_str());
         std::string to = paramOr(query, "to", "/__health");
+        // A path of this stand-in or an http or https address: never file:, javascript: or the like,
+        // and nothing that could end the Location header.
+        std::string scheme = to.substr(0, 8);
+        std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+        bool web = scheme.rfind("http://", 0) == 0 || scheme.rfind("https://", 0) == 0 ||
+                   (to.size() > 1 && to[0] == '/' && to[1] != '/') || to == "/";
+        if (!web || std::any_of(to.begin(), to.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; })) {
+            json(Json{{"error", "to= takes a path or an http or https address"}}, 400);
+            return true;
+        }
         std::string next = n > 1 ? "/__redirect?n=" + std::to_string(n - 1) + "&to=" + httplib::detail::encode_query_param(to) : to;
         res.status = 302;
         res.set_header("Location", next);
@@ -459,6 +512,11 @@ bool Server::handleControl(const httplib::Request& req, httplib::Response& res, 
 }
 
 void Server::handle(const httplib::Request& req, httplib::Response& res, const std::string& requestBody) {
+    if (!toOwnHost(req)) {
+        res.status = 421;
+        res.set_content("not this stand-in's host name\n", "text/plain; charset=utf-8");
+        return;
+    }
     Query query = parseQuery(req.target);
     if (req.path.rfind("/__", 0) == 0) {
         // A page open in the user's browser must not reconfigure the stand-in or read its log.
@@ -563,7 +621,7 @@ bool Server::run() {
                   << options_.tlsKey << "\n";
         return false;
     }
-    server_->new_task_queue = [] { return new ThreadPerConnection(); };
+    server_->new_task_queue = [] { return new BoundedPool(); };
     // SO_REUSEADDR only: httplib's default SO_REUSEPORT would let a second stand-in share a busy port.
     int listening = -1;
     server_->set_socket_options([&listening](int sock) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -71,8 +72,10 @@ private:
                        const std::vector<std::pair<std::string, std::string>>& query, const std::string& body);
     // "http://127.0.0.1:PORT" (https with TLS): the address bound, which answers point back at.
     std::string origin() const;
-    // Whether a request carries no Origin header or the stand-in's own.
+    // Whether a request carries no Origin header or the stand-in's own (and only one).
     bool fromOwnSite(const httplib::Request& req) const;
+    // Whether its one Host header names the stand-in: 127.0.0.1 or localhost, with its port or none.
+    bool toOwnHost(const httplib::Request& req) const;
     std::optional<Answer> resolve(const std::string& route, const httplib::Request& req,
                                   const std::vector<std::pair<std::string, std::string>>& query);
     std::optional<Fault> takeFault(const std::string& route);
@@ -83,8 +86,17 @@ private:
     int port_ = 0;
     std::chrono::steady_clock::time_point start_;
 
+    // The recent requests: at most this many, and of about this many bytes as written to the file.
+    static constexpr std::size_t kLogEntries = 5000;
+    static constexpr std::size_t kLogBytes = 16u << 20;
+    struct Logged {
+        Json entry;
+        std::size_t bytes;
+    };
+
     std::mutex mutex_;
-    std::vector<Json> log_;
+    std::deque<Logged> log_;
+    std::size_t logBytes_ = 0;
     std::uint64_t seq_ = 0;
     std::map<std::string, Fault> faults_;
     std::map<std::string, Answer> answers_;

@@ -6,6 +6,7 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -226,6 +227,8 @@ private:
     bool started_ = false;
 };
 
+std::atomic<std::size_t> awaitingDecode{0};
+
 // Never destroyed: the thread may still wait on it while the process exits.
 DecodeWorker& worker() {
     static auto* w = new DecodeWorker;
@@ -268,12 +271,18 @@ void decodeAsync(Bytes bytes, std::function<void(DecodeResult)> done) {
         rtp->removeFrameHook(*hook);
         keep(std::move(*r));
     });
-    worker().push([slot, bytes = std::move(bytes)] {
+    std::size_t size = bytes.size();
+    awaitingDecode.fetch_add(size);
+    worker().push([slot, size, bytes = std::move(bytes)]() mutable {
         DecodeResult r = decodeImage(bytes);
+        Bytes().swap(bytes);  // freed before it is counted out
+        awaitingDecode.fetch_sub(size);
         std::lock_guard lock(slot->mutex);
         slot->result = std::move(r);
     });
 }
+
+std::size_t bytesAwaitingDecode() { return awaitingDecode.load(); }
 
 namespace {
 

@@ -26,6 +26,9 @@ DecodeResult decodeImage(const Bytes& bytes);
 // Decodes on a background thread; `done` runs on the main thread of the current runtime, in a
 // later frame. Nothing is delivered once the runtime is gone.
 void decodeAsync(Bytes bytes, std::function<void(DecodeResult)> done);
+// Bytes handed to decodeAsync and not yet decoded (any thread): the picture budget of the HTTP
+// client counts them with the answers in flight.
+std::size_t bytesAwaitingDecode();
 
 // Empty on failure.
 Bytes encodePng(const BitmapData& bitmap);

@@ -8,6 +8,7 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/Utf8.h"
+#include "platform/media/ImageCodec.h"
 
 namespace platform {
 
@@ -69,6 +70,12 @@ std::string HttpRequest::header(std::string_view name) const {
     return "";
 }
 
+std::vector<std::uint8_t> HttpRequest::takeBytes() {
+    text_.clear();
+    textReady_ = false;
+    return std::move(body_);
+}
+
 void HttpRequest::abort() {
     if (state_ != State::Pending) return;
     state_ = State::Aborted;
@@ -97,6 +104,15 @@ struct HttpTransfer {
             r->tooLarge_ = true;
             return 0;  // stops the transfer with CURLE_WRITE_ERROR
         }
+        if (r->kind_ == HttpKind::Picture && r->client_) {
+            // A thousand icons of non-pictures or gzip bombs at once would otherwise take gigabytes.
+            std::size_t& held = r->client_->pictureBytes_;
+            if (held + bytesAwaitingDecode() + n > r->client_->limits_.pictureBudgetBytes) {
+                r->overBudget_ = true;
+                return 0;
+            }
+            held += n;
+        }
         r->body_.insert(r->body_.end(), reinterpret_cast<std::uint8_t*>(data),
                         reinterpret_cast<std::uint8_t*>(data) + n);
         return n;
@@ -113,7 +129,8 @@ struct HttpTransfer {
         return n;
     }
     // Takes a started transfer out of curl and frees it; the request keeps its outcome fields.
-    static void release(CURLM* multi, HttpRequest& r) {
+    static void release(CURLM* multi, HttpRequest& r, std::size_t& pictureBytes) {
+        if (r.kind_ == HttpKind::Picture) pictureBytes -= std::min(pictureBytes, r.body_.size());
         CURL* easy = static_cast<CURL*>(r.easy_);
         curl_multi_remove_handle(multi, easy);
         curl_easy_cleanup(easy);
@@ -148,7 +165,7 @@ HttpClient::~HttpClient() {
         runtime_->removeOutsideWork(outside_);
     }
     for (auto& [easy, req] : active_) {
-        HttpTransfer::release(static_cast<CURLM*>(multi_), *req);
+        HttpTransfer::release(static_cast<CURLM*>(multi_), *req, pictureBytes_);
         req->client_ = nullptr;
         req->state_ = HttpRequest::State::Aborted;
     }
@@ -247,7 +264,7 @@ std::shared_ptr<HttpRequest> HttpClient::start(HttpOptions o) {
 void HttpClient::detach(HttpRequest& req) {
     if (req.easy_) {
         void* easy = req.easy_;
-        HttpTransfer::release(static_cast<CURLM*>(multi_), req);
+        HttpTransfer::release(static_cast<CURLM*>(multi_), req, pictureBytes_);
         auto keep = active_.find(easy);
         req.client_ = nullptr;
         if (keep != active_.end()) {
@@ -294,7 +311,7 @@ void HttpClient::poll() {
         char* effective = nullptr;
         if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
             r.finalUrl_ = effective;
-        HttpTransfer::release(static_cast<CURLM*>(multi_), r);
+        HttpTransfer::release(static_cast<CURLM*>(multi_), r, pictureBytes_);
         active_.erase(easy);
     }
     for (auto& d : done) finish(d.req, d.code);
@@ -312,6 +329,7 @@ void HttpClient::finish(const std::shared_ptr<HttpRequest>& req, int code) {
     }
     std::string cause;
     if (req->tooLarge_) cause = "answer too large";
+    else if (req->overBudget_) cause = "picture budget spent";
     else if (code == CURLE_FAILED_INIT && !req->errorText_.empty()) cause = req->errorText_;
     else if (code != CURLE_OK) cause = curl_easy_strerror(static_cast<CURLcode>(code));
     else cause = "HTTP " + std::to_string(req->status_);

@@ -32,6 +32,10 @@ struct HttpLimits {
     long totalTimeoutMs = 30'000;
     std::size_t maxTextBytes = kMaxTextAnswerBytes;
     std::size_t maxPictureBytes = 8u << 20;  // 8 MiB
+    // Picture bytes held at once, received by the picture transfers in flight and waiting for their
+    // decode: a picture answer that would go beyond it fails ("picture budget spent") and its
+    // loader tries again later. Each answer alone is held to its cap; this holds them together.
+    std::size_t pictureBudgetBytes = 32u << 20;
     long maxRedirects = 5;
 };
 
@@ -47,7 +51,7 @@ public:
 };
 
 // "ioError": no usable answer — no connection, time-out, too many redirects, a refused protocol, an
-// answer over the size cap, or an HTTP status outside 200-299 (`status` then holds it, else 0).
+// answer over the size cap or the picture budget, or an HTTP status outside 200-299 (`status` then holds it, else 0).
 // `text` reads "HTTP request failed: <address> (<cause>)"; callers log it and drop the request.
 class HttpErrorEvent : public ErrorEvent {
 public:
@@ -83,6 +87,8 @@ public:
     const std::string& text() const;
     // The body's bytes as received.
     const std::vector<std::uint8_t>& bytes() const { return body_; }
+    // Moves the body out (for a decode), leaving the request empty: a picture is not held twice.
+    std::vector<std::uint8_t> takeBytes();
     // A response header by name (case-insensitive); the empty text when absent.
     std::string header(std::string_view name) const;
     // The error text after "ioError".
@@ -114,6 +120,7 @@ private:
     std::vector<std::pair<std::string, std::string>> headers_;
     std::string errorText_;
     bool tooLarge_ = false;
+    bool overBudget_ = false;
     std::size_t cap_ = 0;
     // Transfer state, owned by the client while pending.
     HttpClient* client_ = nullptr;
@@ -135,9 +142,9 @@ struct HttpOptions {
 // the context's runtime, so every transfer runs without blocking and every outcome is delivered on the
 // main thread. TLS certificates and host names are verified; only http and https are spoken (also
 // after redirects, of which at most 5 are followed); connect time-out 10 s, total 30 s; answers are
-// capped at 1 MiB of text or 8 MiB of picture. Loopback addresses never go through a proxy. Every
-// request asks for answers in the application's language (Application::language, as
-// Accept-Language) unless its options name one.
+// capped at 1 MiB of text or 8 MiB of picture, and picture answers together at the picture budget.
+// Loopback addresses never go through a proxy. Every request asks for answers in the application's
+// language (Application::language, as Accept-Language) unless its options name one.
 class HttpClient {
 public:
     HttpClient();
@@ -158,6 +165,8 @@ public:
     std::shared_ptr<HttpRequest> start(HttpOptions options);
     // Requests started and not yet finished.
     std::size_t pendingCount() const { return active_.size() + failedEarly_.size(); }
+    // Bytes the picture transfers in flight have received.
+    std::size_t pictureBytesInFlight() const { return pictureBytes_; }
     // Drives the transfers and delivers finished ones (the frame hook calls it every frame).
     void poll();
 
@@ -167,6 +176,7 @@ public:
 
 private:
     friend class HttpRequest;
+    friend struct HttpTransfer;
     void detach(HttpRequest& request);  // abort: stop the transfer, forget the request
     void finish(const std::shared_ptr<HttpRequest>& request, int curlCode);
 
@@ -174,6 +184,7 @@ private:
     std::map<void*, std::shared_ptr<HttpRequest>> active_;      // by easy handle
     std::vector<std::shared_ptr<HttpRequest>> failedEarly_;     // could not be started; fail next poll
     HttpLimits limits_;
+    std::size_t pictureBytes_ = 0;
     Runtime* runtime_ = nullptr;
     Runtime::HookId hook_ = 0, outside_ = 0;
     bool polling_ = false;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -208,30 +209,45 @@ std::optional<std::uintmax_t> fileSize(const fs::path& path) {
     return n;
 }
 
-std::optional<Bytes> readFile(const fs::path& path, std::size_t maxBytes) {
+namespace {
+// Reads a regular file: whole, or refused above `maxBytes`; with `prefix`, its first `maxBytes` only.
+std::optional<Bytes> readRegular(const fs::path& path, std::size_t maxBytes, bool prefix) {
     if (path.empty()) return std::nullopt;
     settle(path);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // The type first, and an open that never waits: opening a named pipe (or a device) in place of a
+    // file would block until someone writes to it, deaf to every signal.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) fail("cannot open", path, errno);
+        return std::nullopt;
+    }
+    auto notRegular = [&] {
+        log("[Storage] not read, not a regular file: \"" + path.string() + "\"");
+        return std::nullopt;
+    };
+    if (!S_ISREG(st.st_mode)) return notRegular();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno != ENOENT) fail("cannot open", path, errno);
         return std::nullopt;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // replaced between the two looks
         ::close(fd);
-        return std::nullopt;
+        return notRegular();
     }
     auto tooLarge = [&] {
         log("[Storage] not read, larger than " + std::to_string(maxBytes) + " bytes: \"" + path.string() + "\"");
         ::close(fd);
         return std::nullopt;
     };
-    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge();
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes && !prefix) return tooLarge();
     Bytes out;
-    out.reserve(static_cast<std::size_t>(st.st_size));
+    out.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), maxBytes));
     std::uint8_t buf[65536];
     while (true) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        std::size_t want = prefix ? std::min(sizeof buf, maxBytes - out.size()) : sizeof buf;
+        if (want == 0) break;
+        ssize_t n = ::read(fd, buf, want);
         if (n < 0) {
             if (errno == EINTR) continue;
             fail("cannot read", path, errno);
@@ -245,6 +261,9 @@ std::optional<Bytes> readFile(const fs::path& path, std::size_t maxBytes) {
     ::close(fd);
     return out;
 }
+}  // namespace
+
+std::optional<Bytes> readFile(const fs::path& path, std::size_t maxBytes) { return readRegular(path, maxBytes, false); }
 
 bool writeFile(const fs::path& path, std::string_view bytes, FileAccess access) {
     return writeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), access);
@@ -293,9 +312,12 @@ bool removeFile(const fs::path& path) {
 
 bool probeWritable(const fs::path& path) {
     if (path.empty() || !path.has_filename() || makeParents(path)) return false;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Without waiting: a named pipe there would block the open until a reader came.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) return false;
-    return ::close(fd) == 0;
+    struct stat st {};
+    bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    return ::close(fd) == 0 && regular;
 }
 
 std::optional<Bytes> encodeTextRecord(std::string_view text) {
@@ -321,7 +343,8 @@ std::optional<std::string> readTextRecord(const fs::path& path) {
     settle(path);
     std::error_code ec;
     if (!fs::exists(path, ec) && !ec) return std::string();
-    auto bytes = readFile(path);
+    // The count says how much is read: bytes after the record are ignored, so they are never read.
+    auto bytes = readRegular(path, 2 + kTextRecordMaxBytes, true);
     if (!bytes) return std::nullopt;
     return decodeTextRecord(*bytes);
 }

@@ -23,7 +23,8 @@ std::optional<std::uintmax_t> fileSize(const std::filesystem::path& path);
 // Files larger than this are not read: the shared documents directory is written by other programs,
 // and nothing the game keeps comes near it.
 inline constexpr std::size_t kReadFileMaxBytes = 64u << 20;
-// The whole file, or std::nullopt when it is missing, unreadable or larger than `maxBytes` (logged).
+// The whole file, or std::nullopt when it is missing, unreadable, not a regular file (a named pipe or
+// a device is never opened to be read, so nothing waits for a writer) or larger than `maxBytes` (logged).
 std::optional<Bytes> readFile(const std::filesystem::path& path, std::size_t maxBytes = kReadFileMaxBytes);
 // Who may read a file written: what identifies the player (the key of an identifier, stored
 // identifiers, consent answers) is the user's alone (0600); caches and pictures are readable (0644).
@@ -55,7 +56,7 @@ void settleWrites();
 // Removes a file (a missing file counts as removed).
 bool removeFile(const std::filesystem::path& path);
 // The writability probe: creates the parent folders and opens the file for writing, which creates it
-// empty (or empties it), then closes it. True when that worked.
+// empty (or empties it), then closes it. True when that worked on a regular file.
 bool probeWritable(const std::filesystem::path& path);
 
 // Text records, the small text files of the consent and promotion caches: a 2-byte unsigned

@@ -87,17 +87,18 @@ Json encodeValue(const Json& v) {
     return v;
 }
 
-Json decodeValue(const OJson& v, bool unwrap = true) {
+// Takes the texts out of the parsed document rather than copying them: a stored script is held once.
+Json decodeValue(OJson& v, bool unwrap = true) {
     switch (v.type()) {
         case OJson::value_t::null: return nullptr;
         case OJson::value_t::boolean: return v.get<bool>();
         case OJson::value_t::number_integer: return v.get<std::int64_t>();
         case OJson::value_t::number_unsigned: return v.get<std::uint64_t>();
         case OJson::value_t::number_float: return v.get<double>();
-        case OJson::value_t::string: return v.get<std::string>();
+        case OJson::value_t::string: return std::move(v.get_ref<std::string&>());
         case OJson::value_t::array: {
             Json out = Json::array();
-            for (const auto& e : v) out.push_back(decodeValue(e));
+            for (auto& e : v) out.push_back(decodeValue(e));
             return out;
         }
         case OJson::value_t::object: {
@@ -112,17 +113,19 @@ Json decodeValue(const OJson& v, bool unwrap = true) {
                 if (auto it = v.find("$bytes"); it != v.end() && it->is_string())
                     if (auto bytes = latin1AsBytes(it->get_ref<const std::string&>())) return *bytes;
                 if (auto it = v.find("$pairs"); it != v.end() && it->is_array()) {
-                    Json out = Json::object();
-                    bool pairs = true;
+                    // Every name is read (from a copy) before any value is taken out of the document.
+                    std::vector<std::string> names;
                     for (const auto& p : *it) {
-                        Json name = p.is_array() && p.size() == 2 ? decodeValue(p[0]) : Json();
-                        if (!name.is_string()) {
-                            pairs = false;
-                            break;
-                        }
-                        out[name.get<std::string>()] = decodeValue(p[1]);
+                        OJson copy = p.is_array() && p.size() == 2 ? p[0] : OJson();
+                        Json name = decodeValue(copy);
+                        if (!name.is_string()) break;
+                        names.push_back(name.get<std::string>());
                     }
-                    if (pairs) return out;
+                    if (names.size() == it->size()) {
+                        Json out = Json::object();
+                        for (std::size_t i = 0; i < names.size(); ++i) out[names[i]] = decodeValue((*it)[i][1]);
+                        return out;
+                    }
                 }
             }
             Json out = Json::object();
@@ -134,6 +137,25 @@ Json decodeValue(const OJson& v, bool unwrap = true) {
 }
 
 std::string dumpJson(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// An upper bound of the values in a JSON text (strings skipped): each value but the first follows a
+// comma or opens an array or object.
+std::size_t valuesWithin(std::string_view text) {
+    std::size_t n = 1;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == ',' || c == '[' || c == '{') {
+            ++n;
+        }
+    }
+    return n;
+}
 
 }  // namespace
 
@@ -229,14 +251,13 @@ void KeyValueStore::reload() {
     writeFailed_ = false;
     std::error_code ec;
     if (path_.empty() || (!std::filesystem::exists(path_, ec) && !ec)) return;  // never written
-    auto bytes = readFile(path_);
-    if (bytes) {
-        std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-        if (auto entries = decode(text)) {
-            entries_ = std::move(*entries);
-            keepPrivate(path_);  // kept readable by an earlier version
-            return;
-        }
+    std::optional<std::vector<std::pair<std::string, Json>>> entries;
+    if (auto bytes = readFile(path_, kMaxFileBytes))
+        entries = decode(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    if (entries) {
+        entries_ = std::move(*entries);
+        keepPrivate(path_);  // kept readable by an earlier version
+        return;
     }
     // The next write-out would replace the file; it is kept beside the store for whoever can mend it,
     // with the copies set aside before: <file>.unreadable.1 is the newest, the oldest beyond
@@ -270,7 +291,7 @@ std::string KeyValueStore::encode(const std::vector<std::pair<std::string, Json>
 }
 
 std::optional<std::vector<std::pair<std::string, Json>>> KeyValueStore::decode(std::string_view text) {
-    if (!jsonNestingWithin(text)) return std::nullopt;
+    if (!jsonNestingWithin(text) || valuesWithin(text) > kMaxValues) return std::nullopt;
     OJson doc = OJson::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
     // Another program's file (or another format of ours) is not read as ours.

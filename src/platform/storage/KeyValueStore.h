@@ -73,6 +73,13 @@ public:
 
     // Unreadable files kept beside the store, newest first.
     static constexpr int kSetAsideCopies = 3;
+    // What the game writes stays far below these (the largest store holds a popup script of at most
+    // 1 MiB, escaped, beside a handful of answers); a file beyond either is unreadable, so that
+    // reading a store takes memory of a small multiple of its size, never hundreds of megabytes, and
+    // little time (the ordered reader looks names up one by one: an object of a million names took
+    // minutes).
+    static constexpr std::size_t kMaxFileBytes = 4u << 20;
+    static constexpr std::size_t kMaxValues = 4096;
 
     // Use open(); the constructor is public only for the registry.
     KeyValueStore(std::string name, std::filesystem::path path);

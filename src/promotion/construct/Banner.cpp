@@ -13,6 +13,7 @@
 #include "promotion/QuillFen.h"
 #include "promotion/construct/Background.h"
 #include "promotion/construct/Frame1.h"
+#include "promotion/utils/JsonFields.h"
 #include "promotion/utils/Path.h"
 
 namespace promotion {
@@ -109,9 +110,8 @@ void buildBackgrounds(const Json& answer) {
 void loadBannerImages() {
     auto& s = QuillFen::state();
     const Json* list = games(s.dataNextLoaded);
-    if (!list) return;
-    double total = s.dataNextLoaded.value("total", Json(0)).is_number() ? s.dataNextLoaded["total"].get<double>() : 0;
-    std::size_t n = std::min(list->size(), std::size_t(std::clamp(total, 0.0, 1e6)));
+    if (!list || !isGameList(s.dataNextLoaded, "game_id", "campaign_id")) return;
+    std::size_t n = usedGames(s.dataNextLoaded);  // `total` read as every answer's numbers are
     int size = s.bannerVersion == 1 && s.params ? int(s.params->thumb_size) : BannerDisplay::CAROUSEL_ICON;
     for (std::size_t i = 0; i < n; ++i) {
         const Json& g = (*list)[i];

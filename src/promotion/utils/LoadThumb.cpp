@@ -31,7 +31,7 @@ void LoadThumb::load(const std::string& url, const platform::ContainerPtr& clip,
         if (auto i = iconWeak.lock(); forIcon && i && iconLoaded) iconLoaded(i);
     };
     platform::HttpClient::get(url, platform::HttpKind::Picture)
-        ->then([arrived](platform::HttpEvent& ev) { platform::decodeAsync(ev.bytes(), arrived); },
+        ->then([arrived](platform::HttpEvent& ev) { platform::decodeAsync(ev.request->takeBytes(), arrived); },
                [](platform::HttpErrorEvent& e) { platform::log("Error: " + e.text); });
 }
 

@@ -82,6 +82,7 @@ public:
     StandIn& operator=(const StandIn&) = delete;
 
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
     std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::string consentBase() const { return origin() + "/consent/"; }
     std::string promoBase() const { return origin() + "/promo/"; }

@@ -259,13 +259,13 @@ int main(int argc, char** argv) {
     std::printf("long run: %d frames drawn after the tour in %.0f s\n", frames,
                 std::chrono::duration<double>(Clock::now() - t0).count());
 
-    if (desktopMb > 0) std::printf("figure memory_desktop_tour_peak_mb %.0f goal 120\n", desktopMb);
+    if (desktopMb > 0) std::printf("figure memory_desktop_tour_peak_mb %.0f goal 80\n", desktopMb);
     if (headlessMb > 0) std::printf("figure memory_headless_tour_peak_mb %.0f goal 120\n", headlessMb);
     std::printf("figure memory_growth_50k_to_end_mb %.1f goal 5\n", growth);
     std::printf("figure raster_cache_peak_mb %.1f goal %.0f\n", rasterPeakMb,
                 platform::VectorShape::rasterBudget() / double(1 << 20));
     std::printf("figure parsed_art_peak_kb %.0f goal %.0f\n", parsedPeakKb,
                 platform::SvgDocument::parsedBudget() / 1024.0);
-    if (gameMs > 0 && referenceMs > 0) std::printf("figure startup_vs_minimal_sdl %.2f goal 1.5\n", gameMs / referenceMs);
+    if (gameMs > 0 && referenceMs > 0) std::printf("figure startup_vs_minimal_sdl %.2f goal 1.3\n", gameMs / referenceMs);
     return 0;
 }

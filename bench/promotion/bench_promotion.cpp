@@ -211,9 +211,9 @@ int main(int argc, char** argv) {
         return v.empty() ? 0 : v[v.size() / 2];
     };
     if (copy > 0) {
-        std::printf("figure more_games_fling_frame_vs_copy %.2f goal 2\n", fling / copy);
-        std::printf("figure interstitial_request_to_first_frame_vs_copy %.2f goal -\n", median(first) / copy);
-        std::printf("figure interstitial_slid_in_frame_vs_copy %.2f goal -\n", median(slid) / copy);
+        std::printf("figure more_games_fling_frame_vs_copy %.2f goal 1.5\n", fling / copy);
+        std::printf("figure interstitial_request_to_first_frame_vs_copy %.2f goal 25\n", median(first) / copy);
+        std::printf("figure interstitial_slid_in_frame_vs_copy %.2f goal 25\n", median(slid) / copy);
     }
     return 0;
 }

@@ -162,8 +162,8 @@ std::string manualPage(const std::string& date) {
     for (auto& e : environment()) out << ".TP\n.B " << roff(e.name) << "\n" << roff(e.help) << "\n";
     out << ".SH FILES\n"
         << roff("The game keeps its data in " + dataFolders() + ". Nothing of it leaves the computer but what the "
-                "consent form allows the services below to receive. Removing the package leaves these folders; "
-                "delete them by hand to forget everything.")
+                "consent form allows the services below to receive. Removing the package leaves these folders; the "
+                "settings corner's bin (behind the grown-up gate) erases what the game keeps, or delete them by hand.")
         << "\n.SH SERVICES\n"
         << roff("This build asks the consent service at ") << roff(settings::kConsentBase)
         << roff(", the promotion service at ") << roff(settings::kPromoBase) << roff(" and the ad server at ")

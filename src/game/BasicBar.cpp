@@ -4,6 +4,7 @@
 #include "game/Room.h"
 #include "game/Voice.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/render/Filters.h"
 #include "platform/tween/Tween.h"
@@ -46,7 +47,7 @@ void BasicBar::constructed() {
         thumb->addEventListener(platform::MouseEvent::ROLL_OUT, [weak](platform::Event&) {
             if (auto t = weak.lock()) t->setFilters({});
         });
-        thumb->addEventListener(platform::MouseEvent::CLICK, [this, name](platform::Event&) { createItem(name); });
+        thumb->addEventListener(platform::MouseEvent::CLICK, [this, name](platform::Event&) { thumbClicked(name); });
     }
 }
 
@@ -64,6 +65,14 @@ void BasicBar::turnDown() {
     if (elemts.empty()) return;
     std::rotate(elemts.rbegin(), elemts.rbegin() + 1, elemts.rend());
     for (int i = 0; i < static_cast<int>(elemts.size()); ++i) tweenY(elemts[i], slotY(i - 1), slotY(i));
+}
+
+void BasicBar::thumbClicked(const std::string& thumbName) {
+    double now = platform::getTimer();
+    if (thumbName == lastThumb_ && now - lastThumbAt_ < kDoubleTapMs) return;
+    lastThumb_ = thumbName;
+    lastThumbAt_ = now;
+    createItem(thumbName);
 }
 
 void BasicBar::createItem(const std::string& thumbName) {

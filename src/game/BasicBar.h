@@ -15,6 +15,9 @@ public:
     static constexpr double kFirstSlotY = 28.5;
     static constexpr double kSlotStep = 86.5;
     static constexpr int kVisibleSlots = 5;
+    // A press on the thumbnail that added an item this soon before is the other half of a double
+    // tap: its item would land exactly on the first one's, so it adds nothing.
+    static constexpr double kDoubleTapMs = 500;
     static double slotY(int slot) { return kFirstSlotY + kSlotStep * slot; }
 
     // "d1" .. "d58", in numeric order.
@@ -29,7 +32,11 @@ public:
     void turnDown();
 
 private:
+    void thumbClicked(const std::string& thumbName);
     void createItem(const std::string& thumbName);
+
+    std::string lastThumb_;
+    double lastThumbAt_ = 0;
 };
 
 }  // namespace game

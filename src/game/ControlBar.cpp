@@ -17,6 +17,16 @@ void ControlBar::constructed() {
         std::string n = name;
         btn->addEventListener(platform::MouseEvent::CLICK, [n](platform::Event&) { apply(n); });
     }
+    if (auto undo = getChildByName(kUndo)) {
+        undo->addEventListener(platform::MouseEvent::CLICK, [](platform::Event&) {
+            if (auto* room = Room::current()) room->undo();
+        });
+        std::weak_ptr<platform::DisplayObject> weak = undo;
+        addEventListener(platform::Event::ENTER_FRAME, [weak](platform::Event&) {
+            auto* room = Room::current();
+            if (auto u = weak.lock()) u->setAlpha(room && room->canUndo() ? 1 : kUndoFaded);
+        });
+    }
 }
 
 void ControlBar::apply(const std::string& button) {

@@ -5,8 +5,9 @@
 
 namespace game {
 
-// The transform bar: twelve buttons that restack, scale, mirror, rotate or delete the current item.
-// It keeps no state; every click works on the item current at that moment in the room on screen.
+// The transform bar: twelve buttons that restack, scale, mirror, rotate or delete the current item,
+// and the room's undo. It keeps no state; every click works on the item current at that moment in
+// the room on screen, the undo on that room's history (shown faded while it has nothing to undo).
 // "To the back" keeps an item above the room's wallpapers and floors (game/RoomStacking.h).
 class ControlBar : public platform::MovieClip {
 public:
@@ -14,6 +15,8 @@ public:
                                                "smallBtn",  "largeBtn", "xLargeBtn",  "xSmallBtn",
                                                "yLargeBtn", "ySmallBtn", "upBtn",     "downBtn"};
 
+    static constexpr const char* kUndo = "undoBtn";
+    static constexpr double kUndoFaded = 0.45;
     // The sizes and the turn the buttons give: scaling stops beyond these, a turn is a step of
     // kTurnDegrees. Gestures keep to the same.
     static constexpr double kSmallest = 0.5 * 0.85;

@@ -6,8 +6,10 @@
 #include "game/BasicMC.h"
 #include "game/ColorBar.h"
 #include "game/ControlBar.h"
+#include "game/ForgetEverything.h"
 #include "game/LeaveUi.h"
 #include "game/Main.h"
+#include "game/ResetAsk.h"
 #include "game/SelectBar.h"
 #include "game/TimelineClips.h"
 #include "platform/assets/Library.h"
@@ -32,6 +34,8 @@ void registerGameClasses() {
     Library::bind<ControlBar>("ControlBar");
     Library::bind<ColorBar>("ColorBar");
     Library::bind<LeaveUi>("LeaveUi");
+    Library::bind<ForgetAsk>("ForgetAsk");
+    Library::bind<ResetAsk>("ResetAsk");
 }
 
 }  // namespace game

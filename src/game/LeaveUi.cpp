@@ -46,6 +46,14 @@ void LeaveUi::setUp(platform::Stage* stage, std::weak_ptr<Main> host, int width,
         panel->setScaleY(heightRatio());
         if (auto* c = dynamic_cast<platform::DisplayObjectContainer*>(panel.get())) c->buttonMode = true;
     }
+    for (auto& panel : {resume_ui_, leave_ui_}) {
+        auto* c = dynamic_cast<platform::DisplayObjectContainer*>(panel.get());
+        if (!c) continue;
+        for (auto& child : c->children()) {
+            if (child->name == "bannerPlace") bannerPlaces_.push_back(child);
+            else if (child->name != "dim" && child->name != "card") content_.push_back({child, child->y()});
+        }
+    }
     std::weak_ptr<LeaveUi> weak = std::static_pointer_cast<LeaveUi>(shared_from_this());
     auto guarded = [weak](void (LeaveUi::*fn)()) {
         return [weak, fn](platform::Event&) {
@@ -106,10 +114,16 @@ void LeaveUi::addedToStage() {
     setVisible(true);
     setPosition((stageWidth_ - width_) / 2.0, (stageHeight_ - height_) / 2.0);
     double wr = widthRatio(), hr = heightRatio();
-    QuillFen::show("horizontal", 206 * wr, 300 * hr, 386 * wr, 148 * hr, *this, 20 * (386.0 / 780) * wr,
-                   20 * (148.0 / 300) * hr, 742 * (386.0 / 780) * wr, 264 * (148.0 / 300) * hr,
-                   242 * (386.0 / 780) * wr);
+    bool banner = QuillFen::show("horizontal", 206 * wr, 300 * hr, 386 * wr, 148 * hr, *this,
+                                 20 * (386.0 / 780) * wr, 20 * (148.0 / 300) * hr, 742 * (386.0 / 780) * wr,
+                                 264 * (148.0 / 300) * hr, 242 * (386.0 / 780) * wr);
+    layOutForBanner(banner);
     adBanner(false);
+}
+
+void LeaveUi::layOutForBanner(bool banner) {
+    for (auto& place : bannerPlaces_) place->setVisible(banner);
+    for (auto& [part, y] : content_) part->setY(banner ? y : y + NO_BANNER_DROP);
 }
 
 void LeaveUi::removedFromStage() {

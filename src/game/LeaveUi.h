@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/core/EventDispatcher.h"
 #include "platform/display/MovieClip.h"
@@ -19,6 +21,10 @@ public:
     static constexpr const char* EVENT_RESUME_CLOSE = "LEAVEUI_RESUME_CLOSE";
     static constexpr const char* EVENT_LEAVE_OPEN = "LEAVEUI_LEAVE_OPEN";
     static constexpr double DESIGN_WIDTH = 800, DESIGN_HEIGHT = 480;
+    // A panel's content stands in the card's upper part, above the banner's place; without a
+    // banner (offline on a first start, the consent forms still open) the place is hidden and the
+    // content moves down by this much (design units) to the card's middle.
+    static constexpr double NO_BANNER_DROP = 80;
 
     // Width and height 0 take 95 % of the stage width at the design's proportions; one of them given
     // sets the other by the proportions. The host's flags are read and its sound and ad banner
@@ -42,6 +48,7 @@ private:
     // The panels' words, in the family's language.
     void writeWords();
     void addedToStage();
+    void layOutForBanner(bool banner);
     void removedFromStage();
     void deactivated();
     void keyDown(platform::Event& e);
@@ -56,6 +63,8 @@ private:
     std::weak_ptr<Main> host_;
     platform::Stage* stage_ = nullptr;  // the stage holds the main timeline and so outlives the overlay
     platform::DisplayObjectPtr resume_ui_, leave_ui_;
+    std::vector<platform::DisplayObjectPtr> bannerPlaces_;
+    std::vector<std::pair<platform::DisplayObjectPtr, double>> content_;  // with its y over a banner
     int width_ = 0, height_ = 0;
     int stageWidth_ = 1280, stageHeight_ = 768;
     platform::ListenerId onKey_ = 0, onDeactivate_ = 0, onActivate_ = 0, onExiting_ = 0;

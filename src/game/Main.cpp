@@ -6,6 +6,7 @@
 #include "game/BackSoundSpeaker.h"
 #include "game/BasicMC.h"
 #include "game/ColorBar.h"
+#include "game/ResetAsk.h"
 #include "game/Room.h"
 #include "game/RoomPicture.h"
 #include "game/SelectBar.h"
@@ -83,6 +84,7 @@ void Main::constructed() {
     d2Mc->name = "d2Mc";
     Room::attach(1, "Mc1", d1Mc);
     Room::attach(2, "Mc2", d2Mc);
+    roomKeeper = std::make_unique<RoomKeeper>();
     auto& library = platform::Library::current();
     for (const char* set : {"BasicDoneBar1", "BasicDoneBar2"}) {
         if (!library.hasSymbol(set)) throw platform::LibraryError(std::string("no library symbol ") + set);
@@ -218,7 +220,7 @@ void Main::init() {
         setChildIndex(loop.get(), numChildren() - 1);
     }
     if (BackSoundSpeaker::speakerIndex() == 1) Voice::startBackSound();
-    for (auto* room : Room::all()) room->restore({});
+    roomKeeper->load();
     bar1->initStatus();
     bar2->initStatus();
     BasicMC::mc().reset();
@@ -299,7 +301,7 @@ void Main::loadLoopMc(std::function<void()> stepFn) {
     nextCall = std::move(stepFn);
     int n = admobCounter < 4 ? 4 : 8;
     admobCounter += 1;
-    if (adMob->isSupported() && admobCounter % n == 0) requestInterstitial([this] { runNextCall(); });
+    if (adPossible() && admobCounter % n == 0) requestInterstitial([this] { runNextCall(); });
     else runNextCall();
 }
 
@@ -316,8 +318,13 @@ void Main::runNextCall() {
     if (call) call();
 }
 
+bool Main::adPossible() const {
+    using ads::AdMobAsV3;
+    return adMob->isSupported() && AdMobAsV3::interstialShowedUp() < AdMobAsV3::interstialShowedUpMax();
+}
+
 void Main::goTwoEvt() {
-    if (adMob->isSupported()) requestInterstitial([this] { playGameHd(); });
+    if (adPossible()) requestInterstitial([this] { playGameHd(); });
     else playGameHd();
 }
 
@@ -472,8 +479,7 @@ void Main::slideRoomOut() {
 }
 
 void Main::resetRoom() {
-    if (auto* room = Room::current()) room->reset();
-    BasicMC::mc().reset();
+    if (auto* room = Room::current()) ResetAsk::ask(*this, *room);
 }
 
 // ---- show screen ----

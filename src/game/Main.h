@@ -8,6 +8,7 @@
 #include "ads/AdMobAsV3.h"
 #include "ads/RateBoxExample.h"
 #include "game/LeaveUi.h"
+#include "game/RoomKeeper.h"
 #include "platform/core/Runtime.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/MovieClip.h"
@@ -49,6 +50,8 @@ public:
     int admobCounter = 0;
     int chartboostCounter = 0;
     std::shared_ptr<platform::Sprite> d1Mc, d2Mc;
+    // Reads both rooms back at game start and writes them as they change (game/RoomKeeper.h).
+    std::unique_ptr<RoomKeeper> roomKeeper;
     std::shared_ptr<BasicDoneBar1> bar1;
     std::shared_ptr<BasicDoneBar2> bar2;
     std::shared_ptr<platform::DisplayObjectContainer> dpMc, barMc;
@@ -94,6 +97,9 @@ private:
     void progressing();
     void doLoadGame();
     void titleEntry();
+    // An interstitial could come: ads are supported and the run's limit is not reached. Otherwise a
+    // scene change goes on at once instead of three seconds of loading screen for no ad.
+    bool adPossible() const;
     void requestInterstitial(std::function<void()> answered);
     void stopListeningToAd();
     void playGameHd();
@@ -107,6 +113,7 @@ private:
     void enterRoom(int room);
     void wireSidePanel();
     void slideRoomOut();
+    // The reset button: asks first (game/ResetAsk.h).
     void resetRoom();
     void showScreen();
     void slideShowButtons(double x);

@@ -1,5 +1,6 @@
 #include "game/SelectBar.h"
 
+#include "game/Main.h"
 #include "game/Voice.h"
 #include "platform/display/MouseEvent.h"
 
@@ -12,6 +13,12 @@ void SelectBar::constructed() {
         thumb->gotoAndStop(1);
         thumb->buttonMode = true;
         thumb->addEventListener(platform::MouseEvent::CLICK, [this, room](platform::Event&) { choose(room); });
+    }
+    if (auto more = child<platform::MovieClip>("moreBtn")) {
+        more->buttonMode = true;
+        more->addEventListener(platform::MouseEvent::CLICK, [this](platform::Event& e) {
+            if (auto* main = dynamic_cast<Main*>(root())) main->btnLinkHandler(dynamic_cast<platform::MouseEvent*>(&e));
+        });
     }
 }
 

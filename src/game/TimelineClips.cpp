@@ -14,6 +14,12 @@ void TitleClip::constructed() {
             if (auto* main = dynamic_cast<Main*>(root())) main->goTwoEvt();
         });
     }
+    if (auto more = child<platform::MovieClip>("moreBtn")) {
+        more->buttonMode = true;
+        more->addEventListener(platform::MouseEvent::CLICK, [this](platform::Event& e) {
+            if (auto* main = dynamic_cast<Main*>(root())) main->btnLinkHandler(dynamic_cast<platform::MouseEvent*>(&e));
+        });
+    }
 }
 
 void PrivacyTxtMc::constructed() { ConsentGate::addConfigBtn(*this); }

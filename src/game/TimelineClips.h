@@ -3,7 +3,8 @@
 
 namespace game {
 
-// The title screen clip: its play button leaves the title.
+// The title screen clip: its play button leaves the title, its more button opens the more-games
+// screen as the rooms' and the show screen's do.
 class TitleClip : public platform::MovieClip {
 public:
     void constructed() override;

@@ -32,6 +32,8 @@ public:
     static constexpr const char* IDS_TR_PLEASE_CONNECT = "IDS_TR_PLEASE_CONNECT";
     static constexpr const char* IDS_TR_POLICY_GOES_ON = "IDS_TR_POLICY_GOES_ON";
     static constexpr const char* IDS_TR_TRY_ANOTHER = "IDS_TR_TRY_ANOTHER";
+    // The settings corner's forget question.
+    static constexpr const char* IDS_TR_FORGET_ASK = "IDS_TR_FORGET_ASK";
 
     static LocalizationGAMETITLE& INS();
     static LocalizationGAMETITLE& instance() { return INS(); }

@@ -166,7 +166,11 @@ void LocalizationQuill::locText(const TextFieldPtr& tf, const std::string& key, 
 }
 
 void LocalizationQuill::centre(platform::TextField& tf, double centerY) const {
-    tf.setY(-2 + centerY - tf.textHeight() * screenAspect(tf) / 2);
+    // Text is drawn under its field's whole transform, so its measured height is in the field's own
+    // units however the screen is stretched: a squeezed field centres as an upright one. (Scaling
+    // by the squeeze moved the text off centre whenever a field was written while shown, as the
+    // rows the more-games screen recycles are.)
+    tf.setY(-2 + centerY - tf.textHeight() / 2);
 }
 
 void LocalizationQuill::writeInArea(const TextFieldPtr& tf, const std::string& rawText, int maxLine, int size,

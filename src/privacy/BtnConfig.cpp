@@ -45,6 +45,7 @@ void BtnConfig::entered() {
     place(*outer);
     auto& facade = PrivacyPolicy::INS();
     fill(*menu_, "btnPrv", facade.btnMainPrivacy());
+    fill(*menu_, "btnFgt", facade.btnMainForget());
     fill(*menu_, "btnCns", facade.btnMainConsent());
     auto holder = std::dynamic_pointer_cast<platform::MovieClip>(outer->parentShared());
     _stg = holder;

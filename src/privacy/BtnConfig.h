@@ -6,8 +6,8 @@
 namespace privacy {
 
 // The settings-corner widget, the one clip inside the library clip BtnConfigMc. Its first child
-// `menu` shows the controller's privacy and consent-settings buttons laid out for its corner (frame
-// 2k - 1 for corner k, 2k with the consent-settings button); its second child `btnConfig` is a
+// `menu` shows the controller's privacy, forget and consent-settings buttons laid out for its corner
+// (frame 2k - 1 for corner k, 2k with the consent-settings button); its second child `btnConfig` is a
 // toggle, hidden from the start. It sits itself into the nearest corner when it enters the display
 // and takes itself away when its holder moves to another frame or it leaves the stage.
 class BtnConfig : public platform::MovieClip {

@@ -64,7 +64,7 @@ void CtrlEU::setUp(bool loadPrev) {
     btnMainPrivacy = libraryClip("BtnMainPrivacy");
     btnMainPrivacy->name = "btnMainPrivacy";
     btnMainPrivacy->buttonMode = true;
-    // The settings corner's two buttons are for grown-ups: each opens through the grown-up gate
+    // The settings corner's buttons are for grown-ups: each opens through the grown-up gate
     // (the consent script's own check follows on the consent-settings popup).
     btnMainPrivacy->addEventListener(platform::MouseEvent::MOUSE_DOWN, [weak](platform::Event&) {
         platform::GrownUpGate::ask([weak] {
@@ -83,6 +83,14 @@ void CtrlEU::setUp(bool loadPrev) {
         });
     });
     btnMainConsent->setScaleX(0);
+    btnMainForget = libraryClip("BtnMainForget");
+    btnMainForget->name = "btnForget";
+    btnMainForget->buttonMode = true;
+    btnMainForget->addEventListener(platform::MouseEvent::MOUSE_DOWN, [](platform::Event&) {
+        platform::GrownUpGate::ask([] {
+            if (auto& forget = PrivacyPolicy::INS().forgetEverything) forget();
+        });
+    });
     _bgShadow = libraryClip("McBgCover");
     _bgShadow->name = "bgShadow";
     curPopUp = std::make_shared<QuillPopup>();

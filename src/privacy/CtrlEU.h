@@ -51,6 +51,7 @@ public:
 
     platform::MovieClipPtr btnMainPrivacy;
     platform::MovieClipPtr btnMainConsent;
+    platform::MovieClipPtr btnMainForget;
     std::shared_ptr<QuillPopup> curPopUp;
     platform::DisplayObjectPtr _bgShadow;
     std::string defaultSettingsData;

@@ -139,5 +139,6 @@ void PrivacyPolicy::makeCallbackToServer(bool checkCallBackVar) {
 
 platform::MovieClipPtr PrivacyPolicy::btnMainPrivacy() const { return _ctrlEU ? _ctrlEU->btnMainPrivacy : nullptr; }
 platform::MovieClipPtr PrivacyPolicy::btnMainConsent() const { return _ctrlEU ? _ctrlEU->btnMainConsent : nullptr; }
+platform::MovieClipPtr PrivacyPolicy::btnMainForget() const { return _ctrlEU ? _ctrlEU->btnMainForget : nullptr; }
 
 }  // namespace privacy

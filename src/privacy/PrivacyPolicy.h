@@ -51,6 +51,11 @@ public:
     void makeCallbackToServer(bool checkCallBackVar = true);
     platform::MovieClipPtr btnMainPrivacy() const;
     platform::MovieClipPtr btnMainConsent() const;
+    // The settings corner's third button: a grown-up who passes the gate is asked whether the game
+    // is to forget everything it keeps; what that means is the game's (it sets this), so without
+    // it the button does nothing.
+    platform::MovieClipPtr btnMainForget() const;
+    std::function<void()> forgetEverything;
 
     // ---- the privacy policy screen: the library clip McPolicy with txt, btnScroll and btnClose ----
     static constexpr const char* TXT_PLEASE_CONNECT = "Please connect to Internet to read our Privacy Rules";

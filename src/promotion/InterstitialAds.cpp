@@ -236,8 +236,12 @@ void InterstitialAds::newGamesListFromServer(const Json& set, bool redrawNow) {
     _redrawed = false;
     DATA = set;
     auto path = cacheFile();
-    if (!path || !platform::writeTextRecord(*path, DATA.dump()))
-        platform::log("\t!!!ERRROR!!!\t[InterstitialAds] the set's cache file was not written");
+    // Written off the game thread: the set comes in the frame of an answer, or of a showing.
+    auto notWritten = [] { platform::log("\t!!!ERRROR!!!\t[InterstitialAds] the set's cache file was not written"); };
+    if (!path || !platform::writeTextRecordSoon(*path, DATA.dump(), [notWritten](bool ok) {
+            if (!ok) notWritten();
+        }))
+        notWritten();
     if (redrawNow) redraw();
 }
 
@@ -312,6 +316,7 @@ void InterstitialAds::applyTemplate(const Json& game, const Json& t) {
 
     for (auto& d : _decorations) _ad->removeChild(d);
     _decorations.clear();
+    _taken.assign(1, _closeHolder->getBounds(_ad.get()));
     if (auto els = t.find("additional_elements"); els != t.end() && els->is_array()) {
         std::size_t n = std::min(els->size(), kMaxDecorations);
         for (std::size_t i = 0; i < n; ++i) addDecoration((*els)[i], frameX, frameY, W, H);
@@ -357,6 +362,7 @@ void InterstitialAds::addDecoration(const Json& el, double frameX, double frameY
     }
     obj->setX(obj->x() + frameX + W * clampNum(el, "xi", 0, -200, 200) / 100);
     obj->setY(obj->y() + frameY + H * clampNum(el, "yi", 0, -200, 200) / 100);
+    keepOffOthers(*obj, decorationBox(el, *obj, type == "bmp"), {frameX, frameY, W, H});
     if (auto fx = el.find("filtersArr"); fx != el.end() && fx->is_array()) {
         std::vector<std::shared_ptr<platform::BitmapFilter>> filters;
         for (const auto& e : *fx)
@@ -365,6 +371,50 @@ void InterstitialAds::addDecoration(const Json& el, double frameX, double frameY
     }
     _ad->addChild(obj);
     _decorations.push_back(obj);
+}
+
+platform::Rectangle InterstitialAds::decorationBox(const Json& el, const platform::DisplayObject& obj, bool picture) {
+    // Turned or mirrored, its box is not known here: it stays where the template puts it.
+    if (obj.rotation() != 0 || obj.scaleX() <= 0 || obj.scaleY() <= 0) return {};
+    auto local = obj.getBounds(&obj);
+    double w = local.width * obj.scaleX(), h = local.height * obj.scaleY();
+    if (picture) {
+        // By the size it asks for, which the picture is shown at: it may come later.
+        if (double asked = clampNum(el, "width", -1, -1, kMaxPictureSide); asked > 0) w = asked;
+        if (double asked = clampNum(el, "height", -1, -1, kMaxPictureSide); asked > 0) h = asked;
+    }
+    return {obj.x(), obj.y(), w, h};
+}
+
+void InterstitialAds::keepOffOthers(platform::DisplayObject& obj, platform::Rectangle box, const platform::Rectangle& frame) {
+    if (box.isEmpty()) return;
+    auto free = [this](const platform::Rectangle& b) {
+        return std::none_of(_taken.begin(), _taken.end(), [&](const platform::Rectangle& t) { return b.intersects(t); });
+    };
+    if (!free(box)) {
+        // The least move along one axis that clears everything placed before, within the frame (or
+        // as far outside it as the template put the decoration); where there is none, it stays.
+        platform::Rectangle room = frame.united(box);
+        auto inside = [&](const platform::Rectangle& b) {
+            return b.x >= room.x && b.y >= room.y && b.right() <= room.right() && b.bottom() <= room.bottom();
+        };
+        double bestDx = 0, bestDy = 0, best = -1;
+        for (const auto& t : _taken) {
+            const std::pair<double, double> moves[] = {{t.right() - box.x, 0}, {t.x - box.right(), 0},
+                                                       {0, t.bottom() - box.y}, {0, t.y - box.bottom()}};
+            for (auto [dx, dy] : moves) {
+                platform::Rectangle b{box.x + dx, box.y + dy, box.width, box.height};
+                double d = std::abs(dx) + std::abs(dy);
+                if ((best < 0 || d < best) && inside(b) && free(b)) best = d, bestDx = dx, bestDy = dy;
+            }
+        }
+        if (best >= 0) {
+            obj.setX(obj.x() + bestDx);
+            obj.setY(obj.y() + bestDy);
+            box.x += bestDx, box.y += bestDy;
+        }
+    }
+    _taken.push_back(box);
 }
 
 void InterstitialAds::show(platform::DisplayObjectContainer& host, int delayMs) {

@@ -69,6 +69,11 @@ private:
     void redraw();
     void applyTemplate(const platform::Json& game, const platform::Json& t);
     void addDecoration(const platform::Json& element, double frameX, double frameY, double W, double H);
+    // A decoration that would cover one placed before it, or the close button, moves off them where
+    // the frame leaves room: nothing a template adds hides another part or the way out.
+    static platform::Rectangle decorationBox(const platform::Json& element, const platform::DisplayObject& obj,
+                                             bool picture);
+    void keepOffOthers(platform::DisplayObject& obj, platform::Rectangle box, const platform::Rectangle& frame);
     void open();
     void appear();
     void frame();
@@ -85,6 +90,7 @@ private:
     std::shared_ptr<platform::Sprite> _ad, _creativeHolder, _closeHolder, _backdrop;
     std::shared_ptr<platform::Bitmap> _creative, _frame, _close, _snapshot;
     std::vector<platform::DisplayObjectPtr> _decorations;
+    std::vector<platform::Rectangle> _taken;  // the close button's and the decorations' boxes so far
     platform::Json _game;  // the first game of the set at the last layout
     bool _redrawed = false, _pending = false, _closing = false;
     std::optional<double> _settledAt;  // when the advertisement came to rest, while it shows

@@ -38,6 +38,10 @@ struct Facade {
     int initBannerVersion = 2, initBannerAlign = 0;
     platform::Scheduler::Id pendingShow = 0;
     bool showCancelled = false;
+    // The banner list shown last and its icons: a `show` with no newer list waiting (offline, the
+    // next list not arrived) builds the banner from them again rather than none.
+    Json keptList;
+    std::vector<std::shared_ptr<Frame1>> keptIcons;
 };
 
 Facade& facade() { return platform::Context::current().single<Facade>(); }
@@ -106,6 +110,8 @@ std::string makeMoreGamesAppList(const Json& list) {
 }
 
 bool isBannerList(const Json& list) { return isGameList(list, "game_id", "campaign_id"); }
+// A list of no usable game (`total` read as every answer's numbers) leaves the banner before in force.
+bool hasGames(const Json& list) { return isBannerList(list) && usedGames(list) > 0; }
 bool isMoreGamesList(const Json& list) { return isGameList(list, "campaign_id", "id_game"); }
 
 // The icons always belong to the list they were made for: a newer list replaces the waiting icons.
@@ -310,6 +316,10 @@ void listenToApplication() {
 // The banner's part of `hide`: the banner taken out of its host and its list and icons forgotten.
 void dropBanner() {
     auto& f = facade();
+    if (isBannerList(f.s.dataLoaded) && !f.s.dataLoaded.at("games").empty()) {
+        f.keptList = std::move(f.s.dataLoaded);
+        f.keptIcons = f.s.icons;
+    }
     f.s.dataLoaded = Json();
     f.showCancelled = true;
     cleanBanner();
@@ -408,7 +418,7 @@ void QuillFen::showInterstitialAds(platform::DisplayObjectContainer& host, int d
     interstitialSendImpressions();
 }
 
-void QuillFen::show(const std::string& type, double x, double y, double width, double height,
+bool QuillFen::show(const std::string& type, double x, double y, double width, double height,
                     platform::DisplayObjectContainer& host, double container_x, double container_y,
                     double container_width, double container_height, double thumb_size) {
     auto& f = facade();
@@ -426,19 +436,24 @@ void QuillFen::show(const std::string& type, double x, double y, double width, d
             auto& f = facade();
             auto& s = f.s;
             f.pendingShow = 0;
-            const Json& next = s.dataNextLoaded;
-            // A list of no usable game leaves the banner shown before in force.
-            if (!f.showCancelled && !s.bannerHost.expired() && isBannerList(next) && usedGames(next) > 0) {
-                s.dataLoaded = std::move(s.dataNextLoaded);
-                s.dataNextLoaded = Json();
-                std::swap(s.icons, s.iconsNext);
-                s.iconsNext.clear();
+            bool fresh = hasGames(s.dataNextLoaded), kept = hasGames(f.keptList);
+            if (!f.showCancelled && !s.bannerHost.expired() && (fresh || kept)) {
+                if (fresh) {
+                    s.dataLoaded = std::move(s.dataNextLoaded);
+                    s.dataNextLoaded = Json();
+                    std::swap(s.icons, s.iconsNext);
+                    s.iconsNext.clear();
+                } else {
+                    s.dataLoaded = f.keptList;
+                    s.icons = f.keptIcons;
+                }
                 if (s.bannerVersion == 1) constructV1();
                 else constructV2();
             }
             getCampaign();
         },
         100);
+    return hasGames(f.s.dataNextLoaded) || hasGames(f.keptList);
 }
 
 bool QuillFen::hide() {

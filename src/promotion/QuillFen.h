@@ -94,7 +94,9 @@ public:
     static void initWithData(const std::string& key, int bannerVersion = 2, int bannerAlign = 0);
     static void showMoreGamesApp(platform::DisplayObjectContainer& host);
     static void showInterstitialAds(platform::DisplayObjectContainer& host, int delayMilSec = 100);
-    static void show(const std::string& type, double x, double y, double width, double height,
+    // Builds the banner in `host` 100 ms later, from the list waiting or, when none is, from the list
+    // shown last; true when there is one of them, so the host can give the banner its place.
+    static bool show(const std::string& type, double x, double y, double width, double height,
                      platform::DisplayObjectContainer& host, double container_x, double container_y,
                      double container_width, double container_height, double thumb_size = 0);
     static bool hide();

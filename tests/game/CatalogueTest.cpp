@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -14,6 +15,7 @@
 #include "game/Room.h"
 #include "game/SelectBar.h"
 #include "platform/display/MouseEvent.h"
+#include "platform/media/BitmapData.h"
 #include "platform/display/VectorShape.h"
 #include "platform/render/Filters.h"
 
@@ -125,6 +127,7 @@ TEST_F(CatalogueTest, AThumbnailCreatesItsOwnEntryWhateverItsSlotAndEveryClickAN
     auto d7 = b->getChildByName("d7");
     ASSERT_EQ(b->elemts[0], d7);
     clickCentre(*d7);
+    frames(16);  // past the double-tap time
     clickCentre(*d7);
     ASSERT_EQ(layer->numChildren(), 2);
     auto first = std::dynamic_pointer_cast<BasicMC>(layer->getChildAt(0));
@@ -140,6 +143,26 @@ TEST_F(CatalogueTest, AThumbnailCreatesItsOwnEntryWhateverItsSlotAndEveryClickAN
     frames(16);
     EXPECT_DOUBLE_EQ(second->scaleX(), 1);
     EXPECT_DOUBLE_EQ(second->scaleY(), 1);
+}
+
+// A double tap adds one item, not two exactly on top of each other; another thumbnail within the
+// double-tap time still adds its own, and the same thumbnail adds again once that time is over.
+TEST_F(CatalogueTest, ADoubleTapOnAThumbnailAddsOneItem) {
+    auto b = bar("HouseBar");
+    frames(1);
+    auto d7 = b->getChildByName("d7"), d9 = b->getChildByName("d9");
+    clickCentre(*d7);
+    frames(int(BasicBar::kDoubleTapMs / 1000 * 30) - 2);
+    clickCentre(*d7);
+    EXPECT_EQ(layer->numChildren(), 1);
+    frames(3);
+    clickCentre(*d7);
+    EXPECT_EQ(layer->numChildren(), 2);
+    clickCentre(*d9);
+    ASSERT_EQ(layer->numChildren(), 3);
+    std::vector<int> entries;
+    for (int i = 0; i < 3; ++i) entries.push_back(std::dynamic_pointer_cast<BasicMC>(layer->getChildAt(i))->currentFrame());
+    EXPECT_EQ(entries, (std::vector<int>{7, 7, 9}));
 }
 
 TEST_F(CatalogueTest, DuringTheBirthTweenOnlyARotationLasts) {
@@ -279,7 +302,44 @@ protected:
         walk(o);
         return files;
     }
+    // "art/room1/04_floor_wood.svg" -> "art/room1/thumb_04.svg"
+    static std::string swatchOf(const std::string& file) {
+        auto slash = file.rfind('/') + 1;
+        return file.substr(0, slash) + "thumb_" + file.substr(slash, 2) + ".svg";
+    }
+    // The share of a thumbnail's inner square drawn in colours well away from its tile's near-white:
+    // how clearly it reads on the bar.
+    static double ink(const platform::DisplayObject& thumb) {
+        platform::BitmapData out(70, 70, true, 0xFFFFFFFF);
+        platform::Matrix at{1, 0, 0, 1, 35, 35};
+        out.draw(thumb, &at);
+        int inked = 0;
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 70; ++x) {
+                std::uint32_t p = out.getPixel(x, y);
+                int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+                inked += std::min({r, g, b}) < 200 ? 1 : 0;
+            }
+        return inked / (70.0 * 70.0);
+    }
 };
+
+// A child tells the walls and floors apart on the bar as well as the furniture: each of their
+// thumbnails is drawn at least half as strongly as the middle one of the room's other thumbnails.
+TEST_F(RoomCatalogueTest, WallAndFloorThumbnailsReadAsClearlyAsTheOthers) {
+    for (const char* room : {"Room1Thumb", "Room2Thumb"}) {
+        std::vector<double> others;
+        std::map<int, double> surfaces;
+        for (int n = 1; n <= 58; ++n) {
+            auto thumb = platform::Library::current().create(room + std::to_string(n));
+            ASSERT_TRUE(thumb) << room << n;
+            (n <= 5 ? surfaces[n] : others.emplace_back()) = ink(*thumb);
+        }
+        std::nth_element(others.begin(), others.begin() + others.size() / 2, others.end());
+        double middle = others[others.size() / 2];
+        for (auto [n, share] : surfaces) EXPECT_GE(share, middle / 2) << room << n << " against " << middle;
+    }
+}
 
 TEST_F(RoomCatalogueTest, EachRoomHas58DistinctItemsAndEveryEntryInExactlyOneReachableBar) {
     for (auto [itemClass, barSet] : {std::pair{"Mc1", "BasicDoneBar1"}, std::pair{"Mc2", "BasicDoneBar2"}}) {
@@ -314,10 +374,11 @@ TEST_F(RoomCatalogueTest, EachRoomHas58DistinctItemsAndEveryEntryInExactlyOneRea
             for (auto& thumb : bar->elemts) {
                 int n = std::stoi(thumb->name.substr(1));
                 ++holders[n];
-                // A thumbnail shows the item it creates.
+                // A thumbnail shows the item it creates, or a swatch cut of it (walls and floors).
                 auto shown = artwork(*thumb);
                 for (auto& file : frameArt[n])
-                    EXPECT_TRUE(shown.count(file)) << barSet << "." << bar->name << "." << thumb->name << " lacks " << file;
+                    EXPECT_TRUE(shown.count(file) || shown.count(swatchOf(file)))
+                        << barSet << "." << bar->name << "." << thumb->name << " lacks " << file;
             }
         }
         for (int n = 1; n <= 58; ++n) EXPECT_EQ(holders[n], 1) << barSet << ": d" << n;

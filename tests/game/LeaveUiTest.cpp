@@ -4,6 +4,7 @@
 
 #include "ShellTestFixture.h"
 #include "game/LeaveUi.h"
+#include "promotion/construct/Banner.h"
 
 using game::LeaveUi;
 using promotion::QuillFen;
@@ -184,6 +185,45 @@ TEST_F(LeaveUiTest, BackOverTheResumePanelThenNoLeavesTheSoundOff) {
     ctx.app().deactivate();
     EXPECT_TRUE(panelShown("resume_ui"));
     EXPECT_FALSE(panelShown("leave_ui"));
+}
+
+// The banner's sky window shows only with a banner in it. Offline on a first start there is none:
+// the panels show without the window, their content moved down to the card's middle. Once a
+// banner has been shown, later panels show it again while no newer list comes.
+TEST_F(LeaveUiTest, TheBannerPlaceShowsOnlyWithABannerAndTheLastBannerIsKept) {
+    auto leave = ui().child<platform::DisplayObjectContainer>("leave_ui");
+    auto resume = ui().child<platform::DisplayObjectContainer>("resume_ui");
+    auto yes = leave->getChildByName("leaveui_yes");
+    auto places = {leave->getChildByName("bannerPlace"), resume->getChildByName("bannerPlace")};
+    for (auto& p : places) ASSERT_TRUE(p);
+    const double yesOverBanner = yes->y();
+    auto bannerIn = [&] {
+        auto& root = promotion::BannerDisplay::current().root;
+        return root && root->parent() == &ui();
+    };
+    auto openLeave = [&] {
+        ctx.app().keyDown(platform::Key::Back);
+        frames(4);  // the banner is built 100 ms after the panel asks
+    };
+    startGame();
+    openLeave();
+    EXPECT_FALSE(bannerIn());
+    for (auto& p : places) EXPECT_FALSE(p->visible());
+    EXPECT_DOUBLE_EQ(yes->y(), yesOverBanner + LeaveUi::NO_BANNER_DROP);
+    pressChild("leaveui_no");
+
+    ASSERT_TRUE(QuillFen::takeAnswer("getAuth/index", R"({"success": true, "banners": {"total": 3, "games": [
+        {"game_id": 1, "campaign_id": 1, "icon": "a.png", "market_url": "http://127.0.0.1:9/a", "name": "A"},
+        {"game_id": 2, "campaign_id": 1, "icon": "b.png", "market_url": "http://127.0.0.1:9/b", "name": "B"},
+        {"game_id": 3, "campaign_id": 1, "icon": "c.png", "market_url": "http://127.0.0.1:9/c", "name": "C"}]}})"));
+    for (int visit = 1; visit <= 2; ++visit) {
+        SCOPED_TRACE(visit);  // the second with the next list not come: the service is offline again
+        openLeave();
+        EXPECT_TRUE(bannerIn());
+        for (auto& p : places) EXPECT_TRUE(p->visible());
+        EXPECT_DOUBLE_EQ(yes->y(), yesOverBanner);
+        pressChild("leaveui_no");
+    }
 }
 
 TEST_F(LeaveUiTest, YesQuitsAndExitingStopsTheSound) {

@@ -80,12 +80,14 @@ TEST_F(NothingVanishesTest, SendToBackStopsJustAboveTheWallpaperAndFloor) {
     EXPECT_EQ(order(), (std::vector<int>{1, 3, 4, 5, 10, 6}));
     // An item placed before the wallpaper (so beneath it) comes up above the backdrop.
     click("s.resetBtn");
+    click("resetAsk.yes");
     auto lamp = add("light", 40);
     wall = add("house", 2);
     sendToBack(lamp);
     EXPECT_EQ(order(), (std::vector<int>{2, 40}));
     // Without a backdrop the back is the bottom.
     click("s.resetBtn");
+    click("resetAsk.yes");
     rug = add("deron", 6);
     bed = add("furniture", 10);
     sendToBack(bed);
@@ -126,6 +128,7 @@ TEST_F(NothingVanishesTest, AnItemLetGoOutsideTheRoomPoofsAndOneUnderAPanelComes
                 EXPECT_NEAR(centre(*table).y, d.y, 1);
             }
             click("s.resetBtn");
+            click("resetAsk.yes");
         } else {
             EXPECT_EQ(table->parent(), nullptr);
             EXPECT_FALSE(BasicMC::mc());
@@ -140,8 +143,18 @@ TEST_F(NothingVanishesTest, AnItemLetGoOutsideTheRoomPoofsAndOneUnderAPanelComes
             EXPECT_EQ(table->parent(), &room1()) << "undo brings it back";
             EXPECT_NEAR(centre(*table).x, 640, 1) << "where it stood before the drag";
             click("s.resetBtn");
+            click("resetAsk.yes");
         }
     }
+    // With the speaker off the puff is silent.
+    click("backSpeaker");
+    auto table = add("furniture", 14);
+    click("_barMc.bar1.closeBtn");
+    std::size_t plays = audio->plays.size();
+    dragTo(*table, 600, 745);
+    frames(1);
+    EXPECT_TRUE(find("poof"));
+    EXPECT_EQ(audio->plays.size(), plays);
 }
 
 // While the row slides in, the button passing under the finger takes no tap: a tap meant for "back

@@ -5,11 +5,13 @@
 #include "ShellTestFixture.h"
 #include "game/BackSoundSpeaker.h"
 #include "game/ColorBar.h"
+#include "game/ControlBar.h"
 #include "game/SelectBar.h"
 #include "game/Voice.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/display/TextField.h"
+#include "promotion/MoreGamesApp.h"
 
 using ads::AdMobAsV3;
 using game::BackSoundSpeaker;
@@ -139,6 +141,31 @@ TEST_F(ShellAdsTest, InterstitialsPrecedeTheFourthEighthAndEveryEighthSceneChang
         EXPECT_EQ(withAd, supported ? std::vector<int>({4, 8, 16, 24, 32}) : std::vector<int>{});
     }
     EXPECT_EQ(bridge->interstitialAds.at(0)->shows, 5) << "each request showed the preloaded ad";
+}
+
+// Once the run's eight interstitials have been shown no ad can come: a scene change that would have
+// had one, and the title's play button, go on at once instead of after three seconds of loading screen.
+TEST_F(ShellAdsTest, OnceTheLimitIsReachedNoMoveWaitsOnTheLoadingScreen) {
+    startGame();
+    int steps = 0;
+    while (AdMobAsV3::interstialShowedUp() < AdMobAsV3::interstialShowedUpMax() && main->admobCounter < 100) {
+        int before = interstitialRequests();
+        main->loadLoopMc([&] { ++steps; });
+        if (interstitialRequests() != before) playInterstitial();
+    }
+    ASSERT_EQ(AdMobAsV3::interstialShowedUp(), 8);
+    int requests = interstitialRequests();
+    main->admobCounter = 63;  // the next change is the 64th, one that has an ad
+    int before = steps;
+    main->loadLoopMc([&] { ++steps; });
+    EXPECT_EQ(steps, before + 1) << "the step runs at once";
+    main->admobCounter = 0;
+    toChooser();
+    EXPECT_EQ(main->currentFrame(), 3) << "the play button goes on at once";
+    EXPECT_EQ(interstitialRequests(), requests);
+    EXPECT_FALSE(stage->getChildByName("loadingMessageAd"));
+    EXPECT_FALSE(main->preloaderActive);
+    EXPECT_TRUE(musicPlaying());
 }
 
 TEST_F(ShellAdsTest, ThePlayButtonsOwnInterstitialIsNotCountedAndTheReplayIsTheFourthChange) {
@@ -271,8 +298,9 @@ TEST_F(ShellTest, RoomsKeepTheirItemsAcrossScreensUntilTheirOwnReset) {
     EXPECT_EQ(sofa->parent(), &layer(1));
     EXPECT_NEAR(sofa->x(), -180, 1e-9);
 
-    // The reset empties the current room only, and leaves no current item.
+    // The reset, answered yes, empties the current room only, and leaves no current item.
     click("s.resetBtn");
+    click("resetAsk.yes");
     EXPECT_EQ(layer(1).numChildren(), 0);
     EXPECT_EQ(layer(2).numChildren(), 1);
     EXPECT_FALSE(BasicMC::mc());
@@ -472,6 +500,31 @@ TEST_F(ShellTest, RoomEntrySlidesTheBarsAndPanelInAndTheShowScreenButtonsToTheir
     EXPECT_FALSE(ads().adIsVisible);
 }
 
+// The four-squares button opens the more-games screen on the title and on the chooser (also over a
+// room) as it does in the rooms and on the show screen.
+TEST_F(ShellTest, TheMoreButtonOfTheTitleAndTheChooserOpensTheMoreGamesScreen) {
+    startGame();
+    ASSERT_TRUE(QuillFen::takeAnswer("getAuth/index", R"({"success": true, "moreapps": {"total": 1, "games": [
+        {"campaign_id": 1, "id_game": 2, "title": "A Game", "icon_url": "http://127.0.0.1:9/a.png",
+         "market_url": "http://127.0.0.1:9/a"}]}})"));
+    auto& more = *QuillFen::state().moreGames;
+    auto pressMore = [&](const char* button) {
+        SCOPED_TRACE(button);
+        ads().setVisibility(true);
+        click(button);
+        EXPECT_TRUE(more.isFrontmost());
+        EXPECT_FALSE(ads().adIsVisible);
+        EXPECT_TRUE(more.hide());
+    };
+    pressMore("titleMc.moreBtn");
+    toChooser();
+    pressMore("selectBar.moreBtn");
+    chooseRoom(1);
+    backToChooserOverRoom();
+    pressMore("selectBar.moreBtn");
+    EXPECT_EQ(main->currentFrame(), 4) << "the room stays behind the chooser";
+}
+
 // A child taps twice: the second tap on a button that leaves the screen makes no second scene change.
 TEST_F(ShellTest, ASecondTapOnAButtonThatLeavesTheScreenChangesNothing) {
     startGame();
@@ -529,8 +582,69 @@ TEST_F(ShellTest, TheBarsAndSidePanelOfALeavingRoomTakeNoTaps) {
             chooseRoom(1);
         }
         click("s.resetBtn");
+        click("resetAsk.yes");
         EXPECT_EQ(layer(1).numChildren(), 0) << "the room, entered again, takes taps";
     }
+}
+
+// The reset asks first, over everything; a no keeps the room, a yes empties it and the undo button
+// brings it back. The undo is faded while the room has nothing to take back.
+TEST_F(ShellTest, TheResetAsksFirstAndItsYesIsUndoneByTheUndoButton) {
+    startGame();
+    toChooser();
+    chooseRoom(2);
+    addItem(2, "chair", 23);
+    backToChooserOverRoom();
+    chooseRoom(1);
+    addItem(1, "deron", 47);
+    addItem(1, "furniture", 12);
+    auto undo = find("controlBar.undoBtn");
+    ASSERT_TRUE(undo);
+    frames(1);
+    EXPECT_EQ(undo->alpha(), 1);
+    std::vector<platform::DisplayObject*> before;
+    for (auto& c : layer(1).children()) before.push_back(c.get());
+
+    click("s.resetBtn");
+    frames(10);
+    auto question = find("resetAsk");
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(question->visible());
+    // It covers the room and its controls: a tap on them changes nothing.
+    click("controlBar.deleteBtn");
+    click("s.showBtn");
+    frames(30);
+    EXPECT_EQ(main->currentFrame(), 4);
+    EXPECT_EQ(layer(1).numChildren(), 2);
+    click("resetAsk.no");
+    EXPECT_FALSE(find("resetAsk"));
+    EXPECT_EQ(layer(1).numChildren(), 2);
+
+    click("s.resetBtn");
+    auto yes = centre(*find("resetAsk.yes"));
+    for (int tap = 0; tap < 2; ++tap) {  // the second lands on the emptied room
+        stage->pointerDown(yes.x, yes.y);
+        stage->pointerUp(yes.x, yes.y);
+    }
+    EXPECT_FALSE(find("resetAsk"));
+    EXPECT_EQ(layer(1).numChildren(), 0);
+    EXPECT_EQ(layer(2).numChildren(), 1);
+    EXPECT_FALSE(BasicMC::mc());
+    click("s.resetBtn");  // an empty room: nothing to ask
+    EXPECT_FALSE(find("resetAsk"));
+
+    click("controlBar.undoBtn");
+    std::vector<platform::DisplayObject*> after;
+    for (auto& c : layer(1).children()) after.push_back(c.get());
+    EXPECT_EQ(after, before);
+    // Then the two items one by one, and no more: room 2's own step stays.
+    click("controlBar.undoBtn");
+    click("controlBar.undoBtn");
+    click("controlBar.undoBtn");
+    EXPECT_EQ(layer(1).numChildren(), 0);
+    frames(1);
+    EXPECT_EQ(undo->alpha(), game::ControlBar::kUndoFaded);
+    EXPECT_EQ(layer(2).numChildren(), 1);
 }
 
 // ---- sound switches ----

@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
-"""Runs the headless tour (tools/tour/tour.script) on the headless host and checks the display-tree dumps it leaves.
+"""Runs the headless tour (tools/tour/tour.script) on the headless host and checks the display-tree dumps it leaves;
+then starts the game again on the same storage (restart.script beside the tour) and checks that both rooms came
+back exactly: the same items in the same order with the same numbers, and the same pixels.
 
 usage: check_playthrough.py GAME SCRIPT [WORKDIR]
 
 The game runs without a network (in a network namespace of its own where the system allows one),
 so the consent gate settles on its offline fallback whatever service happens to listen on this
-machine. Dumps and screenshots are written into WORKDIR (a temporary folder by default).
+machine. Dumps, screenshots and the game's storage (WORKDIR/data) are written into WORKDIR (a
+temporary folder by default).
 """
 import json
 import os
+import shutil
+import struct
 import subprocess
+import zlib
 import sys
 import tempfile
 
@@ -139,6 +145,89 @@ def check_show(s, room, entries):
     return items
 
 
+def png_pixels(path):
+    """The rows of an 8-bit RGB or RGBA PNG, each a bytes object of its pixels."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour = header[:4]
+    assert depth == 8 and colour in (2, 6), f"{path}: a PNG of depth {depth}, colour type {colour}"
+    bpp = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    rows, prev, stride = [], bytearray(width * bpp), width * bpp
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append(bytes(line))
+        prev = line
+    return width, bpp, rows
+
+
+def differing_pixels(a_path, b_path, skip):
+    """Pixels that differ between two screenshots outside the box `skip` ([x, y, width, height])."""
+    wa, bpp, a = png_pixels(a_path)
+    wb, _, b = png_pixels(b_path)
+    if (wa, len(a)) != (wb, len(b)):
+        return [("size", wa, len(a), wb, len(b))]
+    out = []
+    for y, (ra, rb) in enumerate(zip(a, b)):
+        if ra == rb:
+            continue
+        for x in range(wa):
+            inside = skip[0] <= x < skip[0] + skip[2] and skip[1] <= y < skip[1] + skip[3]
+            if not inside and ra[x * bpp:(x + 1) * bpp] != rb[x * bpp:(x + 1) * bpp]:
+                out.append((x, y))
+    return out
+
+
+def kept(items):
+    """What is kept of each item, in stacking order."""
+    return [(i["class"], i["frame"], i["x"], i["y"], i["scaleX"], i["scaleY"], i["rotation"]) for i in items]
+
+
+def check_restart(workdir):
+    """Both rooms as the tour quit (room1-kept, room2-kept) and as the next start shows them."""
+    before = {1: Screen(workdir, "room1-kept.json"), 2: Screen(workdir, "room2-again.json")}
+    after = {1: Screen(workdir, "room1-back.json"), 2: Screen(workdir, "room2-back.json")}
+    for room in (1, 2):
+        check_room(after[room], room, ROOM1_ITEMS if room == 1 else ROOM2_ITEMS)
+        for layer in (1, 2):
+            a, b = kept(before[room].items(layer)), kept(after[room].items(layer))
+            check(a == b, f"room {layer} after the restart (seen from room {room}): {a} became {b}")
+        # Every pixel but the undo button's, which shows whether there is a step to take back: the
+        # tour made many, a start has none.
+        undo = after[room].get("controlBar.undoBtn")
+        if check(undo is not None, f"{after[room].name}: no undo button"):
+            check(undo["alpha"] < 1, f"{after[room].name}: the undo button is not faded after a start")
+            box = [int(v) for v in undo["bounds"]]
+            box = [box[0] - 2, box[1] - 2, box[2] + 4, box[3] + 4]
+            differ = differing_pixels(os.path.join(workdir, f"room{room}-kept.png"),
+                                      os.path.join(workdir, f"room{room}-back.png"), box)
+            check(not differ, f"room {room} looks different after the restart at {differ[:5]} "
+                              f"({len(differ)} pixels; room{room}-kept.png, room{room}-back.png)")
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
@@ -146,20 +235,24 @@ def main():
     game, script = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     workdir = sys.argv[3] if len(sys.argv) > 3 else tempfile.mkdtemp(prefix="cosy-playthrough-")
     os.makedirs(workdir, exist_ok=True)
-    env = dict(os.environ, COSY_HEADLESS="1")
+    data = os.path.join(workdir, "data")
+    shutil.rmtree(data, ignore_errors=True)
+    env = dict(os.environ, COSY_HEADLESS="1", COSY_DATA_HOME=data)
     supp = os.path.join(os.path.dirname(script), "..", "..", "scripts", "lsan.supp")
     if "LSAN_OPTIONS" not in env and os.path.exists(supp):
         env["LSAN_OPTIONS"] = "suppressions=" + os.path.abspath(supp)
-    command = [game, "--headless", "--script", script]
+    offline = []
     if subprocess.run(["unshare", "-rn", "true"], capture_output=True).returncode == 0:
-        command = ["unshare", "-rn"] + command
+        offline = ["unshare", "-rn"]
     else:
         print("note: no network namespace here; the run may meet a consent service on this machine")
-    run = subprocess.run(command, cwd=workdir, env=env, capture_output=True, text=True, timeout=600)
-    if run.returncode != 0:
-        print(run.stderr[-4000:])
-        print(f"the game ended with {run.returncode}")
-        return 1
+    for name in (script, os.path.join(os.path.dirname(script), "restart.script")):
+        command = offline + [game, "--headless", "--script", name]
+        run = subprocess.run(command, cwd=workdir, env=env, capture_output=True, text=True, timeout=600)
+        if run.returncode != 0:
+            print(run.stderr[-4000:])
+            print(f"the game ended with {run.returncode} playing {os.path.basename(name)}")
+            return 1
 
     s = Screen(workdir, "preloader.json")
     s.expect_frame(1)
@@ -209,6 +302,15 @@ def main():
     same_places(room1, s.items(1), "room 1 behind room 2's show screen")
     again = check_room(Screen(workdir, "room2-again.json"), 2, ROOM2_ITEMS)
     same_places(room2, again, "room 2 after the show screen")
+
+    check_restart(workdir)
+
+    # The reset's question over the bedroom, answered no at the tour's end.
+    s = Screen(workdir, "reset-ask.json")
+    s.expect_visible("resetAsk")
+    s.expect_visible("resetAsk.yes")
+    s.expect_visible("resetAsk.no")
+    s.expect_items(1, ROOM1_ITEMS)
 
     for f in failures:
         print("FAIL " + f)

@@ -128,6 +128,22 @@ TEST(KeyValueStore, ChangesAreWrittenOutAtTheNextFrame) {
     EXPECT_NE(fileText(s.path()).find("\"lang\": \"de\""), std::string::npos);
 }
 
+TEST(KeyValueStore, TheSameValueAgainIsNoChangeToWrite) {
+    Context ctx;
+    TempStorage tmp;
+    auto& s = KeyValueStore::open("localization");
+    s.set("lang", "de");
+    ASSERT_TRUE(s.flush());
+    s.set("lang", "de");
+    EXPECT_FALSE(s.dirty());
+    s.set("lang", "fr");
+    EXPECT_TRUE(s.dirty());
+    s.set("other", "de");  // a new key with a value the store already holds elsewhere
+    ASSERT_TRUE(s.flush());
+    s.set("other", "de");
+    EXPECT_FALSE(s.dirty());
+}
+
 TEST(KeyValueStore, ChangesAreWrittenOutWhenTheContextEnds) {
     std::unique_ptr<TempStorage> tmp;
     fs::path path;

@@ -214,6 +214,50 @@ TEST(Files, WritingIntoAnUnwritablePlaceFailsAndLogs) {
     EXPECT_FALSE(readFile(p).has_value());
 }
 
+TEST(Files, WritesSoonAreReadBackInOrderAndTheirResultsComeInALaterFrame) {
+    Context ctx;
+    TempStorage tmp;
+    auto p = *storagePath(StorageDir::Documents, "quillfen/interstitialAds/data.jst");
+    std::vector<bool> results;
+    for (int i = 0; i < 20; ++i)
+        writeFileSoon(p, Bytes(std::size_t(1000 + i), std::uint8_t('a' + i % 26)), [&](bool ok) { results.push_back(ok); });
+    // A read waits for the writes of its path: never an older file than was written.
+    auto back = readFile(p);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->size(), 1019u);
+    EXPECT_EQ(back->front(), std::uint8_t('a' + 19));
+    EXPECT_TRUE(results.empty()) << "results are heard in a frame, on the game thread";
+    ctx.runtime().advanceFrame();
+    EXPECT_EQ(results, std::vector<bool>(20, true));
+
+    // A file written at once after writes soon of the same path is what stays.
+    writeFileSoon(p, Bytes(10, 'x'));
+    ASSERT_TRUE(writeFile(p, "kept"));
+    settleWrites();
+    EXPECT_EQ(bytesText(*readFile(p)), "kept");
+    ASSERT_TRUE(writeTextRecordSoon(p, "a set"));
+    EXPECT_EQ(*readTextRecord(p), "a set");
+    EXPECT_FALSE(writeTextRecordSoon(p, std::string(kTextRecordMaxBytes + 1, 'x'), [&](bool) { results.clear(); }));
+    ctx.runtime().advanceFrame();
+    EXPECT_EQ(results.size(), 20u) << "a refused record hears nothing";
+    EXPECT_EQ(*readTextRecord(p), "a set");
+}
+
+TEST(Files, AFailedWriteSoonIsLoggedOnTheGameThread) {
+    Context ctx;
+    TempStorage tmp;
+    writeRaw(tmp.base() / "blocked", "I am a file");
+    auto p = tmp.base() / "blocked" / "documents" / "data.jst";
+    iotest::LogCapture log;
+    std::optional<bool> result;
+    writeFileSoon(p, Bytes{1, 2, 3}, [&](bool ok) { result = ok; });
+    settleWrites();
+    EXPECT_FALSE(log.contains("[Storage]")) << "logged in a frame, not on the helper thread";
+    ctx.runtime().advanceFrame();
+    EXPECT_EQ(result, false);
+    EXPECT_TRUE(log.contains("[Storage] cannot create folder"));
+}
+
 TEST(Files, ProbeCreatesAnEmptyFile) {
     Context ctx;
     TempStorage tmp;

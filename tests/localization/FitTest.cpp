@@ -379,6 +379,24 @@ TEST_F(FitTest, SqueezedFieldsMeasureWider) {
     EXPECT_LT(sizeOf(*squeezed), sizeOf(*plain));
 }
 
+// A field on a stretched screen (the promotion screens' 1280 x 960 on a 1280 x 768 stage) is
+// centred as an upright one, when written and when refitted while shown.
+TEST_F(FitTest, AFieldOnAStretchedScreenIsCentredAsAnUprightOne) {
+    auto& loc = service("en");
+    auto upright = field(260, 60, 20), stretched = field(260, 60, 20), named = field(260, 60, 20);
+    auto parent = std::make_shared<platform::Sprite>();
+    parent->setScaleY(0.8);
+    parent->addChild(stretched);
+    parent->addChild(named);
+    loc.writeInArea(upright, "A GAME", 1, 20);
+    loc.writeInArea(stretched, "A GAME", 1, 20);
+    EXPECT_NEAR(stretched->y(), upright->y(), 1e-9);
+    loc.redrawAreas();
+    EXPECT_NEAR(stretched->y(), upright->y(), 1e-9);
+    loc.locText(named, LocQUILLFEN::IDS_TR_INSTALL, 1);
+    EXPECT_NEAR(named->y(), -2 + 30 - named->textHeight() / 2, 1e-9);
+}
+
 TEST_F(FitTest, PeriodicRedrawRewritesFields) {
     auto& loc = service("en");
     auto tf = field(400, 40, 20);

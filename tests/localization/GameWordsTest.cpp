@@ -68,6 +68,7 @@ const LibraryField kLibraryFields[] = {
     {W::IDS_TR_TAP_TO_PLAY, "LeaveUiResume", "txt", 1},
     {W::IDS_TR_PRIVACY_POLICY, "McPolicy", "txt_title", 1},
     {W::IDS_TR_TRY_ANOTHER, "McParentsTask", "txt_wrong", 1},
+    {W::IDS_TR_FORGET_ASK, "ForgetAsk", "txt", 2},
 };
 
 struct GameWordsFit : ::testing::Test {

@@ -326,3 +326,46 @@ TEST(StageCompositor, StillFilteredObjectIsNotFilteredAgain) {
     compositor.render(shown, *s.root, Matrix{}, 0xFFFFFF);
     EXPECT_EQ(compositor.offscreenPicturesMade(), made + 1);
 }
+
+TEST(StageCompositor, WhatWaitsWhollyOutsideTheTargetCostsNothingUntilItComesIn) {
+    // An advertisement below the stage, as the house interstitial's before it slides in: a glowing
+    // piece, a tinted one and a smoothed picture shown smaller than it is.
+    Scene s;
+    BitmapData without(320, 200, false);
+    StageCompositor plain;
+    plain.render(without, *s.root, Matrix{}, 0xFFFFFF);
+    auto waiting = std::make_shared<Sprite>();
+    auto glow = std::make_shared<GlowFilter>();
+    glow->blurX = glow->blurY = 8;
+    auto lit = blob(0x44CC88, 60, 40);
+    lit->setFilters({glow});
+    auto tinted = blob(0x8844CC, 50, 30);
+    ColorTransform tint;
+    tint.setColor(0xAA2244);
+    tinted->setColorTransform(tint);
+    tinted->setX(100);
+    auto pic = std::make_shared<Bitmap>(std::make_shared<BitmapData>(300, 200, false, 0xFF3366CC), true);
+    pic->setScaleX(0.4), pic->setScaleY(0.4);
+    pic->setX(180);
+    for (auto& o : std::initializer_list<DisplayObjectPtr>{lit, tinted, pic}) waiting->addChild(o);
+    waiting->setY(5000);
+    s.root->addChild(waiting);
+
+    BitmapData shown(320, 200, false);
+    StageCompositor compositor;
+    compositor.render(shown, *s.root, Matrix{}, 0xFFFFFF);  // a whole frame, as the first is
+    EXPECT_EQ(compositor.offscreenPicturesMade(), plain.offscreenPicturesMade())
+        << "no picture is made of what lies below the target";
+    EXPECT_EQ(pixelsApart(shown, without, 0), 0);
+    // It slides in over frames and rests: the pictures are those of a whole redraw all the way.
+    for (double y : {1666.7, 555.6, 185.2, 61.7, 20.6, 6.9, 2.29}) {
+        waiting->setY(y);
+        compositor.render(shown, *s.root, Matrix{}, 0xFFFFFF);
+        BitmapData whole(320, 200, false);
+        Renderer::renderTo(whole, *s.root, {});
+        ASSERT_EQ(pixelsApart(shown, whole, 48), 0) << y;
+        ASSERT_LE(pixelsApart(shown, whole, 2), 40) << y;
+    }
+    EXPECT_GT(compositor.offscreenPicturesMade(), plain.offscreenPicturesMade());
+}
+

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 
 #include "platform/core/Context.h"
+#include "platform/core/WorkTally.h"
 
 using namespace platform;
 
@@ -108,4 +110,34 @@ TEST(Context, SingleInstancesAreFreshPerContext) {
     }
     Context b;
     EXPECT_EQ(b.single<Counter>().n, 0);
+}
+
+TEST(FrameLoop, PhasesOfTheLastFrameShowWhereItsTimeWent) {
+    Loop l;
+    auto sleep = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+    setTimeout(sleep, 40);
+    l.frames(2);  // the second is the timer's
+    auto p = l.ctx.runtime().lastFramePhases();
+    EXPECT_GT(p.timersUs, 10000);
+    EXPECT_GT(p.timersUs, 10 * (p.postedUs + p.hooksUs + p.timelinesUs + p.enterFrameUs));
+    l.ctx.runtime().post(sleep);
+    l.frames(1);
+    p = l.ctx.runtime().lastFramePhases();
+    EXPECT_GT(p.postedUs, 10 * (p.timersUs + p.hooksUs + p.timelinesUs + p.enterFrameUs));
+}
+
+TEST(WorkTally, CountsTheWorkOfTheCallingThreadByKind) {
+    auto before = WorkTally::totals();
+    { WorkTally::Scope s(WorkTally::SvgParse); }
+    {
+        WorkTally::Scope outer(WorkTally::FinishedPicture);
+        WorkTally::Scope inner(WorkTally::ArtRaster);  // nested work counts in both kinds
+    }
+    std::thread([] { WorkTally::Scope s(WorkTally::SvgParse); }).join();
+    auto after = WorkTally::totals();
+    EXPECT_EQ(after.count[WorkTally::SvgParse] - before.count[WorkTally::SvgParse], 1u);
+    EXPECT_EQ(after.count[WorkTally::FinishedPicture] - before.count[WorkTally::FinishedPicture], 1u);
+    EXPECT_EQ(after.count[WorkTally::ArtRaster] - before.count[WorkTally::ArtRaster], 1u);
+    EXPECT_EQ(after.count[WorkTally::PictureDecode], before.count[WorkTally::PictureDecode]);
+    EXPECT_GE(after.us[WorkTally::FinishedPicture], before.us[WorkTally::FinishedPicture]);
 }

@@ -120,6 +120,27 @@ TEST_F(BannerTest, ThreeThumbnailsStandWithEqualGaps) {
     EXPECT_EQ(r->host->numChildren(), 0);
 }
 
+// Opaque icons (white squares here, as pictures with a plain surround are) stand on rounded cards:
+// nothing shows at a card's square corner, its outline shows at its edge where the icon's surround
+// met its neighbour's, and the icon itself shows within.
+TEST_F(BannerTest, OpaqueIconsStandOnRoundedCards) {
+    auto r = banner();
+    r->games(3);
+    r->params("horizontal", 780, 300, 20, 20, 742, 264, 242);
+    promotion::buildBackgrounds(Json::object());
+    promotion::constructV1();
+    platform::BitmapData out(780, 300, true, 0);
+    out.draw(*BannerDisplay::current().root);
+    auto& icons = QuillFen::state().icons;
+    for (int i = 0; i < 3; ++i) {
+        int x = int(20 + icons[i]->x()), y = int(20 + icons[i]->y());
+        EXPECT_EQ(out.getPixel32(x + 1, y + 1) >> 24, 0u) << "corner of icon " << i;
+        EXPECT_EQ(out.getPixel32(x + 240, y + 240) >> 24, 0u) << "corner of icon " << i;
+        EXPECT_NE(out.getPixel32(x + 1, y + 121), 0xFFFFFFFFu) << "edge of icon " << i;
+        EXPECT_EQ(out.getPixel32(x + 121, y + 121), 0xFFFFFFFFu) << "icon " << i;
+    }
+}
+
 TEST_F(BannerTest, CarouselPlacementByTypeAndAlignment) {
     struct Case {
         const char* type;

@@ -284,6 +284,37 @@ TEST_F(InterstitialTest, DecorationsEffectsAndBadTemplates) {
     }
 }
 
+// Decorations laid over one another, or over the close button, move the least way off them within
+// the frame (1024 x 768 at 128, 96 here); one with no room to move stays where the template puts it.
+TEST_F(InterstitialTest, DecorationsAreKeptOffEachOtherAndTheCloseButtonWhereTheFrameAllows) {
+    AdRun r(storage);
+    auto ad = r.module();
+    auto txt = [](double x, double y, double w, double h) {
+        return Json{{"type", "txt"}, {"text", "NEW!"}, {"width", w}, {"height", h}, {"x", x}, {"y", y}};
+    };
+    Json els = {
+        txt(100, 600, 300, 60),
+        txt(120, 620, 300, 60),  // over the first: 40 down clears it
+        {{"type", "bmp"}, {"bmd", "close_default_150"}, {"width", 80}, {"height", 80}, {"x", -40}, {"y", -60},
+         {"xi", 96}, {"yi", 4}},  // on the close button
+        txt(0, 0, 1024, 768),     // the whole frame: nowhere to go
+    };
+    ad->newGamesListFromServer(set({{"additional_elements", els}}));
+    const auto& d = ad->decorations();
+    ASSERT_EQ(d.size(), 4u);
+    EXPECT_DOUBLE_EQ(d[0]->y(), 96 + 600);
+    EXPECT_DOUBLE_EQ(d[1]->x(), 128 + 120);
+    EXPECT_DOUBLE_EQ(d[1]->y(), 96 + 620 + 40);
+    auto* clip = ad->advertisement().get();
+    platform::Rectangle close = ad->closeHolder()->getBounds(clip);
+    platform::Rectangle star{d[2]->x(), d[2]->y(), 80, 80};
+    EXPECT_DOUBLE_EQ(star.right(), close.x) << "moved left, the least way off the close button";
+    EXPECT_DOUBLE_EQ(star.y, 96 + 768 * 0.04 - 60);
+    for (int i = 0; i < 2; ++i) EXPECT_FALSE(d[i]->getBounds(clip).intersects(star)) << i;
+    EXPECT_DOUBLE_EQ(d[3]->x(), 128);
+    EXPECT_DOUBLE_EQ(d[3]->y(), 96);
+}
+
 TEST_F(InterstitialTest, TheSetIsCachedAndABrokenCacheIsNoSet) {
     {
         AdRun r(storage);

@@ -9,6 +9,7 @@
 #include "platform/storage/Files.h"
 #include "promotion/MoreGamesApp.h"
 #include "promotion/View.h"
+#include "localization/LocQUILLFEN.h"
 
 namespace promo_test {
 namespace {
@@ -114,6 +115,28 @@ TEST_F(MoreGamesTest, RowsRecycleTwoAtATime) {
     EXPECT_EQ(v.rows().front().index, 2);
     EXPECT_EQ(v.rows().back().index, 12);
     EXPECT_EQ(v.rows().back().key, "113_13");
+}
+
+// A row recycled while the screen shows writes its title where a fresh row does, and a change of
+// language while it shows moves none; the list opens with its first row whole below the header.
+TEST_F(MoreGamesTest, RecycledRowsKeepTheirTitlesPlaceAndTheFirstRowClearsTheHeader) {
+    ScreenRun r(storage);
+    auto m = r.module();
+    m->newGamesListFromServer(list(30));
+    m->show(*r.host);
+    View& v = m->view();
+    auto titleY = [](const View::Row& row) { return row.clip->child<platform::TextField>("txtTitle")->y(); };
+    const double fresh = titleY(v.rows().front());
+
+    auto head = v.skin()->getChildByName("mcHead");
+    auto first = v.rows().front().clip;
+    EXPECT_GE(first->getBounds(r.stage.get()).y, head->getBounds(r.stage.get()).bottom());
+
+    v.moveStep(1);
+    v.moveStep(513);
+    ASSERT_EQ(v.rows().back().index, 12);
+    localization::LocQUILLFEN::INS().redrawTextFieldsText();
+    for (const auto& row : v.rows()) EXPECT_NEAR(titleY(row), fresh, 1e-9) << "row " << row.index;
 }
 
 TEST_F(MoreGamesTest, DragFlingAndClicks) {

@@ -269,8 +269,8 @@ TEST_F(Registry, FilesThatIdentifyThePlayerAreTheUsersAlone) {
     platform::Context next;
     storage.apply();
     extension();
-    platform::KeyValueStore::open(privacy::CtrlEU::SAVE_NAME);
-    platform::KeyValueStore::open(StorageInstalledGames::STORE);
+    // Every store the first start wrote is read again (the language's too, whoever wrote it).
+    for (std::size_t i = 5; i < files.size(); ++i) platform::KeyValueStore::open(files[i].stem().string());
     EXPECT_EQ(mode(files[0]), ownerOnly) << files[0];
     for (std::size_t i = 5; i < files.size(); ++i) EXPECT_EQ(mode(files[i]), ownerOnly) << files[i];
 }

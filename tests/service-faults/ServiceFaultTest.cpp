@@ -158,8 +158,8 @@ void registrationFallback(Fault, Start start, Seen& s) {
 }
 
 void bannerListFallback(Fault, Start, Seen& s) {
-    // The second banner has no list: it shows nothing.
-    s.banner2 = {};
+    // The second banner has no newer list: it shows the first one's again, its pictures in memory.
+    s.banner2 = s.banner1;
 }
 
 void moreGamesListFallback(Fault f, Start start, Seen& s) {

@@ -3,8 +3,10 @@
 
 Run from anywhere: python3 tools/art/leave_ui_art.py
 Both panels are drawn at the overlay's design size, 800 x 480, origin top left; the game scales them
-to the overlay. The promotion banner is laid over the band at (206, 300), 386 x 148, so nothing that
-must be seen sits there. The panels speak in pictures: a big play button with a tapping hand
+to the overlay. The promotion banner is laid over the band at (206, 300), 386 x 148, in a sky window
+(`bannerPlace`); the panel's own content stands above it. Without a banner the game hides the window
+and moves the content (everything but `dim`, `card` and `bannerPlace`) down to the card's middle.
+The panels speak in pictures: a big play button with a tapping hand
 ("tap to go on"), and an open door (leave) beside a play button (stay).
 """
 from panel_kit import (BROWN, CREAM, CREAM_DARK, CREAM_SHADE, HONEY, HONEY_DARK, ROSE, ROSE_DARK, ROSE_SHADE,
@@ -21,15 +23,18 @@ svg = svg_writer('leave_ui')
 
 
 def card():
-    """The panel's card with a dotted inner seam; the banner band is a soft sky window."""
+    """The panel's card with a dotted inner seam."""
     return ('<rect x="24" y="26" width="752" height="444" rx="44" fill="%s"/>\n'
             '<rect x="24" y="18" width="752" height="440" rx="44" fill="%s" stroke="%s" stroke-width="5"/>\n'
             '<rect x="44" y="38" width="712" height="400" rx="30" fill="none" stroke="%s" stroke-width="6" '
-            'stroke-dasharray="2 18" stroke-linecap="round"/>\n'
-            '<rect x="200" y="294" width="398" height="160" rx="26" fill="%s"/>\n'
+            'stroke-dasharray="2 18" stroke-linecap="round"/>\n' % (CREAM_SHADE, CREAM, CREAM_DARK, HONEY))
+
+
+def banner_place():
+    """The soft sky window the promotion banner is laid into; shown only while a banner is."""
+    return ('<rect x="200" y="294" width="398" height="160" rx="26" fill="%s"/>\n'
             '<rect x="200" y="294" width="398" height="160" rx="26" fill="none" stroke="%s" stroke-width="4"/>\n'
-            % (CREAM_SHADE, CREAM, CREAM_DARK, HONEY, SKY, '#8FC3E0')) + stars(
-        [(236, 330), (560, 338), (300, 420), (500, 418), (400, 372)])
+            % (SKY, '#8FC3E0')) + stars([(236, 330), (560, 338), (300, 420), (500, 418), (400, 372)])
 
 
 def stars(points):
@@ -82,7 +87,7 @@ def door_icon(s):
                s * 0.05, s * 0.8, s * 0.55, -s * 0.25, s * 0.8, s * 0.55, s * 0.25))
 
 
-backdrop = {'rect': [-60, -40, 920, 560], 'fill': DARK, 'fillAlpha': 0.6}
+backdrop = {'name': 'dim', 'rect': [-60, -40, 920, 560], 'fill': DARK, 'fillAlpha': 0.6}
 
 
 def label(name, x, y, w, value, size=34, color=BROWN):
@@ -90,6 +95,7 @@ def label(name, x, y, w, value, size=34, color=BROWN):
 
 
 card_art = svg('card.svg', 0, 0, 800, 480, card())
+place_art = svg('banner_place.svg', 0, 0, 800, 480, banner_place())
 resume_art = round_button('resume_play.svg', 100, MINT, MINT_DARK, MINT_SHADE, play_triangle(110))
 resume_deco = svg('resume_deco.svg', 0, 0, 800, 480, ripples(400, 140)
                   + stars([(120, 110), (150, 220), (680, 90), (660, 215)]).replace('#FFFFFF', HONEY))
@@ -102,11 +108,12 @@ symbols = {
     'LeaveUiYes': {'children': [{'svg': yes_art}, label('txt', -90, 76, 180, 'Yes', 34, ROSE_DARK)]},
     'LeaveUiNo': {'children': [{'svg': no_art}, label('txt', -90, 76, 180, 'No', 34, MINT_DARK)]},
     'LeaveUiResume': {'children': [
-        dict(backdrop), {'svg': card_art}, {'svg': resume_deco},
+        dict(backdrop), {'name': 'card', 'svg': card_art}, {'name': 'bannerPlace', 'svg': place_art},
+        {'svg': resume_deco},
         {'name': 'btnPlay', 'symbol': 'LeaveUiPlay', 'x': 400, 'y': 140}, {'svg': tap_hand},
         label('txt', 150, 244, 500, 'Tap to play again!', 32)]},
     'LeaveUiLeave': {'children': [
-        dict(backdrop), {'svg': card_art},
+        dict(backdrop), {'name': 'card', 'svg': card_art}, {'name': 'bannerPlace', 'svg': place_art},
         label('txt', 120, 30, 560, 'Leave the game?', 38),
         {'name': 'leaveui_yes', 'symbol': 'LeaveUiYes', 'x': 250, 'y': 160},
         {'name': 'leaveui_no', 'symbol': 'LeaveUiNo', 'x': 550, 'y': 160}]},

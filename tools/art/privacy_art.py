@@ -85,8 +85,19 @@ gear = svg('btn_consent.svg', -50, -50, 100, 100,
            '<circle cx="0" cy="4" r="44" fill="%s"/>\n<circle cx="0" cy="0" r="44" fill="%s" stroke="%s" stroke-width="4"/>\n%s'
            '<circle cx="0" cy="0" r="21" fill="%s" stroke="%s" stroke-width="3"/>\n<circle cx="0" cy="0" r="8" fill="%s"/>\n'
            % (HONEY_SHADE, HONEY, HONEY_DARK, teeth, CREAM, HONEY_DARK, HONEY))
+# A bin with its lid lifted: what the grown-ups' "forget everything" button does, read at a glance.
+ROSE_SHADE = '#E4828F'
+bin_art = svg('btn_forget.svg', -50, -50, 100, 100,
+              '<circle cx="0" cy="4" r="44" fill="%s"/>\n<circle cx="0" cy="0" r="44" fill="%s" stroke="%s" stroke-width="4"/>\n'
+              '<path d="M-17,-10 L17,-10 L13,27 Q12,31 8,31 L-8,31 Q-12,31 -13,27 Z" fill="%s" stroke="%s" stroke-width="3.5" '
+              'stroke-linejoin="round"/>\n'
+              '<path d="M-6,-3 L-5,24 M0,-3 L0,24 M6,-3 L5,24" stroke="%s" stroke-width="3" stroke-linecap="round"/>\n'
+              '<g transform="rotate(-14 -20 -16)"><rect x="-22" y="-22" width="44" height="8" rx="4" fill="%s" stroke="%s" '
+              'stroke-width="3.5"/>\n<rect x="-6" y="-28" width="12" height="7" rx="3" fill="%s" stroke="%s" stroke-width="3"/></g>\n'
+              % (ROSE_SHADE, ROSE, ROSE_DARK, CREAM, ROSE_DARK, ROSE_DARK, CREAM, ROSE_DARK, CREAM, ROSE_DARK))
 symbols['BtnMainPrivacy'] = {'children': [{'svg': shield}]}
 symbols['BtnMainConsent'] = {'children': [{'svg': gear}]}
+symbols['BtnMainForget'] = {'children': [{'svg': bin_art}]}
 
 # --- pictures ---------------------------------------------------------------------------------------
 dark = svg('bmp_bg_dark.svg', 0, 0, 100, 100, '<rect x="0" y="0" width="100" height="100" rx="18" fill="%s"/>\n' % DARK)

@@ -6,7 +6,7 @@ Run from anywhere: python3 tools/art/privacy_screen_art.py
 McPolicy is drawn around its centre (the game puts it at the stage's centre): the text scrolls
 between y -340 (top) and its lowest position, the thumb travels from y -260 to 295 on the track at
 the right, and the close button sits in the top right corner. The settings corner's menu has two
-frames per corner k (2k - 1: the privacy button alone, 2k: with the consent-settings button); each
+frames per corner k (2k - 1: the privacy and forget buttons, 2k: with the consent-settings button); each
 button place is one object over its corner's two frames, so a button put into it stays when the
 menu goes on to the second.
 """
@@ -88,13 +88,13 @@ placeholder = svg('place.svg', -50, -50, 100, 100,
                   % CREAM_DARK)
 symbols['BtnConfigPlace'] = {'children': [{'svg': placeholder}]}
 
-# A soft tab behind the buttons: one button long on frame 2k - 1, two on 2k.
+# A soft tab behind the buttons: two buttons long on frame 2k - 1 (privacy, forget), three on 2k.
 menu_kids = []
 for k in range(1, 5):
     sx = 1 if k in (1, 4) else -1
     sy = 1 if k in (1, 2) else -1
-    for frame, n in ((2 * k - 1, 1), (2 * k, 2)):
-        length = 150 if n == 1 else 265
+    for frame, n in ((2 * k - 1, 2), (2 * k, 3)):
+        length = 150 + 115 * (n - 1)
         x0 = 0 if sx > 0 else -length - 10
         tab = svg('menu_tab_%d.svg' % frame, min(x0 + 5 * sx, x0 + 5 * sx) - 4, sy * 70 - 66, length + 8, 132,
                   '<rect x="%g" y="%g" width="%g" height="124" rx="62" fill="%s" fill-opacity="0.92" stroke="%s" '
@@ -102,8 +102,10 @@ for k in range(1, 5):
         menu_kids.append({'svg': tab, 'frames': frame})
     menu_kids.append({'name': 'btnPrv', 'symbol': 'BtnConfigPlace', 'frames': [2 * k - 1, 2 * k],
                       'x': sx * 75, 'y': sy * 70})
-    menu_kids.append({'name': 'btnCns', 'symbol': 'BtnConfigPlace', 'frames': [2 * k - 1, 2 * k],
+    menu_kids.append({'name': 'btnFgt', 'symbol': 'BtnConfigPlace', 'frames': [2 * k - 1, 2 * k],
                       'x': sx * 190, 'y': sy * 70})
+    menu_kids.append({'name': 'btnCns', 'symbol': 'BtnConfigPlace', 'frames': [2 * k - 1, 2 * k],
+                      'x': sx * 305, 'y': sy * 70})
 # The places come after the tabs in the list but must lie over every tab: tabs first, then places.
 menu_kids.sort(key=lambda c: 'name' in c)
 symbols['BtnConfigMenu'] = {'frames': 8, 'children': menu_kids}

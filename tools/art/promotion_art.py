@@ -85,12 +85,13 @@ def more_games_art():
              f'<path d="M0 940 Q400 880 800 930 T1280 920 L1280 960 L0 960 Z" fill="{shade(MINT)}"/>')
     svg("skin_back.svg", 0, 0, 1280, 960, f'<rect x="0" y="0" width="1280" height="960" fill="{SKY}"/>'
         + clouds + hills)
-    # The header band, 1280 x 112, with a scalloped lower edge.
-    scallops = "".join(f'<circle cx="{x}" cy="104" r="22" fill="{BERRY}"/>' for x in range(0, 1300, 40))
-    svg("head.svg", 0, 0, 1280, 130,
-        f'<rect x="0" y="0" width="1280" height="104" fill="{BERRY}"/>{scallops}'
-        f'<rect x="0" y="0" width="1280" height="96" fill="{light(BERRY, 0.12)}"/>'
-        + star(60, 52, 26))
+    # The header band, 1280 x 104 with its scalloped lower edge: it ends above the first row (at y
+    # 116, its "new" badge at 112), so the list opens with every row whole.
+    scallops = "".join(f'<circle cx="{x}" cy="84" r="18" fill="{BERRY}"/>' for x in range(0, 1300, 36))
+    svg("head.svg", 0, 0, 1280, 104,
+        f'<rect x="0" y="0" width="1280" height="84" fill="{BERRY}"/>{scallops}'
+        f'<rect x="0" y="0" width="1280" height="78" fill="{light(BERRY, 0.12)}"/>'
+        + star(60, 46, 24))
     svg("btn_close.svg", -48, -48, 96, 96, shape("circle", "#FF8F84", cx=0, cy=0, r=42) +
         '<path d="M-15 -15 L15 15 M15 -15 L-15 15" stroke="#FFFFFF" stroke-width="11" stroke-linecap="round"/>')
     svg("btn_up.svg", -44, -44, 88, 88, arrow("up", LILAC, 88))

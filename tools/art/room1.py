@@ -17,6 +17,7 @@ import xml.dom.minidom
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from room1_draw import (Doc, El, circle, cloud, crect, ellipse, fmt, heart, mix, outline_of, path, poly,  # noqa: E402
                         rect, round_star, shade_of, star)
+from swatch import swatch  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 ART_DIR = 'art/room1'
@@ -1326,6 +1327,9 @@ TILE_COLOURS = {'house': '#F5B8C8', 'furniture': '#F3CFA2', 'chair': '#A9DDC0', 
 BAR_OF_ITEM = {6: 'deron', 7: 'deron', 8: 'window', 9: 'window'}
 VISIBLE_SLOTS = 5
 THUMB_BOX = 76
+# The walls and floors are shown on the bar as swatches: the square (centre x, y and side, in the
+# drawing's units) of each that shows its pattern best.
+SWATCHES = {1: (-80, -60, 200), 2: (-380, -110, 240), 3: (-500, -100, 260), 4: (0, 10, 200), 5: (-32, 0, 200)}
 SLOT_Y0, SLOT_DY = 28.5, 86.5
 BAR_CLIP = [-45, -15, 90, 432]
 
@@ -1379,10 +1383,6 @@ def build(out_root):
         with open(os.path.join(art, name), 'w') as f:
             f.write(tile(cat).svg())
         written.add(name)
-    for old in os.listdir(art):  # drop files of items that were renamed
-        if old.endswith('.svg') and old not in written:
-            os.remove(os.path.join(art, old))
-
     symbols = {}
     symbols['Room1Back'] = {'children': [{'svg': '%s/back.svg' % ART_DIR}]}
     symbols['Room1HotZone'] = {'children': [{'rect': r, 'fill': '#00FF00'} for r in hot_zone_rects()]}
@@ -1392,9 +1392,16 @@ def build(out_root):
     bar_of = {n: BAR_OF_ITEM.get(n, cat) for n, cat, _, _, _ in entries}
     for n, cat, name, w, h in entries:
         s = min(THUMB_BOX / w, THUMB_BOX / h)
-        symbols['Room1Thumb%d' % n] = {'children': [
-            {'svg': '%s/tile_%s.svg' % (ART_DIR, bar_of[n])},
-            {'svg': '%s/%s' % (ART_DIR, name), 'scaleX': round(s, 5), 'scaleY': round(s, 5)}]}
+        picture = {'svg': '%s/%s' % (ART_DIR, name), 'scaleX': round(s, 5), 'scaleY': round(s, 5)}
+        if n in SWATCHES:
+            thumb = 'thumb_%02d.svg' % n
+            with open(os.path.join(art, name)) as f:
+                text = swatch(f.read(), *SWATCHES[n])
+            with open(os.path.join(art, thumb), 'w') as f:
+                f.write(text)
+            written.add(thumb)
+            picture = {'svg': '%s/%s' % (ART_DIR, thumb)}
+        symbols['Room1Thumb%d' % n] = {'children': [{'svg': '%s/tile_%s.svg' % (ART_DIR, bar_of[n])}, picture]}
     for cat, bar in CATEGORIES:
         ns = [n for n in sorted(bar_of) if bar_of[n] == cat]
         if cat == 'house':
@@ -1404,6 +1411,9 @@ def build(out_root):
         symbols[bar] = {'clip': BAR_CLIP, 'children': [
             {'symbol': 'Room1Thumb%d' % n, 'name': 'd%d' % n, 'x': 0, 'y': SLOT_Y0 + SLOT_DY * i}
             for i, n in enumerate(ns)]}
+    for old in os.listdir(art):  # drop files of items that were renamed
+        if old.endswith('.svg') and old not in written:
+            os.remove(os.path.join(art, old))
     with open(os.path.join(out_root, 'library', 'room1.json'), 'w') as f:
         json.dump({'symbols': symbols}, f, indent=1, ensure_ascii=False)
         f.write('\n')

@@ -19,6 +19,7 @@ import room2_items  # noqa: E402
 import room2_items2  # noqa: E402,F401  (registers the rest of the catalogue)
 from room2_back import background  # noqa: E402
 from room1 import backdrop_labels  # noqa: E402
+from swatch import swatch  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 ART = os.path.join(ROOT, 'assets', 'art', 'room2')
@@ -27,6 +28,9 @@ LIB = os.path.join(ROOT, 'assets', 'library', 'room2.json')
 CATEGORIES = ['house', 'furniture', 'chair', 'window', 'light', 'deron']
 BARS = ['HouseBar2', 'FurnitureBar2', 'ChairBar2', 'WindowBar2', 'LightBar2', 'DeronBar2']
 THUMB_BOX = 76
+# The walls and floors are shown on the bar as swatches: the square (centre x, y and side, in the
+# drawing's units) of each that shows its pattern best.
+SWATCHES = {1: (0, 0, 220), 2: (0, 0, 240), 3: (0, 0, 220), 4: (0, 0, 220), 5: (0, 0, 220)}
 TILE = 80
 SLOT_Y0, SLOT_DY = 28.5, 86.5
 BAR_CLIP = [-45, -15, 90, 432]
@@ -85,13 +89,10 @@ def manifest(items):
         w, h = pic.size()
         s = min(THUMB_BOX / w, THUMB_BOX / h)
         s = float('%.4f' % s)
-        sym['Room2Thumb%d' % n] = {
-            'base': 'MovieClip',
-            'children': [
-                {'svg': 'art/room2/thumb_tile.svg'},
-                {'svg': 'art/room2/%02d_%s.svg' % (n, key), 'scaleX': s, 'scaleY': s},
-            ],
-        }
+        picture = {'svg': 'art/room2/%02d_%s.svg' % (n, key), 'scaleX': s, 'scaleY': s}
+        if n in SWATCHES:
+            picture = {'svg': 'art/room2/thumb_%02d.svg' % n}
+        sym['Room2Thumb%d' % n] = {'base': 'MovieClip', 'children': [{'svg': 'art/room2/thumb_tile.svg'}, picture]}
     for cat, bar in zip(CATEGORIES, BARS):
         mine = [n for n, c, key, pic in items if c == cat]
         sym[bar] = {
@@ -168,7 +169,11 @@ def main():
         write(os.path.join(ART, '%02d_%s.svg' % (n, key)), pic.svg())
     write(os.path.join(ART, 'thumb_tile.svg'), tile_pic().svg())
     write(os.path.join(ART, 'back.svg'), background().svg())
+    for n, cat, key, pic in items:
+        if n in SWATCHES:
+            write(os.path.join(ART, 'thumb_%02d.svg' % n), swatch(pic.svg(), *SWATCHES[n]))
     known = {'%02d_%s.svg' % (n, key) for n, cat, key, pic in items} | {'thumb_tile.svg', 'back.svg'}
+    known |= {'thumb_%02d.svg' % n for n in SWATCHES}
     for name in os.listdir(ART):
         if name.endswith('.svg') and name not in known:
             os.remove(os.path.join(ART, name))

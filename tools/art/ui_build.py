@@ -51,18 +51,19 @@ BUTTONS = {
     'UiShowBack': ('btn_show_back.svg', 'round', 104, PAL['orange'], 'paint', 1.5),
     'UiShowCamera': ('btn_show_camera.svg', 'round', 104, PAL['pink'], 'camera', 1.4),
     # control bar
-    'UiCtrlToFront': ('ctrl_up.svg', 'square', 66, PAL['plum'], 'tofront', 0.95),
-    'UiCtrlToBack': ('ctrl_down.svg', 'square', 66, PAL['plum'], 'toback', 0.95),
-    'UiCtrlBigger': ('ctrl_large.svg', 'square', 66, PAL['teal'], 'bigger', 0.95),
-    'UiCtrlSmaller': ('ctrl_small.svg', 'square', 66, PAL['teal'], 'smaller', 0.95),
-    'UiCtrlWider': ('ctrl_xlarge.svg', 'square', 66, PAL['sky'], 'wider', 0.95),
-    'UiCtrlNarrower': ('ctrl_xsmall.svg', 'square', 66, PAL['sky'], 'narrower', 0.95),
-    'UiCtrlTaller': ('ctrl_ylarge.svg', 'square', 66, PAL['blue'], 'taller', 0.95),
-    'UiCtrlShorter': ('ctrl_ysmall.svg', 'square', 66, PAL['blue'], 'shorter', 0.95),
-    'UiCtrlRotateCw': ('ctrl_rot_cw.svg', 'square', 66, PAL['orange'], 'rotcw', 0.95),
-    'UiCtrlRotateCcw': ('ctrl_rot_ccw.svg', 'square', 66, PAL['orange'], 'rotccw', 0.95),
-    'UiCtrlMirror': ('ctrl_turn.svg', 'square', 66, PAL['pink'], 'mirror', 0.95),
-    'UiCtrlDelete': ('ctrl_delete.svg', 'square', 66, PAL['coral'], 'trash', 0.95),
+    'UiCtrlToFront': ('ctrl_up.svg', 'square', 62, PAL['plum'], 'tofront', 0.9),
+    'UiCtrlToBack': ('ctrl_down.svg', 'square', 62, PAL['plum'], 'toback', 0.9),
+    'UiCtrlBigger': ('ctrl_large.svg', 'square', 62, PAL['teal'], 'bigger', 0.9),
+    'UiCtrlSmaller': ('ctrl_small.svg', 'square', 62, PAL['teal'], 'smaller', 0.9),
+    'UiCtrlWider': ('ctrl_xlarge.svg', 'square', 62, PAL['sky'], 'wider', 0.9),
+    'UiCtrlNarrower': ('ctrl_xsmall.svg', 'square', 62, PAL['sky'], 'narrower', 0.9),
+    'UiCtrlTaller': ('ctrl_ylarge.svg', 'square', 62, PAL['blue'], 'taller', 0.9),
+    'UiCtrlShorter': ('ctrl_ysmall.svg', 'square', 62, PAL['blue'], 'shorter', 0.9),
+    'UiCtrlRotateCw': ('ctrl_rot_cw.svg', 'square', 62, PAL['orange'], 'rotcw', 0.9),
+    'UiCtrlRotateCcw': ('ctrl_rot_ccw.svg', 'square', 62, PAL['orange'], 'rotccw', 0.9),
+    'UiCtrlMirror': ('ctrl_turn.svg', 'square', 62, PAL['pink'], 'mirror', 0.9),
+    'UiCtrlDelete': ('ctrl_delete.svg', 'square', 62, PAL['coral'], 'trash', 0.9),
+    'UiCtrlUndo': ('ctrl_undo.svg', 'square', 62, PAL['mint'], 'undo', 0.9),
     # category bar sets
     'UiCatHouse': ('cat_house.svg', 'tile', 70, PAL['coral'], 'house', 1.0),
     'UiCatFurniture': ('cat_furniture.svg', 'tile', 70, PAL['orange'], 'wardrobe', 1.0),
@@ -181,7 +182,8 @@ def indicator_art():
 
 
 # ---------------------------------------------------------------------------------------------------
-# control bar: a row of twelve buttons along the bottom of the room
+# control bar: a row of twelve buttons along the bottom of the room, and the room's undo at its end;
+# it keeps to the floor between the drop zone's two corner pockets (x 136 to 1073)
 
 CTRL_ORDER = [  # (instance name, symbol), in groups
     [('upBtn', 'UiCtrlToFront'), ('downBtn', 'UiCtrlToBack')],
@@ -191,8 +193,9 @@ CTRL_ORDER = [  # (instance name, symbol), in groups
     [('rotationBtnR', 'UiCtrlRotateCcw'), ('rotationBtn', 'UiCtrlRotateCw')],
     [('turnBtn', 'UiCtrlMirror')],
     [('deleteBtn', 'UiCtrlDelete')],
+    [('undoBtn', 'UiCtrlUndo')],
 ]
-CTRL_BTN, CTRL_GAP, CTRL_GROUP_GAP, CTRL_PAD = 66, 5, 14, 10
+CTRL_BTN, CTRL_GAP, CTRL_GROUP_GAP, CTRL_PAD = 62, 5, 10, 10
 
 
 def control_bar_layout():

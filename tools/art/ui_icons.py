@@ -55,6 +55,12 @@ def ic_arrow_back_curve(doc, oc):
     doc.path('M-24 -8 L-9 -22 L-9 6 Z', CREAM, outline=oc, sw=2.5, lip=(0, 2))
 
 
+def ic_undo(doc, oc):
+    """A curved arrow turning back to the left: take the last step back."""
+    doc.stroke('M-9 -9 L5 -9 A12 12 0 0 1 5 15 L-6 15', CREAM, 8.5, outline=oc, ow=2.5, lip=2)
+    doc.path(arrow_head(-24, -9, 180, 16, 0.72), CREAM, outline=oc, sw=2.5, lip=(0, 2))
+
+
 def ic_games(doc, oc):
     cols = ['#FF8F84', '#FFD866', '#8FDBA9', '#84CBF2']
     k = 0
@@ -311,5 +317,5 @@ ICONS = {
     'down': lambda d, o: ic_chevron(d, o, False), 'speakeron': lambda d, o: ic_speaker(d, o, True),
     'speakeroff': lambda d, o: ic_speaker(d, o, False), 'house': lambda d, o: ic_house(d, o),
     'wardrobe': ic_wardrobe, 'chair': ic_chair, 'window': ic_window, 'lamp': ic_lamp, 'teddy': ic_teddy,
-    'rooms': ic_rooms, 'paint': ic_paint, 'backcurve': ic_arrow_back_curve,
+    'rooms': ic_rooms, 'paint': ic_paint, 'backcurve': ic_arrow_back_curve, 'undo': ic_undo,
 }

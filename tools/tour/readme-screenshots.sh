@@ -17,7 +17,8 @@ game=$(realpath "$game")
 (cd out/tour && "${offline[@]}" "$game" --headless --script ../../tools/tour/tour.script)
 cp out/tour/title.png out/tour/room1.png out/tour/room2.png docs/screenshots/
 cp out/tour/show1.png docs/screenshots/show.png
-ls -l docs/screenshots/{title,room1,room2,show}.png
+cp out/tour/reset-ask.png docs/screenshots/reset-ask.png
+ls -l docs/screenshots/{title,room1,room2,show,reset-ask}.png
 python3 tests/game/check_overlay_flow.py "$game" tools/tour/overlay.script \
   tools/service-standin/data/consent/privacy.mobile.html out/overlay
 cp out/overlay/resume.png docs/screenshots/overlay-resume.png

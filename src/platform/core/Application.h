@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/core/EventDispatcher.h"
 
@@ -31,6 +33,12 @@ public:
     // Exiting first (listeners may cancel), then the app quits.
     void exit();
     bool quitRequested() const { return quit_; }
+    // Asks the host to start the game over, as on a first start, once the frame in progress is
+    // done: in a fresh context, so nothing of this one's memory goes on. `between` runs after this
+    // context is gone and before the new one begins (what is to be erased is erased there).
+    void startOver(std::function<void()> between) { startOver_ = std::move(between); }
+    // The start-over asked for, taken (empty when none is).
+    std::function<void()> takeStartOver() { return std::exchange(startOver_, {}); }
 
     // A device key. The back key's default action exits the app unless a listener prevents it;
     // menu, search and other keys have no default action here.
@@ -39,6 +47,7 @@ public:
 private:
     bool active_ = true;
     bool quit_ = false;
+    std::function<void()> startOver_;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace platform {
 
@@ -10,13 +11,21 @@ LogSink& sink() {
     static LogSink s = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     return s;
 }
+// Background work (file writes, picture decodes) logs too: one line at a time reaches the sink.
+// Recursive, so that a sink may log.
+std::recursive_mutex& sinkMutex() {
+    static std::recursive_mutex m;
+    return m;
+}
 }  // namespace
 
 void log(const std::string& line) {
+    std::lock_guard lock(sinkMutex());
     if (sink()) sink()(line);
 }
 
 LogSink setLogSink(LogSink s) {
+    std::lock_guard lock(sinkMutex());
     LogSink old = sink();
     sink() = std::move(s);
     return old;

@@ -1,6 +1,7 @@
 #include "platform/core/Runtime.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace platform {
@@ -111,6 +112,13 @@ void Runtime::runPending() {
 
 void Runtime::advanceFrame() {
     ++frameCount_;
+    using Steady = std::chrono::steady_clock;
+    auto mark = Steady::now();
+    auto lap = [&mark](double& us) {
+        auto now = Steady::now();
+        us = std::chrono::duration<double, std::micro>(now - mark).count();
+        mark = now;
+    };
     {
         std::vector<std::function<void()>> work;
         {
@@ -119,6 +127,7 @@ void Runtime::advanceFrame() {
         }
         for (auto& fn : work) fn();
     }
+    lap(phases_.postedUs);
     std::vector<HookId> ids;
     for (auto& [id, fn] : hooks_) ids.push_back(id);
     for (auto id : ids) {
@@ -128,8 +137,11 @@ void Runtime::advanceFrame() {
             fn();
         }
     }
+    lap(phases_.hooksUs);
     scheduler_->runDue(clock_->nowMs());
+    lap(phases_.timersUs);
     if (timelineAdvance_) timelineAdvance_();
+    lap(phases_.timelinesUs);
     // Broadcast to the listeners registered before this frame began.
     std::size_t n = enterFrame_.size();
     for (std::size_t i = 0; i < n && i < enterFrame_.size(); ++i) {
@@ -143,6 +155,7 @@ void Runtime::advanceFrame() {
         d->dispatchEvent(e);
     }
     std::erase(enterFrame_, nullptr);
+    lap(phases_.enterFrameUs);
 }
 
 Timer::Timer(double delayMs, int repeatCount) : delay_(delayMs), repeatCount_(repeatCount) {}

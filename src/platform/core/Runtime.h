@@ -83,6 +83,11 @@ public:
 
     // One frame: posted work, frame hooks, due timers, clip playheads, enter-frame.
     void advanceFrame();
+    // Wall time of each part of the last frame, for benchmarks that ask where a frame's time went.
+    struct FramePhases {
+        double postedUs = 0, hooksUs = 0, timersUs = 0, timelinesUs = 0, enterFrameUs = 0;
+    };
+    const FramePhases& lastFramePhases() const { return phases_; }
     // Runs posted work and due timers without a frame (used between frames by hosts).
     void runPending();
 
@@ -98,6 +103,7 @@ private:
     std::map<HookId, std::function<bool(int)>> outside_;
     HookId nextHook_ = 1;
     std::function<void()> timelineAdvance_;
+    FramePhases phases_;
     std::vector<EventDispatcher*> enterFrame_;
     Runtime* previous_;
 };

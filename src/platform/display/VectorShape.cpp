@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/core/WorkTally.h"
+
 namespace platform {
 
 namespace {
@@ -25,6 +27,7 @@ std::string ref(const std::string& id) { return id.empty() ? std::string() : "#"
 
 namespace {
 RsvgHandle* parse(const std::string& data, GError** err) {
+    WorkTally::Scope tally(WorkTally::SvgParse);
     return rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(data.data()), data.size(), err);
 }
 std::size_t g_parsedBytes = 0, g_parsedPeak = 0;
@@ -239,6 +242,7 @@ bool SvgDocument::rasterArea(const std::string& id, const Matrix& linear, double
 
 cairo_surface_t* SvgDocument::drawRaster(RsvgHandle* tree, const std::string& id, const Matrix& linear, double x0,
                                          double y0, int w, int h) const {
+    WorkTally::Scope tally(WorkTally::ArtRaster);
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(s);
     cairo_matrix_t m;

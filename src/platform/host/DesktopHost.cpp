@@ -62,7 +62,8 @@ struct DesktopHost::Impl {
     void* pixels = nullptr;              // the surface's, when the frame was made
     bool direct = false;
     bool fullScreen = false;
-    std::optional<DesktopInput> input;  // made with the host
+    std::optional<DesktopInput> input;  // made for the host's stage
+    Stage* inputStage = nullptr;
     bool showWhole = true;  // the window lost what it showed (first frame, exposed again)
 
 
@@ -123,7 +124,11 @@ struct DesktopHost::Impl {
         Application& app = host->context().app();
         int ww, wh;
         SDL_GetWindowSize(window, &ww, &wh);
-        if (!input) input.emplace(host->stage(), app);
+        // A start over (GameHost::frame) brings a new stage.
+        if (!input || inputStage != &host->stage()) {
+            input.emplace(host->stage(), app);
+            inputStage = &host->stage();
+        }
         if (input->handle(e, ww, wh)) return;
         switch (e.type) {
             case SDL_QUIT:
@@ -231,30 +236,35 @@ DesktopHost::~DesktopHost() {
 }
 
 int DesktopHost::run(std::istream* script) {
-    auto& rt = impl_->host->context().runtime();
-    Application& app = impl_->host->context().app();
+    // Looked up again each time round: a frame may start the game over in a new context.
+    auto rt = [this]() -> Runtime& { return impl_->host->context().runtime(); };
+    auto app = [this]() -> Application& { return impl_->host->context().app(); };
     std::optional<AutomationScript> lines;
     if (script) lines.emplace(*impl_->host, *script, true);
-    double next = rt.clock().nowMs();
+    double next = rt().clock().nowMs();
     int frames = 0, waiting = 0;
     impl_->present();
     log("[Desktop] first frame shown");
     // Opening the audio device (a sound server's connection) waits until the preloader shows: no
     // sound plays before the title.
-    if (auto mixer = AudioBackend::makeMixer()) AudioBackend::install(mixer);
+    // The same output serves every context a start over makes.
+    if (auto mixer = AudioBackend::makeMixer()) {
+        AudioBackend::install(mixer);
+        impl_->host->onStartOver = [mixer] { AudioBackend::install(mixer); };
+    }
     try {
-        while (!app.quitRequested()) {
+        while (!app().quitRequested()) {
             if (lines && waiting <= 0 && !lines->next(waiting)) lines.reset();
-            if (app.quitRequested()) break;
-            double now = rt.clock().nowMs();
+            if (app().quitRequested()) break;
+            double now = rt().clock().nowMs();
             int wait = static_cast<int>(std::max(0.0, next - now));
             SDL_Event e;
             if (SDL_WaitEventTimeout(&e, std::max(1, wait))) {
                 impl_->handle(e);
                 while (SDL_PollEvent(&e)) impl_->handle(e);
             }
-            rt.runPending();
-            now = rt.clock().nowMs();
+            rt().runPending();
+            now = rt().clock().nowMs();
             bool frozen = impl_->options.freezeAfterFrames >= 0 && frames >= impl_->options.freezeAfterFrames;
             if (now >= next) {
                 if (!frozen) {
@@ -263,7 +273,7 @@ int DesktopHost::run(std::istream* script) {
                     --waiting;
                 }
                 impl_->present();
-                next += rt.frameIntervalMs();
+                next += rt().frameIntervalMs();
                 if (now - next > 250) next = now;  // after a stall, do not race to catch up
             }
         }

@@ -16,8 +16,12 @@
 
 namespace platform {
 
-GameHost::GameHost(std::shared_ptr<Clock> clock, const HostOptions& options)
-    : options_(options), context_(std::make_unique<Context>(std::move(clock))) {
+GameHost::GameHost(std::shared_ptr<Clock> clock, const HostOptions& options) : options_(options), clock_(std::move(clock)) {
+    makeContext();
+}
+
+void GameHost::makeContext() {
+    context_ = std::make_unique<Context>(clock_);
     stage_ = std::make_shared<Stage>(1280, 768);
     stage_->nativeLayer();  // in every dump, also before a service draws into it
     context_->set<Stage>(stage_);
@@ -41,7 +45,23 @@ void GameHost::start() {
     stage_->addChildAt(main, 0);
 }
 
-void GameHost::frame() { context_->runtime().advanceFrame(); }
+void GameHost::frame() {
+    context_->runtime().advanceFrame();
+    if (auto between = context_->app().takeStartOver()) startOver(between);
+}
+
+void GameHost::startOver(const std::function<void()>& between) {
+    DeviceInfo device = context_->app().device;
+    stage_->removeChildren();
+    stage_.reset();
+    context_.reset();
+    between();
+    makeContext();
+    context_->app().device = device;
+    compositor_.invalidate();
+    if (onStartOver) onStartOver();
+    start();
+}
 
 namespace {
 Matrix stretch(const BitmapData& target, const Stage& stage) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +41,13 @@ public:
     Stage& stage() { return *stage_; }
     // Creates the main timeline and puts it on the stage (after the host set the device facts).
     void start();
+    // One frame; then, when the game asked to start over (Application::startOver), the old context
+    // and stage go, the start-over's step runs, and the game starts again on a new stage with the
+    // same device facts and clock.
     void frame();
+    // Runs in each new context a start over makes, before the game starts in it: the host's own
+    // per-context services (sound output, address opener ...).
+    std::function<void()> onStartOver;
     // Draws the whole stage stretched to the target's size.
     void render(BitmapData& target);
     // Draws the next frame into the picture the previous frame went to, redrawing only what changed;
@@ -57,7 +64,11 @@ public:
     bool findByPath(const std::string& suffix, Point& centre) const;
 
 private:
+    void makeContext();
+    void startOver(const std::function<void()>& between);
+
     HostOptions options_;
+    std::shared_ptr<Clock> clock_;
     std::unique_ptr<Context> context_;
     std::shared_ptr<Stage> stage_;
     StageCompositor compositor_;

@@ -9,22 +9,33 @@
 
 namespace platform {
 
-HeadlessHost::HeadlessHost(const HostOptions& options) : clock_(std::make_shared<VirtualClock>()) {
-    host_ = std::make_unique<GameHost>(clock_, options);
+namespace {
+// What a headless context runs with; again for each context a start over makes.
+void setUpHeadless() {
     AudioBackend::install(AudioBackend::makeSilent());
     // Runs are reproducible: the network only changes when a test says so.
     NetworkMonitor::current().setSource([] { return std::string("headless"); });
     // A headless run never starts a program: addresses are only recorded and logged.
     AddressOpener::install(std::make_shared<RecordingAddressOpener>());
 }
+}  // namespace
+
+HeadlessHost::HeadlessHost(const HostOptions& options) : clock_(std::make_shared<VirtualClock>()) {
+    host_ = std::make_unique<GameHost>(clock_, options);
+    setUpHeadless();
+    host_->onStartOver = setUpHeadless;
+}
 
 void HeadlessHost::step(int frames) {
+    for (int i = 0; i < frames && beginFrame(); ++i) runFrame();
+}
+
+bool HeadlessHost::beginFrame() {
+    if (host_->context().app().quitRequested()) return false;
     Runtime& rt = host_->context().runtime();
-    for (int i = 0; i < frames && !host_->context().app().quitRequested(); ++i) {
-        rt.waitForOutsideWork(static_cast<int>(rt.frameIntervalMs()));
-        clock_->advance(rt.frameIntervalMs());
-        host_->frame();
-    }
+    rt.waitForOutsideWork(static_cast<int>(rt.frameIntervalMs()));
+    clock_->advance(rt.frameIntervalMs());
+    return true;
 }
 
 int HeadlessHost::runScript(std::istream& script, std::ostream& err) {

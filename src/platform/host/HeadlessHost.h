@@ -15,6 +15,10 @@ public:
     int runScript(std::istream& script, std::ostream& err);
     // One frame of virtual time.
     void step(int frames = 1);
+    // step(1) in its two halves, for a caller that times the frame alone: the wait for transfers in
+    // flight (up to a frame's time) with the clock's move, then the frame. False once the app quits.
+    bool beginFrame();
+    void runFrame() { host_->frame(); }
 
 private:
     std::unique_ptr<GameHost> host_;

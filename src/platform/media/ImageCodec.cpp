@@ -19,6 +19,7 @@
 
 #include "Settings.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/WorkTally.h"
 
 namespace platform {
 
@@ -237,6 +238,7 @@ DecodeWorker& worker() {
 }  // namespace
 
 DecodeResult decodeImage(const Bytes& bytes) {
+    WorkTally::Scope tally(WorkTally::PictureDecode);
     static const std::uint8_t pngSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     try {
         if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngSig, 8) == 0) return decodePng(bytes);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/WorkTally.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/media/BitmapData.h"
 
@@ -215,6 +216,7 @@ void Walker::drawObject(const DisplayObject& o, const Matrix& m, ColorTransform 
             int w = int(std::ceil(part.right())) - x0, h = int(std::ceil(part.bottom())) - y0;
             if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return endVisible(o);
             if (e.surface) cairo_surface_destroy(e.surface);
+            WorkTally::Scope tally(WorkTally::FinishedPicture);
             e.surface = s = offscreen(o, m, ct, colour, filterList, x0, y0, w, h);
             e.key = k;
             e.dx = x0 - ix;
@@ -240,6 +242,7 @@ void Walker::drawObject(const DisplayObject& o, const Matrix& m, ColorTransform 
         y0 = int(std::floor(dev.y));
         int w = int(std::ceil(dev.right())) - x0, h = int(std::ceil(dev.bottom())) - y0;
         if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return endVisible(o);
+        WorkTally::Scope tally(WorkTally::FinishedPicture);
         s = offscreen(o, m, ct, colour, filterList, x0, y0, w, h);
     }
     paintPicture(cr, s, x0, y0, core ? *core : OpaqueCore{}, std::clamp(ct.alphaMultiplier, 0.0, 1.0), ink);

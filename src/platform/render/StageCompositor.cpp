@@ -350,7 +350,9 @@ bool StageCompositor::render(BitmapData& target, const DisplayObject& root, cons
             cairo_restore(cr);
         }
         cache_->beginFrame(std::move(col.groupKeys), whole);
-        render::Walker w{cr, true, full ? nullptr : &damage, cache_.get(), &visible};
+        // Culled against the damage also when it is the whole target: what lies wholly outside it (an
+        // advertisement waiting below the stage) costs nothing, not even its filtered pictures.
+        render::Walker w{cr, true, &damage, cache_.get(), &visible};
         w.drawObject(root, rootMatrix, root.colorTransform(), root.alpha(), true);
         cache_->endFrame();
         cairo_destroy(cr);

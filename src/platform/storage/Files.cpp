@@ -7,10 +7,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Utf8.h"
 
 namespace fs = std::filesystem;
@@ -50,9 +56,147 @@ void syncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
+// The atomic replacement of writeFile; "" when it worked, else the line to log. Logs nothing itself,
+// so that a helper thread can run it.
+std::string replaceFile(const fs::path& path, std::span<const std::uint8_t> bytes, FileAccess access) {
+    if (path.empty() || !path.has_filename()) return "[Storage] refused to write an empty path";
+    if (auto ec = makeParents(path))
+        return "[Storage] cannot create folder \"" + path.parent_path().string() + "\": " + ec.message();
+    // One temporary name per process and call: two processes of the maker's games may replace the
+    // same shared file at once, and each rename is still whole.
+    static std::atomic<unsigned> counter{0};
+    fs::path tmp = path.parent_path() /
+                   ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                    std::to_string(counter++));
+    // The temporary file is made with the final rights, so the content is never readable wider.
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, access == FileAccess::Private ? 0600 : 0644);
+    if (fd < 0) return "[Storage] cannot write \"" + path.string() + "\": " + std::strerror(errno);
+    bool ok = writeAll(fd, bytes.data(), bytes.size());
+    int err = errno;
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return "[Storage] cannot write \"" + path.string() + "\": " + std::strerror(err);
+    }
+    syncFolder(path.parent_path());
+    return "";
+}
+
+// The helper thread of writeFileSoon, with the paths it still has to write.
+class Writer {
+public:
+    ~Writer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    void push(fs::path path, Bytes bytes, std::function<void(std::string)> report) {
+        std::lock_guard lock(mutex_);
+        ++pending_[path];
+        queue_.push_back({std::move(path), std::move(bytes), std::move(report)});
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        wake_.notify_all();
+    }
+    // Waits while `path` (empty: any path) has writes to be done.
+    void settle(const fs::path& path) {
+        std::unique_lock lock(mutex_);
+        if (pending_.empty()) return;
+        done_.wait(lock, [&] { return path.empty() ? pending_.empty() : !pending_.count(path); });
+    }
+
+private:
+    struct Job {
+        fs::path path;
+        Bytes bytes;
+        std::function<void(std::string)> report;
+    };
+    void run() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            Job job = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            std::string failure = replaceFile(job.path, job.bytes, FileAccess::Readable);
+            job.report(std::move(failure));
+            fs::path path = std::move(job.path);
+            job = {};
+            lock.lock();
+            if (--pending_[path] <= 0) pending_.erase(path);
+            done_.notify_all();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::deque<Job> queue_;
+    std::map<fs::path, int> pending_;
+    std::thread thread_;
+    bool stop_ = false;
+};
+
+Writer& writer() {
+    static Writer w;
+    return w;
+}
+
+void settle(const fs::path& path) { writer().settle(path); }
+
 }  // namespace
 
+bool writeFile(const fs::path& path, std::span<const std::uint8_t> bytes, FileAccess access) {
+    settle(path);
+    std::string failure = replaceFile(path, bytes, access);
+    if (!failure.empty()) log(failure);
+    return failure.empty();
+}
+
+void writeFileSoon(const fs::path& path, Bytes bytes, std::function<void(bool)> done) {
+    // The result comes back through a slot that a frame hook reads, as for a picture's decode: the
+    // hook logs and calls back on the game thread, and goes away unrun with the runtime.
+    struct Slot {
+        std::mutex mutex;
+        std::optional<std::string> failure;
+    };
+    auto slot = std::make_shared<Slot>();
+    Runtime* rt = &Runtime::current();
+    auto hook = std::make_shared<Runtime::HookId>(0);
+    *hook = rt->addFrameHook([slot, hook, rt, done = std::move(done)] {
+        std::optional<std::string> failure;
+        {
+            std::lock_guard lock(slot->mutex);
+            failure.swap(slot->failure);
+        }
+        if (!failure) return;
+        auto keep = done;  // removing the hook destroys this lambda
+        rt->removeFrameHook(*hook);
+        if (!failure->empty()) log(*failure);
+        if (keep) keep(failure->empty());
+    });
+    writer().push(path, std::move(bytes), [slot](std::string failure) {
+        std::lock_guard lock(slot->mutex);
+        slot->failure = std::move(failure);
+    });
+}
+
+void settleWrites() { writer().settle({}); }
+
 bool fileExists(const fs::path& path) {
+    settle(path);
     std::error_code ec;
     return !path.empty() && fs::is_regular_file(path, ec);
 }
@@ -69,6 +213,7 @@ namespace {
 // Reads a regular file: whole, or refused above `maxBytes`; with `prefix`, its first `maxBytes` only.
 std::optional<Bytes> readRegular(const fs::path& path, std::size_t maxBytes, bool prefix) {
     if (path.empty()) return std::nullopt;
+    settle(path);
     // The type first, and an open that never waits: opening a named pipe (or a device) in place of a
     // file would block until someone writes to it, deaf to every signal.
     struct stat st {};
@@ -120,50 +265,6 @@ std::optional<Bytes> readRegular(const fs::path& path, std::size_t maxBytes, boo
 
 std::optional<Bytes> readFile(const fs::path& path, std::size_t maxBytes) { return readRegular(path, maxBytes, false); }
 
-bool writeFile(const fs::path& path, std::span<const std::uint8_t> bytes, FileAccess access) {
-    if (path.empty() || !path.has_filename()) {
-        log("[Storage] refused to write an empty path");
-        return false;
-    }
-    if (auto ec = makeParents(path)) {
-        log("[Storage] cannot create folder \"" + path.parent_path().string() + "\": " + ec.message());
-        return false;
-    }
-    // One temporary name per process and call: two processes of the maker's games may replace the
-    // same shared file at once, and each rename is still whole.
-    static std::atomic<unsigned> counter{0};
-    fs::path tmp = path.parent_path() /
-                   ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(counter++));
-    // The temporary file is made with the final rights, so the content is never readable wider.
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, access == FileAccess::Private ? 0600 : 0644);
-    if (fd < 0) {
-        fail("cannot write", path, errno);
-        return false;
-    }
-    bool ok = writeAll(fd, bytes.data(), bytes.size());
-    int err = errno;
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        fail("cannot write", path, err);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    syncFolder(path.parent_path());
-    return true;
-}
-
 bool writeFile(const fs::path& path, std::string_view bytes, FileAccess access) {
     return writeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), access);
 }
@@ -179,8 +280,31 @@ bool keepPrivate(const fs::path& path) {
     return true;
 }
 
+fs::path setAsidePath(const fs::path& path, int n) {
+    fs::path p = path;
+    p += ".unreadable." + std::to_string(n);
+    return p;
+}
+
+std::optional<fs::path> setAside(const fs::path& path, int copies) {
+    if (path.empty() || copies < 1) return std::nullopt;
+    std::error_code ignored;
+    fs::remove(setAsidePath(path, copies), ignored);
+    for (int n = copies - 1; n >= 1; --n)
+        if (fs::exists(setAsidePath(path, n), ignored)) fs::rename(setAsidePath(path, n), setAsidePath(path, n + 1), ignored);
+    std::error_code ec;
+    fs::rename(path, setAsidePath(path, 1), ec);
+    if (ec) {
+        log("[Storage] cannot set \"" + path.string() + "\" aside: " + ec.message());
+        return std::nullopt;
+    }
+    syncFolder(path.parent_path());
+    return setAsidePath(path, 1);
+}
+
 bool removeFile(const fs::path& path) {
     if (path.empty()) return false;
+    settle(path);
     if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
     fail("cannot remove", path, errno);
     return false;
@@ -216,6 +340,7 @@ std::optional<std::string> decodeTextRecord(std::span<const std::uint8_t> bytes)
 
 std::optional<std::string> readTextRecord(const fs::path& path) {
     if (path.empty()) return std::nullopt;
+    settle(path);
     std::error_code ec;
     if (!fs::exists(path, ec) && !ec) return std::string();
     // The count says how much is read: bytes after the record are ignored, so they are never read.
@@ -224,14 +349,26 @@ std::optional<std::string> readTextRecord(const fs::path& path) {
     return decodeTextRecord(*bytes);
 }
 
-bool writeTextRecord(const fs::path& path, std::string_view text, FileAccess access) {
+namespace {
+std::optional<Bytes> recordOrLog(const fs::path& path, std::string_view text) {
     auto record = encodeTextRecord(text);
-    if (!record) {
+    if (!record)
         log("[Storage] refused to write \"" + path.string() + "\": " + std::to_string(text.size()) +
             " bytes of text, a record holds at most " + std::to_string(kTextRecordMaxBytes));
-        return false;
-    }
-    return writeFile(path, *record, access);
+    return record;
+}
+}  // namespace
+
+bool writeTextRecord(const fs::path& path, std::string_view text, FileAccess access) {
+    auto record = recordOrLog(path, text);
+    return record && writeFile(path, *record, access);
+}
+
+bool writeTextRecordSoon(const fs::path& path, std::string_view text, std::function<void(bool)> done) {
+    auto record = recordOrLog(path, text);
+    if (!record) return false;
+    writeFileSoon(path, std::move(*record), std::move(done));
+    return true;
 }
 
 std::optional<Bytes> readResourceBytes(std::string_view relative) {

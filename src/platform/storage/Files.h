@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,6 +38,21 @@ bool writeFile(const std::filesystem::path& path, std::string_view bytes, FileAc
 // Takes every right but the user's from an existing file (one kept readable by an earlier version).
 // False when it is missing or cannot be changed (logged).
 bool keepPrivate(const std::filesystem::path& path);
+// Moves a file that cannot be read aside, for whoever can mend it: to <file>.unreadable.1, the
+// copies set aside before moving up to .2 ... .`copies` (the oldest beyond goes). The new path, or
+// std::nullopt when the file could not be moved (logged).
+std::optional<std::filesystem::path> setAside(const std::filesystem::path& path, int copies = 3);
+// The path of the nth copy setAside() keeps of a file (1 the newest).
+std::filesystem::path setAsidePath(const std::filesystem::path& path, int n);
+// writeFile (readable, as caches are) on a helper thread, so that the frame does not wait for the
+// disk (a flush to the disk takes milliseconds, far more while the disk is busy). Writes are done
+// one at a time in the order asked. Every other function here that reads, writes or removes a file
+// first waits for the writes of that path still to be done, so the game never reads back less than
+// it wrote. A failure is logged on the game thread; `done`, when given, hears the result there too,
+// in a frame after the write (neither runs once the runtime is gone).
+void writeFileSoon(const std::filesystem::path& path, Bytes bytes, std::function<void(bool)> done = nullptr);
+// Waits until every write asked of writeFileSoon so far is done (storage about to be removed).
+void settleWrites();
 // Removes a file (a missing file counts as removed).
 bool removeFile(const std::filesystem::path& path);
 // The writability probe: creates the parent folders and opens the file for writing, which creates it
@@ -60,6 +76,10 @@ std::optional<std::string> readTextRecord(const std::filesystem::path& path);
 // the file keeps what it held; false then, as for any failed write.
 bool writeTextRecord(const std::filesystem::path& path, std::string_view text,
                      FileAccess access = FileAccess::Readable);
+// writeTextRecord through writeFileSoon. A text over 65,535 bytes is refused and logged at once
+// (false), and `done` does not run.
+bool writeTextRecordSoon(const std::filesystem::path& path, std::string_view text,
+                         std::function<void(bool)> done = nullptr);
 
 // Reads an embedded resource (a file below the resource root, normally assets/) as UTF-8 text:
 // the byte-order mark is dropped and ill-formed bytes become U+FFFD. std::nullopt when it is missing.

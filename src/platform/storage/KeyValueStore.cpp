@@ -185,15 +185,19 @@ Json KeyValueStore::getOr(const std::string& key, Json fallback) const {
 bool KeyValueStore::has(const std::string& key) const { return get(key).has_value(); }
 
 void KeyValueStore::set(const std::string& key, Json value) {
-    dirty_ = true;
-    writeFailed_ = false;
     for (auto& [k, v] : entries_) {
         if (k == key) {
+            // The same value again changes nothing to write (a language chosen again at every showing).
+            if (v == value) return;
             v = std::move(value);
+            dirty_ = true;
+            writeFailed_ = false;
             return;
         }
     }
     entries_.emplace_back(key, std::move(value));
+    dirty_ = true;
+    writeFailed_ = false;
 }
 
 bool KeyValueStore::remove(const std::string& key) {

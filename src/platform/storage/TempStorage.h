@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/storage/Files.h"
 #include "platform/storage/StorageDirs.h"
 
 namespace platform {
@@ -27,6 +28,7 @@ public:
         apply();
     }
     ~TempStorage() {
+        settleWrites();  // none may land in the folder once it is gone
         std::error_code ec;
         std::filesystem::remove_all(base_, ec);
     }

@@ -174,11 +174,8 @@ void constructV1() {
         auto& icon = s.icons[i];
         double a = step * double(i) + offset, c = (across - p.thumb_size) / 2;
         icon->setPosition(h ? a : c, h ? c : a);
-        if (icon->picture()) {
-            icon->setScaleX(1), icon->setScaleY(1);
-            icon->setWidth(p.thumb_size);
-            icon->setHeight(p.thumb_size);
-        }
+        icon->setScaleX(1), icon->setScaleY(1);
+        icon->showOnTile(p.thumb_size);
         b.thumbs->addChild(icon);
     }
     host->addChild(b.root);

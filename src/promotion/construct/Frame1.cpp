@@ -1,5 +1,7 @@
 #include "promotion/construct/Frame1.h"
 
+#include <algorithm>
+
 #include "platform/display/MouseEvent.h"
 #include "promotion/utils/LoadThumb.h"
 
@@ -24,6 +26,35 @@ std::shared_ptr<Frame1> Frame1::create(BannerIconInfo info, int size) {
 }
 
 platform::DisplayObjectPtr Frame1::picture() const { return _thumb->numChildren() ? _thumb->getChildAt(0) : nullptr; }
+
+void Frame1::showOnTile(double side) {
+    if (!(side > 0)) return;
+    if (!_tile) {
+        _tile = std::make_shared<platform::Shape>();
+        _tile->name = "tile";
+        addChildAt(_tile, 0);
+    }
+    // The outline and the lip stay inside the side, so the icon is exactly `side` wide.
+    double line = std::max(1.0, side * 0.012), lip = side * 0.025, d = 2 * kTileRadius * side;
+    auto& g = _tile->graphics();
+    g.clear();
+    g.beginFill(0xE3C7D2);
+    g.drawRoundRect(line / 2, lip + line / 2, side - line, side - lip - line, d);
+    g.endFill();
+    g.lineStyle(line, 0xD7B3C2);
+    g.beginFill(0xFFFFFF);
+    g.drawRoundRect(line / 2, line / 2, side - line, side - line - lip, d);
+    g.endFill();
+    // The picture is square, centred on the card; one that arrives later comes at the size it was
+    // asked for and fits the same place.
+    double shown = side - lip - 2 * kTileInset * side;
+    auto pic = picture();
+    double drawn = pic ? pic->width() : _size;
+    if (!(drawn > 0) || !(shown > 0)) return;
+    _thumb->setScaleX(shown / drawn);
+    _thumb->setScaleY(shown / drawn);
+    _thumb->setPosition((side - shown) / 2, kTileInset * side);
+}
 
 void Frame1::load(const std::string& url) {
     LoadThumb::load(url, _thumb, false, false, _size, shared_from_this(), [](const platform::DisplayObjectPtr& icon) {

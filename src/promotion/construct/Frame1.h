@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Shape.h"
 #include "promotion/QuillFen.h"
 #include "promotion/utils/StoreTap.h"
 
@@ -26,11 +27,19 @@ public:
     platform::DisplayObjectPtr picture() const;
     // Starts loading the icon picture; its arrival refreshes the carousel.
     void load(const std::string& url);
+    // Shows the icon as a tile `side` wide: a white rounded card with the picture inset on it. An
+    // opaque icon's square corners and plain surround then lie on the card, not on the banner's
+    // background, and neighbouring icons meet card to card. A picture that arrives later takes the
+    // same place.
+    void showOnTile(double side);
+
+    static constexpr double kTileRadius = 0.16, kTileInset = 0.06;  // of the side
 
 private:
     BannerIconInfo _info;
     int _size;
     std::shared_ptr<platform::Sprite> _thumb;
+    std::shared_ptr<platform::Shape> _tile;
     StoreTap _storeTap;
 };
 

@@ -1,0 +1,123 @@
+#include "game/RoomKeeper.h"
+
+#include "game/Room.h"
+#include "game/RoomFile.h"
+#include "platform/core/Context.h"
+#include "platform/core/Log.h"
+#include "platform/storage/Files.h"
+
+namespace game {
+
+namespace {
+std::string itemsCount(std::size_t n) { return std::to_string(n) + (n == 1 ? " item" : " items"); }
+}  // namespace
+
+RoomKeeper::RoomKeeper() : runtime_(&platform::Runtime::current()) {
+    hook_ = runtime_->addFrameHook([this] { frame(); });
+    auto& app = platform::Context::current().app();
+    onDeactivate_ = app.addEventListener(platform::Event::DEACTIVATE, [this](platform::Event&) { saveNow(); });
+    onExiting_ = app.addEventListener(platform::Event::EXITING, [this](platform::Event&) {
+        saveNow();
+        finish();
+    });
+}
+
+RoomKeeper::~RoomKeeper() {
+    if (platform::Runtime::alive(runtime_)) runtime_->removeFrameHook(hook_);
+    if (platform::Context::exists()) {
+        auto& app = platform::Context::current().app();
+        app.removeEventListener(onDeactivate_);
+        app.removeEventListener(onExiting_);
+    }
+    writer_.finish();
+}
+
+std::uint64_t RoomKeeper::revision() const {
+    // Each room's revision only grows, so their sum changes with every change of either.
+    std::uint64_t sum = 0;
+    for (auto* room : Room::all()) sum += room->revision();
+    return sum;
+}
+
+void RoomKeeper::load() {
+    loaded_ = true;
+    path_ = RoomFile::path();
+    for (auto* room : Room::all()) room->restore({});
+    written_ = revision();
+    if (!path_) {
+        blocked_ = true;
+        platform::log("[Rooms] no storage for the rooms: they are not kept in this run");
+        return;
+    }
+    if (!platform::fileExists(*path_)) return;
+
+    const std::string name = RoomFile::kFileName;
+    auto setAside = [&](const std::string& why) {
+        auto aside = platform::setAside(*path_, RoomFile::kSetAsideCopies);
+        if (!aside) {
+            blocked_ = true;
+            platform::log("[Rooms] " + name + ": " + why + "; it could not be set aside, so it is not written over in this run");
+            return;
+        }
+        platform::log("[Rooms] " + name + ": " + why + "; the file is kept as " + aside->filename().string());
+    };
+    auto size = platform::fileSize(*path_);
+    if (size && *size > RoomFile::kMaxBytes) {
+        setAside("larger than " + std::to_string(RoomFile::kMaxBytes) + " bytes, not read");
+        return;
+    }
+    auto bytes = platform::readFile(*path_, RoomFile::kMaxBytes);
+    if (!bytes) {
+        setAside("cannot be read");
+        return;
+    }
+    auto reading = RoomFile::decode(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                                    [](int number, const std::string& itemClass, int entry) {
+                                        auto* room = Room::numbered(number);
+                                        return room && room->itemClass() == itemClass && room->holdsEntry(entry);
+                                    });
+    std::size_t back = 0;
+    for (const auto& record : reading.rooms)
+        if (auto* room = Room::numbered(record.number)) back += room->restore(record.items);
+    written_ = revision();
+    if (reading.whole()) return;
+    setAside(reading.problem + "; " + itemsCount(back) + " back, " + itemsCount(reading.skipped) + " skipped");
+    // What came back is written anew in its place (nothing at all needs no file).
+    if (back > 0) written_.reset();
+}
+
+void RoomKeeper::saveNow() {
+    if (!loaded_ || blocked_ || !path_) return;
+    takeOutcomes();
+    auto now = revision();
+    if (written_ == now || queued_ == now) return;
+    std::vector<RoomFile::RoomRecord> records;
+    for (auto* room : Room::all()) records.push_back({room->number(), room->itemClass(), room->looks()});
+    writer_.write(*path_, RoomFile::encode(records), now);
+    queued_ = now;
+    ++writes_;
+    lastQueuedMs_ = runtime_->getTimer();
+}
+
+void RoomKeeper::finish() {
+    writer_.finish();
+    takeOutcomes();
+}
+
+void RoomKeeper::takeOutcomes() {
+    for (auto& o : writer_.finished()) {
+        if (o.ok) written_ = o.tag;
+        // A failed write (logged by the storage) is tried again at the next turn.
+        else if (queued_ == o.tag) queued_.reset();
+    }
+}
+
+void RoomKeeper::frame() {
+    if (!loaded_ || blocked_) return;
+    takeOutcomes();
+    if (revision() == written_ || writer_.busy()) return;
+    if (runtime_->getTimer() - lastQueuedMs_ < kWriteEveryMs) return;
+    saveNow();
+}
+
+}  // namespace game

@@ -33,6 +33,9 @@ const std::vector<EnvironmentInfo>& environment() {
         {"COSY_DATA_HOME",
          "The folder the game keeps its data in, instead of $XDG_DATA_HOME (by default ~/.local/share)."},
         {"XDG_DATA_HOME", "The user's data folder, when COSY_DATA_HOME is not set."},
+        {"COSY_PICTURES_DIR",
+         "The folder the show screen's camera saves the finished room into, instead of the user's pictures folder "
+         "(XDG_PICTURES_DIR of ~/.config/user-dirs.dirs, else ~/Pictures) and its \"Cosy Rooms\" folder."},
         {"COSY_HEADLESS",
          "When set (and not 0) without COSY_DATA_HOME, the game keeps its data in a new temporary folder that is "
          "removed when it ends, and opens no address (it logs it): for tests."},

@@ -110,7 +110,8 @@ std::string makeMoreGamesAppList(const Json& list) {
 }
 
 bool isBannerList(const Json& list) { return isGameList(list, "game_id", "campaign_id"); }
-bool hasGames(const Json& list) { return isBannerList(list) && !list.at("games").empty(); }
+// A list of no usable game (`total` read as every answer's numbers) leaves the banner before in force.
+bool hasGames(const Json& list) { return isBannerList(list) && usedGames(list) > 0; }
 bool isMoreGamesList(const Json& list) { return isGameList(list, "campaign_id", "id_game"); }
 
 // The icons always belong to the list they were made for: a newer list replaces the waiting icons.

@@ -106,4 +106,28 @@ TEST(DesktopInput, AFingerIsOnePointerAndTheMouseEventsMadeFromItAreNotCountedAg
     EXPECT_EQ(stage->touches().size(), 0u);
 }
 
+// A finger down when the app goes to the background: its lift may never come, so the fingers are
+// forgotten then; the pointer is let go without a click and the next finger presses again.
+TEST(DesktopInput, FingersDownWhenTheAppLeavesTheForegroundAreForgotten) {
+    Context ctx;
+    auto stage = std::make_shared<Stage>();
+    ctx.set<Stage>(stage);
+    auto button = std::make_shared<Sprite>();
+    button->graphics().beginFill(0xFF0000);
+    button->graphics().drawRect(0, 0, 640, 768);
+    button->graphics().endFill();
+    stage->addChild(button);
+    std::vector<std::string> seen;
+    for (const char* type : {MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_UP, MouseEvent::CLICK})
+        button->addEventListener(type, [&seen, type](Event&) { seen.push_back(type); });
+    stage->touchDown(1, 100, 100);
+    stage->touchDown(2, 200, 100);
+    stage->cancelTouches();
+    EXPECT_EQ(stage->touches().size(), 0u);
+    EXPECT_EQ(seen, (std::vector<std::string>{"mouseDown", "mouseUp"}));
+    stage->touchDown(3, 100, 100);
+    stage->touchUp(3, 100, 100);
+    EXPECT_EQ(seen, (std::vector<std::string>{"mouseDown", "mouseUp", "mouseDown", "mouseUp", "click"}));
+}
+
 }  // namespace

@@ -53,6 +53,12 @@ struct Headless : ::testing::Test {
 };
 }  // namespace
 
+TEST_F(Headless, GoingToTheBackgroundForgetsTheFingersDown) {
+    std::string err;
+    ASSERT_EQ(run("touch down 1 300 300\ntouch down 2 400 300\ndeactivate\nwait 2\nactivate\n", err), 0) << err;
+    EXPECT_TRUE(host.host().stage().touches().empty());
+}
+
 TEST_F(Headless, ScriptDrivesPointerFramesAndDumps) {
     auto main = host.host().stage().child<MovieClip>("main");
     ASSERT_TRUE(main);

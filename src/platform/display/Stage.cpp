@@ -164,6 +164,21 @@ void Stage::touchUp(int id, double x, double y) {
     dispatchEvent(e);
 }
 
+void Stage::cancelTouches() {
+    std::vector<Touch> gone;
+    gone.swap(touches_);
+    bool primary = primaryDown_;
+    primaryDown_ = false;
+    if (primary && !gone.empty()) {
+        press_.reset();  // no click from a release nobody made
+        pointerUp(gone.front().at.x, gone.front().at.y);
+    }
+    for (std::size_t i = 0; i < gone.size(); ++i) {
+        TouchEvent e(TouchEvent::TOUCH_END, gone[i].id, primary && i == 0, gone[i].at.x, gone[i].at.y);
+        dispatchEvent(e);
+    }
+}
+
 bool Stage::wantsHandCursor() const {
     DisplayObjectPtr h = hover_.lock();
     if (h) {

@@ -38,6 +38,10 @@ public:
     void touchDown(int id, double x, double y);
     void touchMove(int id, double x, double y);
     void touchUp(int id, double x, double y);
+    // Forgets every finger down, as when the app goes to the background (a finger lifted meanwhile
+    // is never reported): the pointer is released where it is without a click, each finger gets
+    // its TOUCH_END, and the next finger down is the pointer again.
+    void cancelTouches();
     // The fingers down, the primary one first.
     struct Touch {
         int id;

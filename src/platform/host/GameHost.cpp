@@ -25,6 +25,9 @@ void GameHost::makeContext() {
     stage_ = std::make_shared<Stage>(1280, 768);
     stage_->nativeLayer();  // in every dump, also before a service draws into it
     context_->set<Stage>(stage_);
+    // Fingers down when the app leaves the foreground may never be reported lifted.
+    auto* touched = stage_.get();
+    context_->app().addEventListener(Event::DEACTIVATE, [touched](Event&) { touched->cancelTouches(); });
     // The build's application identifier: services (the consent service) choose by it.
     context_->app().device.applicationId = settings::kAppId;
     Library::current().load(options_.assetsDir, options_.requiredAssets);

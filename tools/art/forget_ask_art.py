@@ -7,8 +7,8 @@ cream card, and on it what would be gone: a small room and a ticked form droppin
 button's bin, with one short line of text (`txt`, filled in by the game) beneath. The answer "yes"
 is the bin, the answer "no" a heart kept safe.
 """
-from panel_kit import (BROWN, CREAM, CREAM_DARK, CREAM_SHADE, HONEY, ROSE, ROSE_DARK, ROSE_SHADE, svg_writer, text,
-                       write_library)
+from panel_kit import (BROWN, CREAM, CREAM_DARK, ROSE, ROSE_DARK, ROSE_SHADE, question_card, round_button, svg_writer,
+                       text, write_library)
 
 MINT = '#7FD3A0'
 MINT_DARK = '#3F8F60'
@@ -17,15 +17,6 @@ DARK = '#3A2A4A'
 svg = svg_writer('forget_ask')
 
 CARD_X, CARD_Y, CARD_W, CARD_H = 260, 100, 760, 570
-
-
-def card():
-    x, y, w, h = CARD_X, CARD_Y, CARD_W, CARD_H
-    return ('<rect x="%g" y="%g" width="%g" height="%g" rx="44" fill="%s"/>\n'
-            '<rect x="%g" y="%g" width="%g" height="%g" rx="44" fill="%s" stroke="%s" stroke-width="5"/>\n'
-            '<rect x="%g" y="%g" width="%g" height="%g" rx="30" fill="none" stroke="%s" stroke-width="6" '
-            'stroke-dasharray="2 18" stroke-linecap="round"/>\n'
-            % (x, y + 8, w, h, CREAM_SHADE, x, y, w, h, CREAM, CREAM_DARK, x + 20, y + 20, w - 40, h - 40, HONEY))
 
 
 def bin_shape(scale):
@@ -58,19 +49,11 @@ def gone():
     return bin_art + room + form
 
 
-def round_button(name, r, fill, outline, shade, inner):
-    return svg(name, -r - 6, -r - 6, 2 * r + 12, 2 * r + 20,
-               '<circle cx="0" cy="8" r="%g" fill="%s"/>\n'
-               '<circle cx="0" cy="0" r="%g" fill="%s" stroke="%s" stroke-width="5"/>\n'
-               '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="#FFFFFF" fill-opacity="0.35"/>\n%s'
-               % (r, shade, r, fill, outline, -r * 0.35, -r * 0.62, r * 0.38, r * 0.14, inner))
-
-
 heart = ('<path d="M-30 -8 C-30 -30 0 -30 0 -10 C0 -30 30 -30 30 -8 C30 16 0 30 0 38 C0 30 -30 16 -30 -8 Z" '
          'fill="#F27FC2" stroke="#B0467F" stroke-width="4" stroke-linejoin="round"/>\n')
-card_art = svg('card.svg', 0, 0, 1280, 768, card() + gone())
-yes_art = round_button('yes.svg', 62, ROSE, ROSE_DARK, ROSE_SHADE, bin_shape(1.5))
-no_art = round_button('no.svg', 62, MINT, MINT_DARK, MINT_SHADE, heart)
+card_art = svg('card.svg', 0, 0, 1280, 768, question_card(CARD_X, CARD_Y, CARD_W, CARD_H) + gone())
+yes_art = round_button(svg, 'yes.svg', 62, ROSE, ROSE_DARK, ROSE_SHADE, bin_shape(1.5))
+no_art = round_button(svg, 'no.svg', 62, MINT, MINT_DARK, MINT_SHADE, heart)
 
 symbols = {
     'ForgetAskYes': {'children': [{'svg': yes_art}]},

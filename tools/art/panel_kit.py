@@ -46,3 +46,22 @@ def write_library(file_name, symbols):
         json.dump({'symbols': symbols}, f, indent=1, ensure_ascii=False)
         f.write('\n')
     print('wrote', len(symbols), 'symbols')
+
+
+def question_card(x, y, w, h):
+    """The cream card a question panel (the reset's, the forget button's) is drawn on, with its shade
+    and a dotted honey border inside."""
+    return ('<rect x="%g" y="%g" width="%g" height="%g" rx="44" fill="%s"/>\n'
+            '<rect x="%g" y="%g" width="%g" height="%g" rx="44" fill="%s" stroke="%s" stroke-width="5"/>\n'
+            '<rect x="%g" y="%g" width="%g" height="%g" rx="30" fill="none" stroke="%s" stroke-width="6" '
+            'stroke-dasharray="2 18" stroke-linecap="round"/>\n'
+            % (x, y + 8, w, h, CREAM_SHADE, x, y, w, h, CREAM, CREAM_DARK, x + 20, y + 20, w - 40, h - 40, HONEY))
+
+
+def round_button(svg, name, r, fill, outline, shade, inner):
+    """A round answer button of radius r with its shade and shine, `inner` drawn on it, written by `svg`."""
+    return svg(name, -r - 6, -r - 6, 2 * r + 12, 2 * r + 20,
+               '<circle cx="0" cy="8" r="%g" fill="%s"/>\n'
+               '<circle cx="0" cy="0" r="%g" fill="%s" stroke="%s" stroke-width="5"/>\n'
+               '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="#FFFFFF" fill-opacity="0.35"/>\n%s'
+               % (r, shade, r, fill, outline, -r * 0.35, -r * 0.62, r * 0.38, r * 0.14, inner))

@@ -7,8 +7,8 @@ cream card, and above the answers the reset button's own circular arrows with a 
 asks in pictures only: the answer "yes" shows the room emptied (bare walls and floor, a puff of
 dust), the answer "no" the room kept (its bed, lamp, plant and a heart).
 """
-from panel_kit import CREAM, CREAM_DARK, CREAM_SHADE, HONEY, ROSE, ROSE_DARK, ROSE_SHADE, svg_writer, write_library
-
+from panel_kit import (CREAM_DARK, HONEY, ROSE, ROSE_DARK, ROSE_SHADE, question_card, round_button, svg_writer,
+                       write_library)
 MINT = '#7FD3A0'
 MINT_DARK = '#3F8F60'
 MINT_SHADE = '#62BD86'
@@ -22,15 +22,6 @@ FLOOR_DARK = '#D3B58C'
 svg = svg_writer('reset_ask')
 
 CARD_X, CARD_Y, CARD_W, CARD_H = 280, 140, 720, 470
-
-
-def card():
-    x, y, w, h = CARD_X, CARD_Y, CARD_W, CARD_H
-    return ('<rect x="%g" y="%g" width="%g" height="%g" rx="44" fill="%s"/>\n'
-            '<rect x="%g" y="%g" width="%g" height="%g" rx="44" fill="%s" stroke="%s" stroke-width="5"/>\n'
-            '<rect x="%g" y="%g" width="%g" height="%g" rx="30" fill="none" stroke="%s" stroke-width="6" '
-            'stroke-dasharray="2 18" stroke-linecap="round"/>\n'
-            % (x, y + 8, w, h, CREAM_SHADE, x, y, w, h, CREAM, CREAM_DARK, x + 20, y + 20, w - 40, h - 40, HONEY))
 
 
 def question():
@@ -89,14 +80,6 @@ def mini_room(furnished):
     return s
 
 
-def round_button(name, r, fill, outline, shade, inner):
-    return svg(name, -r - 6, -r - 6, 2 * r + 12, 2 * r + 20,
-               '<circle cx="0" cy="8" r="%g" fill="%s"/>\n'
-               '<circle cx="0" cy="0" r="%g" fill="%s" stroke="%s" stroke-width="5"/>\n'
-               '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="#FFFFFF" fill-opacity="0.35"/>\n%s'
-               % (r, shade, r, fill, outline, -r * 0.35, -r * 0.62, r * 0.38, r * 0.14, inner))
-
-
 def badge(kind):
     """A small mark on the answer's picture: the chasing arrows (emptied) or a tick (kept)."""
     if kind == 'yes':
@@ -109,10 +92,10 @@ def badge(kind):
             'stroke-linejoin="round"/>\n</g>\n' % (MINT, MINT_DARK))
 
 
-card_art = svg('card.svg', 0, 0, 1280, 768, card() + question())
-yes_art = round_button('yes.svg', 96, ROSE, ROSE_DARK, ROSE_SHADE,
+card_art = svg('card.svg', 0, 0, 1280, 768, question_card(CARD_X, CARD_Y, CARD_W, CARD_H) + question())
+yes_art = round_button(svg, 'yes.svg', 96, ROSE, ROSE_DARK, ROSE_SHADE,
                        '<g transform="translate(0,-6) scale(1.15)">\n%s</g>\n%s' % (mini_room(False), badge('yes')))
-no_art = round_button('no.svg', 96, MINT, MINT_DARK, MINT_SHADE,
+no_art = round_button(svg, 'no.svg', 96, MINT, MINT_DARK, MINT_SHADE,
                       '<g transform="translate(0,-6) scale(1.15)">\n%s</g>\n%s' % (mini_room(True), badge('no')))
 
 symbols = {

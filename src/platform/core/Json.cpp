@@ -1,8 +1,11 @@
 #include "platform/core/Json.h"
 
+#include <algorithm>
+
 namespace platform {
 
-bool jsonNestingWithin(std::string_view text, int maxDepth) {
+JsonShape jsonShape(std::string_view text) {
+    JsonShape shape;
     int depth = 0;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -13,13 +16,18 @@ bool jsonNestingWithin(std::string_view text, int maxDepth) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return false;
+            shape.depth = std::max(shape.depth, ++depth);
+            ++shape.values;
         } else if (c == ']' || c == '}') {
             --depth;
+        } else if (c == ',') {
+            ++shape.values;
         }
     }
-    return true;
+    return shape;
 }
+
+bool jsonNestingWithin(std::string_view text, int maxDepth) { return jsonShape(text).depth <= maxDepth; }
 
 Json parseOutsideJson(std::string_view text, int maxDepth) {
     if (!jsonNestingWithin(text, maxDepth)) return Json(Json::value_t::discarded);

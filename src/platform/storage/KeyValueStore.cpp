@@ -138,25 +138,6 @@ Json decodeValue(OJson& v, bool unwrap = true) {
 
 std::string dumpJson(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-// An upper bound of the values in a JSON text (strings skipped): each value but the first follows a
-// comma or opens an array or object.
-std::size_t valuesWithin(std::string_view text) {
-    std::size_t n = 1;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == ',' || c == '[' || c == '{') {
-            ++n;
-        }
-    }
-    return n;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -291,7 +272,8 @@ std::string KeyValueStore::encode(const std::vector<std::pair<std::string, Json>
 }
 
 std::optional<std::vector<std::pair<std::string, Json>>> KeyValueStore::decode(std::string_view text) {
-    if (!jsonNestingWithin(text) || valuesWithin(text) > kMaxValues) return std::nullopt;
+    // One scan for both caps before anything is parsed.
+    if (JsonShape shape = jsonShape(text); shape.depth > kMaxJsonDepth || shape.values > kMaxValues) return std::nullopt;
     OJson doc = OJson::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
     // Another program's file (or another format of ours) is not read as ours.

@@ -184,6 +184,9 @@ void LeaveUi::raiseResume() {
 }
 
 void LeaveUi::resume() {
+    // A tap that reaches the panel while the app is in the background is no player's: the panel
+    // stays for the tap after the return, and the music with it.
+    if (!platform::Context::current().app().active()) return;
     dispatchEvent(EVENT_RESUME_CLOSE);
     resume_ui_->setVisible(false);
     if (auto* p = parent()) p->removeChild(this);

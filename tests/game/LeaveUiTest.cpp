@@ -128,6 +128,9 @@ TEST_F(LeaveUiTest, ResumePanelStopsTheSoundWaitsForItsTapAndHoldsTheStart) {
     ASSERT_TRUE(musicPlaying());
     ctx.app().deactivate();
     EXPECT_FALSE(musicPlaying());
+    tapAt(640, 384);  // a tap the system still hands over while the app is in the background
+    EXPECT_TRUE(panelShown("resume_ui")) << "only a tap in the foreground resumes";
+    EXPECT_FALSE(musicPlaying());
     ctx.app().activate();
     frames(30);
     EXPECT_TRUE(ui().resumeOn) << "activation alone does not resume";

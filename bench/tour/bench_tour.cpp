@@ -331,22 +331,36 @@ double fullRoom(double copy) {
                                   [](const Frame& a, const Frame& b) { return a.totalUs < b.totalUs; });
     std::printf("full room: the costliest frame of the drag\n");
     describe(*worst, copy);
+    // The median of each part over the drag, so that the median frame's cost can be told apart.
+    auto median = [&](const std::function<double(const Frame&)>& part) {
+        std::vector<double> v;
+        for (std::size_t i = from + 1; i < run.frames.size() - 1; ++i) v.push_back(part(run.frames[i]));
+        return percentile(v, 0.5);
+    };
+    std::printf("full room: medians of the drag: input %.0f us, game frame %.0f, drawing %.0f, of which finished "
+                "pictures %.0f\n",
+                median([](const Frame& f) { return f.inputUs; }),
+                median([](const Frame& f) { return f.totalUs - f.inputUs - f.drawUs; }),
+                median([](const Frame& f) { return f.drawUs; }),
+                median([](const Frame& f) { return f.work.us[WorkTally::FinishedPicture]; }));
     return percentile(dragged, 0.5);
 }
 
 }  // namespace
 
-int main() {
+// `bench_tour room` plays the full room alone.
+int main(int argc, char** argv) {
+    bool roomOnly = argc > 1 && std::string(argv[1]) == "room";
     double copy = frameCopyUs();
     std::printf("full-frame copy: %.0f us\n", copy);
     double worst = 0, p99 = 0;
-    bool toured = tour(copy, worst, p99);
+    bool toured = !roomOnly && tour(copy, worst, p99);
     double room = fullRoom(copy);
     copy = (copy + frameCopyUs()) / 2;  // before and after, on a machine whose load changes
     if (toured) {
         std::printf("figure tour_worst_frame_vs_copy %.1f goal 25\n", worst / copy);
         std::printf("figure tour_p99_frame_vs_copy %.1f goal 8\n", p99 / copy);
-    } else {
+    } else if (!roomOnly) {
         std::printf("the tour stopped early: its figures are left out\n");
     }
     if (room > 0) std::printf("figure full_room_frame_vs_copy %.2f goal 4\n", room / copy);

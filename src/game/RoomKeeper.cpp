@@ -1,5 +1,7 @@
 #include "game/RoomKeeper.h"
 
+#include <utility>
+
 #include "game/Room.h"
 #include "game/RoomFile.h"
 #include "platform/core/Context.h"
@@ -29,7 +31,7 @@ RoomKeeper::~RoomKeeper() {
         app.removeEventListener(onDeactivate_);
         app.removeEventListener(onExiting_);
     }
-    writer_.finish();
+    platform::settleWrites();
 }
 
 std::uint64_t RoomKeeper::revision() const {
@@ -93,29 +95,34 @@ void RoomKeeper::saveNow() {
     if (written_ == now || queued_ == now) return;
     std::vector<RoomFile::RoomRecord> records;
     for (auto* room : Room::all()) records.push_back({room->number(), room->itemClass(), room->looks()});
-    writer_.write(*path_, RoomFile::encode(records), now);
+    std::string text = RoomFile::encode(records);
+    ++outcomes_->awaited;
+    platform::writeFileSoon(*path_, platform::Bytes(text.begin(), text.end()), [outcomes = outcomes_, now](bool ok) {
+        --outcomes->awaited;
+        outcomes->heard.push_back({now, ok});
+    });
     queued_ = now;
     ++writes_;
     lastQueuedMs_ = runtime_->getTimer();
 }
 
 void RoomKeeper::finish() {
-    writer_.finish();
+    platform::settleWrites();
     takeOutcomes();
 }
 
 void RoomKeeper::takeOutcomes() {
-    for (auto& o : writer_.finished()) {
-        if (o.ok) written_ = o.tag;
+    for (auto& o : std::exchange(outcomes_->heard, {})) {
+        if (o.ok) written_ = o.revision;
         // A failed write (logged by the storage) is tried again at the next turn.
-        else if (queued_ == o.tag) queued_.reset();
+        else if (queued_ == o.revision) queued_.reset();
     }
 }
 
 void RoomKeeper::frame() {
     if (!loaded_ || blocked_) return;
     takeOutcomes();
-    if (revision() == written_ || writer_.busy()) return;
+    if (revision() == written_ || outcomes_->awaited > 0) return;
     if (runtime_->getTimer() - lastQueuedMs_ < kWriteEveryMs) return;
     saveNow();
 }

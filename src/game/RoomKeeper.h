@@ -1,18 +1,20 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Runtime.h"
-#include "platform/storage/BackgroundWriter.h"
 
 namespace game {
 
 // Keeps the rooms across starts. At game start it fills every room from the rooms' file
-// (RoomFile); from then on it writes the file, on a thread of its own so that no frame waits for
-// the disk, at most once a second while the rooms change, and at once when the app goes to the
-// background or quits (waiting for the write then).
+// (RoomFile); from then on it writes the file through the storage's writing thread
+// (platform::writeFileSoon), so that no frame waits for the disk, at most once a second while the
+// rooms change, and at once when the app goes to the background or quits (waiting for the write
+// then).
 //
 // A file that cannot be read whole gives back what it can; the rest is named in one log line
 // ("[Rooms] ...") and the file is set aside (RoomFile::kSetAsideCopies are kept) before anything is
@@ -47,7 +49,17 @@ private:
     void takeOutcomes();
     std::uint64_t revision() const;
 
-    platform::BackgroundWriter writer_;
+    // How the writes went, heard in the frames after them (it outlives the keeper, for a write
+    // heard once it is gone); `awaited` counts the writes not heard yet.
+    struct Outcomes {
+        struct Outcome {
+            std::uint64_t revision;
+            bool ok;
+        };
+        std::vector<Outcome> heard;
+        int awaited = 0;
+    };
+    std::shared_ptr<Outcomes> outcomes_ = std::make_shared<Outcomes>();
     std::optional<std::filesystem::path> path_;
     bool loaded_ = false, blocked_ = false;
     // The rooms' revision written last, and queued last.

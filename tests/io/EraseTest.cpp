@@ -68,3 +68,16 @@ TEST(Erase, ErasesWhatItCanKeepsOtherGamesEntriesAndCountsWhatItCannot) {
 }
 
 }  // namespace
+
+// Files written soon before the erase land before it, not in a folder made again after it.
+TEST(Erase, WritesOnTheirWayLandBeforeTheErase) {
+    Context ctx;
+    TempStorage tmp;
+    const fs::path caches = tmp.base() / "documents/caches";
+    for (int i = 0; i < 30; ++i) writeFileSoon(caches / ("icon" + std::to_string(i)), Bytes(4096, 7));
+    ErasePlan plan;
+    plan.folders = {caches};
+    EXPECT_EQ(erase(plan), 0);
+    settleWrites();
+    EXPECT_FALSE(fs::exists(caches));
+}

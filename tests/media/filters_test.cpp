@@ -120,3 +120,39 @@ TEST(Filters, CacheKeysFollowParameters) {
     EXPECT_NE(m1.cacheKey(), m2.cacheKey());
     EXPECT_EQ(m1.cacheKey(), ColorMatrixFilter(ColorMatrixFilter::colorize(0x123456, 0)).cacheKey());
 }
+
+// Rows and columns are blurred by different passes (rows in blocks, columns all at once); a glow of
+// a picture turned over its diagonal must be the glow turned likewise, up to the rounding of the
+// passes' order, whatever the size against the blur's reach and the block's height.
+TEST(GlowFilter, RowsAndColumnsBlurAlike) {
+    struct Case {
+        int w, h;
+        double blur;
+        int quality;
+    } cases[] = {{5, 3, 15, 1}, {40, 9, 6, 3}, {23, 70, 15, 1}, {64, 64, 9, 2}, {3, 17, 40, 1}};
+    std::uint32_t seed = 1;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> picture(std::size_t(c.w) * c.h), turned(picture.size());
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                std::uint32_t a = next() % 3 == 0 ? 255 : next() % 256, v = a ? next() % (a + 1) : 0;
+                picture[std::size_t(y) * c.w + x] = turned[std::size_t(x) * c.h + y] = (a << 24) | (v << 16) | v;
+            }
+        GlowFilter g;
+        g.color = 0x33CC99;
+        g.alpha = 0.9;
+        g.blurX = g.blurY = c.blur;
+        g.quality = c.quality;
+        g.apply(picture.data(), c.w, c.h, c.w * 4, 1, 1);
+        g.apply(turned.data(), c.h, c.w, c.h * 4, 1, 1);
+        int apart = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                std::uint32_t p = picture[std::size_t(y) * c.w + x], q = turned[std::size_t(x) * c.h + y];
+                for (int shift = 0; shift < 32; shift += 8)
+                    apart += std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 1;
+            }
+        EXPECT_EQ(apart, 0) << c.w << " x " << c.h << ", blur " << c.blur << ", quality " << c.quality;
+    }
+}

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/MouseEvent.h"
@@ -89,8 +91,14 @@ std::vector<std::shared_ptr<BitmapFilter>> DisplayObject::filters() const {
 
 void DisplayObject::setFilters(const std::vector<std::shared_ptr<BitmapFilter>>& f) {
     filters_.clear();
+    filtersKey_ = 0;
     for (auto& x : f)
-        if (x) filters_.push_back(x->clone());
+        if (x) {
+            filters_.push_back(x->clone());
+            // Mixed in order, as the compositor's keys are.
+            std::uint64_t v = std::hash<std::string>{}(filters_.back()->cacheKey());
+            filtersKey_ ^= v + 0x9E3779B97F4A7C15ull + (filtersKey_ << 6) + (filtersKey_ >> 2);
+        }
 }
 
 DisplayObjectContainer* DisplayObject::parent() const { return parent_.expired() ? nullptr : parentRaw_; }

@@ -62,6 +62,9 @@ public:
     std::vector<std::shared_ptr<BitmapFilter>> filters() const;
     void setFilters(const std::vector<std::shared_ptr<BitmapFilter>>& f);
     const std::vector<std::shared_ptr<BitmapFilter>>& filterList() const { return filters_; }
+    // A hash of the filters' cache keys, worked out when they are set (the compositor asks for it
+    // every frame; the copies held are never changed in place).
+    std::uint64_t filtersKey() const { return filtersKey_; }
 
     // Optional clipping window in local coordinates: nothing outside it is drawn or hit.
     const std::optional<Rectangle>& clipRect() const { return clipRect_; }
@@ -136,6 +139,7 @@ private:
     bool visible_ = true;
     ColorTransform colorTransform_;
     std::vector<std::shared_ptr<BitmapFilter>> filters_;
+    std::uint64_t filtersKey_ = 0;
     std::optional<Rectangle> clipRect_;
     std::uint64_t renderId_ = nextRevision();
     struct KeptCoverage;

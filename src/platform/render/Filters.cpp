@@ -24,49 +24,101 @@ int boxRadius(double blur, double scale) {
 
 int passes(int quality) { return std::clamp(quality, 1, 15); }
 
-// One box-blur pass along a line of n values, sampling `outside` beyond the ends.
-void boxLine(const float* in, float* out, int n, int step, int r, float outside) {
-    float norm = 1.0f / float(2 * r + 1);
-    double sum = double(outside) * r;  // samples left of the first one, plus the window's right half
-    for (int i = 0; i <= r; ++i) sum += i < n ? in[std::size_t(i) * step] : outside;
-    for (int i = 0; i < n; ++i) {
-        out[std::size_t(i) * step] = float(sum) * norm;
-        int add = i + r + 1, drop = i - r;
-        sum += add < n ? in[std::size_t(add) * step] : outside;
-        sum -= drop >= 0 ? in[std::size_t(drop) * step] : outside;
-    }
-}
-
-// Box blur of a w x h plane in place, `count` passes per axis. Each line is read from a copy of
-// itself: a second plane would double what a large glow holds while it is made.
+// One box-blur pass along a line of n values, sampling `outside` beyond the ends. Each output
+// is float(sum) * norm of a running double sum that adds the value entering the window and then
+// drops the one leaving it; the passes below keep exactly that order, so every way gives the
+// same bits.
+//
+// Box blur of a w x h plane in place, `count` passes per axis. Rows are blurred eight at a time
+// from a copy of them (eight running sums side by side instead of one chain of additions); a
+// column pass runs down all columns at once, row by row, keeping the r + 1 rows the window has
+// yet to drop: a second plane would double what a large glow holds while it is made.
 void blur(std::vector<float>& v, int w, int h, int rx, int ry, int count, float outside) {
-    std::vector<float> line(std::size_t(std::max(w, h))), blurred(line.size());
+    constexpr int kRows = 8;
+    std::vector<float> block(rx > 0 ? std::size_t(kRows) * w : 0);
+    std::vector<float> kept(ry > 0 ? std::size_t(ry + 1) * w : 0);
+    std::vector<double> sums(std::max(ry > 0 ? w : 0, kRows));
+    auto at = [&](int y) { return &v[std::size_t(y) * w]; };
     for (int p = 0; p < count; ++p) {
-        if (rx > 0)
+        if (rx > 0) {
+            float norm = 1.0f / float(2 * rx + 1);
+            for (int y0 = 0; y0 < h; y0 += kRows) {
+                int rows = std::min(kRows, h - y0);
+                std::copy(at(y0), at(y0) + std::size_t(rows) * w, block.begin());
+                double sum[kRows];
+                auto in = [&](int j, int i) { return i >= 0 && i < w ? block[std::size_t(j) * w + i] : outside; };
+                for (int j = 0; j < rows; ++j) {
+                    sum[j] = double(outside) * rx;
+                    for (int i = 0; i <= rx; ++i) sum[j] += in(j, i);
+                }
+                // Where the window lies inside the row, without the tests at its ends.
+                int from = std::min(w, rx), to = std::max(from, w - rx - 1);
+                auto step = [&](int i, bool inside) {
+                    for (int j = 0; j < rows; ++j) {
+                        at(y0 + j)[i] = float(sum[j]) * norm;
+                        const float* r = &block[std::size_t(j) * w];
+                        sum[j] += inside ? r[i + rx + 1] : in(j, i + rx + 1);
+                        sum[j] -= inside ? r[i - rx] : in(j, i - rx);
+                    }
+                };
+                for (int i = 0; i < from; ++i) step(i, false);
+                if (rows == kRows) {
+                    for (int i = from; i < to; ++i)
+                        for (int j = 0; j < kRows; ++j) {
+                            const float* r = &block[std::size_t(j) * w];
+                            at(y0 + j)[i] = float(sum[j]) * norm;
+                            sum[j] += r[i + rx + 1];
+                            sum[j] -= r[i - rx];
+                        }
+                } else {
+                    for (int i = from; i < to; ++i) step(i, true);
+                }
+                for (int i = to; i < w; ++i) step(i, false);
+            }
+        }
+        if (ry > 0) {
+            float norm = 1.0f / float(2 * ry + 1);
+            std::fill(sums.begin(), sums.begin() + w, double(outside) * ry);
+            auto addRow = [&](int y) {
+                if (y < h) {
+                    const float* in = at(y);
+                    for (int x = 0; x < w; ++x) sums[x] += in[x];
+                } else {
+                    for (int x = 0; x < w; ++x) sums[x] += outside;
+                }
+            };
+            for (int i = 0; i <= ry; ++i) addRow(i);
             for (int y = 0; y < h; ++y) {
-                float* r = &v[std::size_t(y) * w];
-                std::copy(r, r + w, line.begin());
-                boxLine(line.data(), r, w, 1, rx, outside);
+                float* row = at(y);
+                float* keep = &kept[std::size_t(y % (ry + 1)) * w];
+                std::copy(row, row + w, keep);
+                for (int x = 0; x < w; ++x) row[x] = float(sums[x]) * norm;
+                addRow(y + ry + 1);
+                int drop = y - ry;
+                if (drop >= 0) {
+                    const float* out = &kept[std::size_t(drop % (ry + 1)) * w];
+                    for (int x = 0; x < w; ++x) sums[x] -= out[x];
+                } else {
+                    for (int x = 0; x < w; ++x) sums[x] -= outside;
+                }
             }
-        if (ry > 0)
-            for (int x = 0; x < w; ++x) {
-                for (int y = 0; y < h; ++y) line[std::size_t(y)] = v[std::size_t(y) * w + x];
-                boxLine(line.data(), blurred.data(), h, 1, ry, outside);
-                for (int y = 0; y < h; ++y) v[std::size_t(y) * w + x] = blurred[std::size_t(y)];
-            }
-    }
-}
-
-std::vector<float> alphaPlane(const std::uint32_t* px, int w, int h, int stride, bool inverted) {
-    std::vector<float> a(std::size_t(w) * h);
-    for (int y = 0; y < h; ++y) {
-        const std::uint32_t* r = row(const_cast<std::uint32_t*>(px), stride, y);
-        for (int x = 0; x < w; ++x) {
-            float v = float(r[x] >> 24) / 255.0f;
-            a[std::size_t(y) * w + x] = inverted ? 1.0f - v : v;
         }
     }
-    return a;
+}
+
+// Fills `a` with the picture's alpha (or its inverse) as 0..1.
+void alphaPlane(std::vector<float>& a, const std::uint32_t* px, int w, int h, int stride, bool inverted) {
+    float of[256];
+    for (int i = 0; i < 256; ++i) {
+        float v = float(i) / 255.0f;
+        of[i] = inverted ? 1.0f - v : v;
+    }
+    a.resize(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* r = row(const_cast<std::uint32_t*>(px), stride, y);
+        float* out = &a[std::size_t(y) * w];
+        for (int x = 0; x < w; ++x) out[x] = of[r[x] >> 24];
+    }
 }
 
 // Moves the plane by (dx, dy) pixels, `outside` where nothing moves in. A glow does not move: its
@@ -85,23 +137,42 @@ void shift(std::vector<float>& v, int w, int h, int dx, int dy, float outside) {
     v.swap(out);
 }
 
+// Rounds half away from zero, as lround does, for a value in [0, 255] (without its call).
+std::uint32_t roundChannel(double v) {
+    auto whole = std::uint32_t(v);
+    return whole + (v - double(whole) >= 0.5);
+}
+
 std::uint32_t pack(double a, double r, double g, double b) {
-    auto c = [](double v) { return std::uint32_t(std::lround(std::clamp(v, 0.0, 255.0))); };
+    auto c = [](double v) { return roundChannel(std::clamp(v, 0.0, 255.0)); };
     std::uint32_t A = c(a);
     auto ch = [&](double v) { return std::min(A, c(v)); };  // premultiplied: no channel above alpha
     return (A << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
 }
 
 // Puts a one-colour layer of per-pixel strength `layer` (0..1) outside (or inside) the shapes.
-void composite(std::uint32_t* px, int w, int h, int stride, const std::vector<float>& layer, std::uint32_t rgb,
-               bool inner, bool knockout, bool hideObject) {
+// The layer is the blurred plane strengthened by `st` and weighed by `k` on the way.
+void composite(std::uint32_t* px, int w, int h, int stride, const std::vector<float>& plane, double st, double k,
+               std::uint32_t rgb, bool inner, bool knockout, bool hideObject) {
     double cr = (rgb >> 16) & 0xFF, cg = (rgb >> 8) & 0xFF, cb = rgb & 0xFF;
+    // An outer glow or shadow shown with the object leaves the pixel as it is where the layer is
+    // empty or the object opaque (what the general sum gives there, bit for bit): most of a picture.
+    bool plainOuter = !inner && !knockout && !hideObject;
     for (int y = 0; y < h; ++y) {
         std::uint32_t* r = row(px, stride, y);
+        const float* layerRow = &plane[std::size_t(y) * w];
         for (int x = 0; x < w; ++x) {
             std::uint32_t p = r[x];
+            float v = layerRow[x];
+            bool same = plainOuter && (v == 0 || (p >> 24) == 255);  // an empty plane gives an empty layer
+            double g = same ? 0.0 : float(std::min(1.0, v * st) * k);
+            if (plainOuter && (same || g == 0)) {
+                std::uint32_t A = p >> 24;
+                auto ch = [&](int shift) { return std::min(A, (p >> shift) & 0xFF) << shift; };
+                r[x] = (A << 24) | ch(16) | ch(8) | ch(0);
+                continue;
+            }
             double sa = (p >> 24) / 255.0, sr = (p >> 16) & 0xFF, sg = (p >> 8) & 0xFF, sb = p & 0xFF;
-            double g = layer[std::size_t(y) * w + x];
             double a, R, G, B;
             if (inner) {
                 double gi = g * sa;  // the layer seen through the shapes only
@@ -136,13 +207,19 @@ void shadowLike(std::uint32_t* px, int w, int h, int stride, double sx, double s
                 bool hideObject, int dx, int dy) {
     if (w <= 0 || h <= 0) return;
     float outside = inner ? 1.0f : 0.0f;
-    std::vector<float> plane = alphaPlane(px, w, h, stride, inner);
+    // The plane of a picture of up to a mebibyte is kept for the next one: a glow made every frame
+    // (an item dragged) would otherwise map fresh pages and fault them in each time.
+    constexpr std::size_t kKept = (1 << 20) / sizeof(float);
+    thread_local std::vector<float> spare;
+    std::vector<float> plane = std::move(spare);
+    spare.clear();
+    alphaPlane(plane, px, w, h, stride, inner);
     blur(plane, w, h, boxRadius(blurX, sx), boxRadius(blurY, sy), passes(quality), outside);
     shift(plane, w, h, dx, dy, outside);
     double k = std::clamp(alpha, 0.0, 1.0);
     double st = std::max(0.0, strength);
-    for (float& v : plane) v = float(std::min(1.0, v * st) * k);
-    composite(px, w, h, stride, plane, color, inner, knockout, hideObject);
+    composite(px, w, h, stride, plane, st, k, color, inner, knockout, hideObject);
+    if (plane.capacity() <= kKept) spare = std::move(plane);
 }
 
 FilterPadding blurPadding(double blurX, double blurY, int quality, double sx, double sy) {

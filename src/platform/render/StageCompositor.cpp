@@ -36,8 +36,7 @@ std::uint64_t mixRect(std::uint64_t h, const std::optional<Rectangle>& r) {
 }
 
 std::uint64_t mixFilters(std::uint64_t h, const DisplayObject& o) {
-    for (auto& f : o.filterList()) h = mix(h, std::uint64_t(std::hash<std::string>{}(f->cacheKey())));
-    return h;
+    return o.filterList().empty() ? h : mix(h, o.filtersKey());
 }
 
 // Everything below o that its drawing depends on, in o's own coordinates.
@@ -228,18 +227,25 @@ private:
 // Adds to `damage` the pieces' rectangles, from the top of the stacking down, each less what the
 // steady opaque pieces above it cover: there the target shows such a piece now as before.
 // `hits[i]` holds piece i's rectangles, `cover[i]` what piece i covers while it stays as it was.
+// What lies above is gathered only when a piece below asks for it: below the last changed piece
+// (the bulk of a still room under a dragged item) nothing is gathered.
 void addUncovered(Region& damage, const std::vector<std::vector<Rectangle>>& hits,
                   const std::vector<const OpaqueCore*>& cover) {
     Region above;
+    std::vector<const OpaqueCore*> pending;
     for (int i = int(hits.size()) - 1; i >= 0; --i) {
+        if (!hits[i].empty()) {
+            for (auto* c : pending)
+                for (auto& r : *c) above.add(r);
+            pending.clear();
+        }
         for (auto& r : hits[i]) {
             Region part;
             part.add(r);
             part.cut(above);
             damage.add(part);
         }
-        if (cover[i])
-            for (auto& r : *cover[i]) above.add(r);
+        if (cover[i]) pending.push_back(cover[i]);
     }
 }
 
@@ -320,11 +326,17 @@ bool StageCompositor::render(BitmapData& target, const DisplayObject& root, cons
     if (!damage.empty()) {
         // Within the damage, what opaque pieces cover is drawn by them alone: pieces beneath are
         // drawn only where they show, and the background only where no opaque piece lies.
+        // Pieces and opaque parts wholly outside the damage change nothing there and are passed over.
         Region redrawn(damage), above;
+        auto meetsDamage = [&](const Rectangle& r) {
+            for (auto& d : damage)
+                if (r.intersects(d)) return true;
+            return false;
+        };
         std::unordered_map<std::uint64_t, std::vector<Rectangle>> visible;
         for (int i = int(pieces.size()) - 1; i >= 0; --i) {
             const Piece& p = pieces[i];
-            if (!above.empty()) {
+            if (!above.empty() && meetsDamage(p.bounds)) {
                 Region part;
                 part.add(p.bounds);
                 part.keep(redrawn);
@@ -332,7 +344,8 @@ bool StageCompositor::render(BitmapData& target, const DisplayObject& root, cons
                 shown.cut(above);
                 if (!(shown == part)) visible[p.id] = shown.rects();
             }
-            for (auto& r : p.opaque) above.add(r);
+            for (auto& r : p.opaque)
+                if (meetsDamage(r)) above.add(r);
         }
         Region ground(damage);
         ground.cut(above);

@@ -37,6 +37,8 @@ std::string without(const std::string& list, const std::string& entry) {
 }  // namespace
 
 int erase(const ErasePlan& plan) {
+    // A write still on its way (a cache written soon) would bring back a folder erased before it.
+    settleWrites();
     int failures = 0;
     for (const auto& e : plan.entries) {
         std::error_code ec;

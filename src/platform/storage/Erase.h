@@ -20,7 +20,8 @@ struct ErasePlan {
 };
 
 // Carries the plan out as far as it goes: each thing that cannot be erased (read-only, in use) is
-// logged and the rest still goes; what is gone already counts as erased. Returns the failures.
+// logged and the rest still goes; what is gone already counts as erased. The writes asked of
+// writeFileSoon are done first. Returns the failures.
 int erase(const ErasePlan& plan);
 
 }  // namespace platform

@@ -106,6 +106,17 @@ public:
     }
     void push(fs::path path, Bytes bytes, std::function<void(std::string)> report) {
         std::lock_guard lock(mutex_);
+        // Only the latest content counts: a write of the same path still waiting takes the new bytes
+        // in its place, and whoever asked for either hears how it went.
+        auto same = std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.path == path; });
+        if (same != queue_.end()) {
+            same->bytes = std::move(bytes);
+            same->report = [first = std::move(same->report), then = std::move(report)](std::string failure) {
+                first(failure);
+                then(std::move(failure));
+            };
+            return;
+        }
         ++pending_[path];
         queue_.push_back({std::move(path), std::move(bytes), std::move(report)});
         if (!thread_.joinable()) thread_ = std::thread([this] { run(); });

@@ -48,8 +48,9 @@ std::filesystem::path setAsidePath(const std::filesystem::path& path, int n);
 // disk (a flush to the disk takes milliseconds, far more while the disk is busy). Writes are done
 // one at a time in the order asked. Every other function here that reads, writes or removes a file
 // first waits for the writes of that path still to be done, so the game never reads back less than
-// it wrote. A failure is logged on the game thread; `done`, when given, hears the result there too,
-// in a frame after the write (neither runs once the runtime is gone).
+// it wrote. Only the latest content counts: a write asked again before its turn came takes the
+// new bytes in its place. A failure is logged on the game thread; `done`, when given, hears the
+// result there too, in a frame after the write (neither runs once the runtime is gone).
 void writeFileSoon(const std::filesystem::path& path, Bytes bytes, std::function<void(bool)> done = nullptr);
 // Waits until every write asked of writeFileSoon so far is done (storage about to be removed).
 void settleWrites();

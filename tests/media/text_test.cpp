@@ -531,3 +531,39 @@ TEST(TextFieldInk, NothingOfTheLinesShownIsCutAtTheBox) {
         EXPECT_EQ(boxed.coverage, roomy.coverage);
     }
 }
+
+// A word longer than many lines (a hostile policy page is one) is broken at the field's edge, and
+// the pieces it is laid out in change no character: each is as wide as on one unbroken line, the
+// joined Arabic letters and the letters with combining accents too.
+TEST(TextFieldWrap, AWordLongerThanManyLinesIsBrokenAtTheEdgeAndEachCharacterKeepsItsWidth) {
+    Context ctx;
+    auto repeated = [](const std::string& unit, int times) {
+        std::string s;
+        for (int i = 0; i < times; ++i) s += unit;
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::string word;
+    } cases[] = {
+        {"latin", repeated("a", 1000)},
+        {"arabic, joined", repeated("\u0628", 1000)},
+        {"combining accents", "a" + repeated("e\u0301", 500)},
+        {"after short words", "a few words first " + repeated("xo", 400)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto line = field(c.word);
+        auto wrapped = field(c.word);
+        wrapped->multiline = wrapped->wordWrap = true;
+        wrapped->setFieldSize(300, 100);
+        ASSERT_GT(wrapped->numLines(), 10);
+        for (int l = 0; l < wrapped->numLines(); ++l)
+            EXPECT_LE(wrapped->getLineMetrics(l)->width, 300 - 2 * kTextGutter + 0.01) << "line " << l;
+        for (int i = 0; i + 2 < wrapped->length(); ++i) {
+            // The last letter of a line (with its accent) may carry the hyphen of the break.
+            if (wrapped->getLineIndexOfChar(i) != wrapped->getLineIndexOfChar(i + 2)) continue;
+            EXPECT_NEAR(wrapped->getCharBoundaries(i)->width, line->getCharBoundaries(i)->width, 0.01) << "character " << i;
+        }
+    }
+}

@@ -407,7 +407,7 @@ TEST(StageCompositor, LargeArtComingInIsRasteredAheadAndShownWhenReady) {
     auto work = WorkTally::totals();
     EXPECT_FALSE(ahead.compositor.render(ahead.shown, *ahead.root, Matrix{}, 0xFFFFFF));
     EXPECT_EQ(pixelsApart(ahead.shown, before, 0), 0);
-    VectorShape::waitForArtAhead(5000);
+    VectorShape::awaitArtAhead();
     EXPECT_TRUE(ahead.compositor.render(ahead.shown, *ahead.root, Matrix{}, 0xFFFFFF));
     EXPECT_TRUE(ahead.art->hitContent(150, 220));   // a hill
     EXPECT_FALSE(ahead.art->hitContent(0.5, 0.5));  // the field's round corner
@@ -426,12 +426,13 @@ TEST(StageCompositor, LargeArtComingInIsRasteredAheadAndShownWhenReady) {
 }
 
 // A press on large art whose mask is not at hand is answered from the vectors while a helper draws
-// the mask, and the mask then gives the same answers.
+// the mask (nothing is drawn for it on this thread), and the mask then gives the same answers.
 TEST(VectorShape, APressOnLargeArtIsAnsweredTheSameBeforeAndAfterItsMaskArrives) {
     Context ctx;
     VectorShape::setRasterCache(true);
     VectorShape art(hills());
-    const Point places[] = {{150, 220}, {0.5, 0.5}, {230, 60}, {265, 60}, {150, 150}, {299.5, 239.5}, {75, 161}};
+    // Well inside or outside the shapes: on an edge a mask and the vectors may tell a sliver apart.
+    const Point places[] = {{150, 220}, {0.5, 0.5}, {230, 60}, {150, 150}, {299.5, 5}, {40, 230}, {150, 120}};
     auto work = WorkTally::totals();
     std::vector<bool> first;
     for (auto p : places) first.push_back(art.hitContent(p.x, p.y));

@@ -8,4 +8,9 @@ namespace platform {
 // in its heap, where the holes they leave between screens are never given back.
 void keepLargeBlocksApart();
 
+// Gives the pages the calling thread's heap holds free back to the system: a helper thread that
+// has parsed a document (a tree some twenty times its text) and let it go calls it, or its heap
+// would keep those pages for good.
+void giveBackFreePages();
+
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/core/Heap.h"
 #include "platform/core/WorkTally.h"
 #include "platform/core/WorkerPool.h"
 
@@ -288,7 +289,7 @@ std::string maskKey(const std::string& id, double scale) {
 
 // Art made on helper threads: the rasters of a screen coming in, the masks of large art.
 WorkerPool& artHelpers() {
-    static WorkerPool pool(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
+    static WorkerPool pool(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 2u));
     return pool;
 }
 
@@ -317,6 +318,7 @@ std::shared_ptr<const CoverageMask> SvgDocument::maskAhead(const std::string& id
         if (RsvgHandle* tree = parseOnHelper(source)) {
             made = CoverageMask::draw(area, scale, [&](cairo_t* cr) { render(tree, viewBox, cr, id); }, kMaxRasterSide);
             g_object_unref(tree);
+            giveBackFreePages();
         }
         return [weak, key, made] {
             if (auto doc = weak.lock()) {
@@ -611,6 +613,7 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
                         j.area, 1, [&](cairo_t* cr) { SvgDocument::render(tree, viewBox, cr, j.id); }, kMaxRasterSide);
             }
             if (tree) g_object_unref(tree);
+            giveBackFreePages();
             return std::function<void()>([weak, jobs, made] {
                 auto doc = weak.lock();
                 if (!doc) return;

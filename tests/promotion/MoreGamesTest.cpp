@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/display/TextField.h"
 #include "platform/media/BitmapData.h"
+#include "platform/media/ImageCodec.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/Files.h"
 #include "promotion/MoreGamesApp.h"
@@ -393,6 +394,29 @@ TEST_F(MoreGamesTest, AnAnswerThatIsNoPictureIsNotKept) {
     // An answer is held at most while it is being decoded, never until the next attempt.
     EXPECT_EQ(m->answerBytesHeld(), 0u);
     EXPECT_LT(most, std::size_t(1) << 20);
+}
+
+// An icon far larger than any screen shows it is kept, and written to disk, at the largest size it
+// is shown at: the next start reads the small one.
+TEST_F(MoreGamesTest, AHugeIconIsKeptAndWrittenAtTheSizeItIsShownAt) {
+    auto huge = std::make_shared<platform::BitmapData>(2048, 1024, false, 0xFF3080C0);
+    auto png = platform::encodePng(*huge);
+    standIn().answer("promo/images/uploads/icon-sunny-farm.png", std::string(png.begin(), png.end()), "image/png");
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);  // the second from the disk
+        ScreenRun r(storage);
+        auto m = r.module();
+        m->newGamesListFromServer(list(1));
+        ASSERT_TRUE(r.frames([&] { return m->find("101_1")->icon_bmp != nullptr; }));
+        const auto& icon = *m->find("101_1")->icon_bmp;
+        EXPECT_EQ(icon.width(), MoreGamesApp::ICON_SIDE);
+        EXPECT_EQ(icon.height(), MoreGamesApp::ICON_SIDE / 2);
+        EXPECT_EQ(icon.getPixel32(100, 80), 0xFF3080C0u);
+        auto onDisk = platform::decodeImage(*platform::readFile(cache("101/1/ico.ibm")));
+        ASSERT_TRUE(onDisk);
+        EXPECT_EQ(onDisk.bitmap->width(), MoreGamesApp::ICON_SIDE);
+    }
+    EXPECT_EQ(iconFetches(), 1u);
 }
 
 TEST_F(MoreGamesTest, OfflineStartShowsTheCachedListWithIconsFromDisk) {

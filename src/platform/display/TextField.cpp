@@ -128,6 +128,7 @@ TextField::~TextField() {
 void TextField::invalidate() const {
     if (layout_) g_object_unref(layout_);
     layout_ = nullptr;
+    paintBounds_.reset();
     revision_ = nextRevision();
 }
 
@@ -423,10 +424,32 @@ std::optional<TextField::LineMetrics> TextField::getLineMetrics(int line) const 
                        ascent, height - ascent, spacing};
 }
 
+Rectangle TextField::paintBounds() const {
+    PangoLayout* l = layout();  // follows the flags first, which may drop the kept bounds
+    if (paintBounds_) return *paintBounds_;
+    double top = 0, bottom = boxH_;
+    PangoLayoutIter* it = pango_layout_get_iter(l);
+    do {
+        if (kTextGutter + pango_layout_iter_get_baseline(it) / double(PANGO_SCALE) > boxH_) break;
+        PangoRectangle ink;
+        pango_layout_iter_get_line_extents(it, &ink, nullptr);
+        if (ink.height <= 0) continue;
+        // A unit more, for the antialiased rows of a clip edge that falls inside a pixel.
+        double inkTop = kTextGutter + ink.y / double(PANGO_SCALE);
+        double inkBottom = kTextGutter + (ink.y + ink.height) / double(PANGO_SCALE);
+        if (inkTop < top) top = inkTop - 1;
+        if (inkBottom > bottom) bottom = inkBottom + 1;
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    paintBounds_ = Rectangle{0, top, boxW_, bottom - top};
+    return *paintBounds_;
+}
+
 void TextField::drawContent(cairo_t* cr) const {
     PangoLayout* l = layout();
+    Rectangle clip = paintBounds();
     cairo_save(cr);
-    cairo_rectangle(cr, 0, 0, boxW_, boxH_);
+    cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
     cairo_clip(cr);
     double x = originX();
     cairo_move_to(cr, x, kTextGutter);

@@ -1,5 +1,7 @@
 // Reading a policy page as HTML against laying out its plain text: the HTML reader, the formats
-// over ranges and their attributes should cost little next to the layout itself.
+// over ranges and their attributes should cost little next to the layout itself. And a hostile page
+// of one 64 KB word against 64 KB of words: broken at the field's edge on every line, it should
+// take no longer.
 #include <benchmark/benchmark.h>
 
 #include "../MedianReporter.h"
@@ -61,16 +63,36 @@ void BM_PlainPolicy(benchmark::State& state) {
     }
 }
 
+// 64 KB of text in one word, or in words of two to nine letters.
+std::string longText(bool oneWord) {
+    std::string text;
+    for (int i = 0; text.size() < 64000; ++i) text += (oneWord || i % 9 != 8) ? 'a' + i % 26 : ' ';
+    return text;
+}
+
+void BM_LongText(benchmark::State& state, bool oneWord) {
+    std::string text = longText(oneWord);
+    auto tf = policyField();
+    for (auto _ : state) {
+        tf->setText(text);
+        benchmark::DoNotOptimize(tf->textHeight());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Context ctx;
     benchmark::RegisterBenchmark("html_policy", BM_HtmlPolicy)->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("plain_policy", BM_PlainPolicy)->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("one_word_page", BM_LongText, true)->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("words_page", BM_LongText, false)->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double html = reporter.medians["html_policy"], plain = reporter.medians["plain_policy"];
     if (plain > 0) std::printf("figure media_html_vs_plain_text %.2f goal 1.5\n", html / plain);
+    double word = reporter.medians["one_word_page"], words = reporter.medians["words_page"];
+    if (words > 0) std::printf("figure media_one_word_page_vs_words %.2f goal 1.5\n", word / words);
     return 0;
 }

@@ -90,8 +90,14 @@ public:
     bool frame(double inputUs = 0) {
         inputUs += pendingInputUs_;
         pendingInputUs_ = 0;
+        // What the input did counts in the frame; what the wait for answers did (none of it timed) not.
+        auto waitFrom = WorkTally::totals();
         if (!host_->beginFrame()) return false;
         auto before = WorkTally::totals();
+        for (int k = 0; k < WorkTally::kKinds; ++k) {
+            before.count[k] -= waitFrom.count[k] - sinceFrame_.count[k];
+            before.us[k] -= waitFrom.us[k] - sinceFrame_.us[k];
+        }
         auto t0 = Steady::now();
         host_->runFrame();
         auto t1 = Steady::now();
@@ -108,6 +114,7 @@ public:
             f.work.count[k] = after.count[k] - before.count[k];
             f.work.us[k] = after.us[k] - before.us[k];
         }
+        sinceFrame_ = after;
         f.redrawn = double(redrawnPixels()) / (target_.width() * target_.height());
         frames.push_back(std::move(f));
         return true;
@@ -197,6 +204,7 @@ private:
     std::unique_ptr<HeadlessHost> host_;
     std::optional<TempStorage> storage_;
     double pendingInputUs_ = 0;
+    WorkTally::Totals sinceFrame_ = WorkTally::totals();  // at the end of the last frame
     BitmapData target_{1280, 768, false};
 };
 

@@ -447,7 +447,8 @@ void InterstitialAds::open() {
             if (!alive.expired() && _pending) appear();
         }, _delayMs);
     }
-    _closing = false;
+    if (_leaving) _slideFrom = restOfSlideIn(_slideY);  // back in from where it is
+    _closing = _leaving = false;
 }
 
 void InterstitialAds::appear() {
@@ -492,7 +493,9 @@ void InterstitialAds::appear() {
     }
     _snapshot->setVisible(true);
     _settledAt.reset();
-    _ad->setY(5000);
+    _ad->setY(5000);  // below the stage, drawn at no cost
+    _slideY = 5000;
+    _slideFrom = restOfSlideIn(_slideY);
     _bgAlpha = 0;
     drawBackdrop();
     localization::LocQUILLFEN::INS().loadCookiesOrUseOSlangOrSetDefault();
@@ -510,21 +513,39 @@ void InterstitialAds::frame() {
         if (_bgTarget - _bgAlpha > 0.1) {
             _bgAlpha += 0.02 + (_bgTarget - _bgAlpha) / 10;
             drawBackdrop();
-        } else if (std::abs(_ad->y()) >= 3) {
-            _ad->setY(_ad->y() + (0 - _ad->y()) / 1.5);
+        } else if (std::abs(_slideY) >= 3) {
+            _slideY += (0 - _slideY) / 1.5;
+            placeOnSlide();
         } else if (!_settledAt) {
             _settledAt = platform::getTimer();
         }
         return;
     }
-    if (std::abs(-800 - _ad->y()) > 30) {
-        _ad->setY(_ad->y() + (-800 - _ad->y()) / 4);
+    if (!_leaving) {
+        _leaving = true;
+        _slideY = _slideFrom = _ad->y();
+    }
+    if (std::abs(-800 - _slideY) > 30) {
+        _slideY += (-800 - _slideY) / 4;
+        placeOnSlide();
     } else if (_bgAlpha > 0) {
         _bgAlpha = std::max(0.0, _bgAlpha - 0.02 + (0 - _bgAlpha) / 10);
         drawBackdrop();
     } else {
         close();
     }
+}
+
+double InterstitialAds::restOfSlideIn(double y) {
+    while (std::abs(y) >= 3) y += (0 - y) / 1.5;
+    return y;
+}
+
+void InterstitialAds::placeOnSlide() {
+    // The window's pixel in stage units: the stage is stretched to the window.
+    auto* s = dynamic_cast<platform::Stage*>(_stage.lock().get());
+    double pixel = s && s->fullScreenHeight > 0 ? double(s->stageHeight()) / s->fullScreenHeight : 1;
+    _ad->setY(_slideFrom + std::round((_slideY - _slideFrom) / pixel) * pixel);
 }
 
 void InterstitialAds::drawBackdrop() {
@@ -554,7 +575,7 @@ void InterstitialAds::close() {
     auto stage = _stage.lock();
     if (!stage) return;
     _pending = false;
-    _closing = false;
+    _closing = _leaving = false;
     _settledAt.reset();
     _backdrop->setVisible(false);
     _ad->setVisible(false);

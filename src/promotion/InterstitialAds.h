@@ -77,6 +77,13 @@ private:
     void open();
     void appear();
     void frame();
+    // Where the slide in comes to rest from y: its first step closer than 3 units to the top.
+    static double restOfSlideIn(double y);
+    // The advertisement at the slide's place, moved from `_slideFrom` by whole pixels of the window:
+    // its smoothed and filtered pictures, made at the first frame in view, are moved as they are,
+    // not made again for every fraction of a pixel, and at rest it stands exactly where the ease
+    // ends.
+    void placeOnSlide();
     void drawBackdrop();
     void close();
     void creativePressed();
@@ -98,6 +105,9 @@ private:
     bool _laidOut = false;  // a layout of some set exists (it may be stale)
     std::uint32_t _bgColor = 0;
     double _bgAlpha = 0, _bgTarget = 0;
+    double _slideY = 0;     // where the ease has the advertisement
+    double _slideFrom = 0;  // where it rests (sliding in) or started from (leaving)
+    bool _leaving = false;  // the slide out has begun
     int _delayMs = 0;
     std::vector<std::weak_ptr<platform::DisplayObject>> _hiddenBefore;
     std::weak_ptr<platform::DisplayObjectContainer> _stage;

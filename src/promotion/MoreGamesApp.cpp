@@ -182,7 +182,7 @@ void MoreGamesApp::loadIconFromDisk(const std::string& key, bool writeInfoOnSucc
         it->second.icon_bmp = r.bitmap;
         if (writeInfoOnSuccess) writeInfo(it->second);
         redraw();
-    });
+    }, ICON_SIDE);
 }
 
 void MoreGamesApp::queueIcon(const std::string& key) {
@@ -237,7 +237,7 @@ void MoreGamesApp::download(const std::string& key) {
             // the next attempt (a thousand of them would hold gigabytes).
             _loading.erase(l);
             if (r) iconArrived(key, r.bitmap);
-        });
+        }, ICON_SIDE);
     });
 }
 

@@ -27,6 +27,10 @@ public:
     static constexpr const char* kCacheDir = "quillfenmoreApps";
     static constexpr int ICON_DELAY = 30;    // frames between attempts grow by this
     static constexpr int ICON_MAX_TRY = 5;   // attempts an icon gets in a run, as the picture loader's
+    // The largest an icon is shown, in pixels: 104 x 83 stage units in its row, 312 x 234 pixels on a
+    // 3840 x 2160 screen. Icons are kept (and written to disk) at most this size on a side, so that
+    // one of 4096 x 4096 takes 400 KiB rather than 64 MiB and stays sharp on the largest screen.
+    static constexpr int ICON_SIDE = 320;
 
     MoreGamesApp(const std::string& key, std::function<void(const GameInfo&)> click);
     ~MoreGamesApp();

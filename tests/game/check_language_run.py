@@ -2,11 +2,12 @@
 """Plays the game twice on the headless host in one language (LANG=<locale>), beside a stand-in on
 the game's service port in a network namespace of their own: the first start through
 tools/tour/language.script (consent forms, title, resume and leave panels, privacy screen), the
-second through tools/tour/language-rating.script (the rating prompt). Fails when a visible text of
+second through tools/tour/language-rating.script (the rating prompt), and another first start, on
+a data folder of its own, through tools/tour/language-year.script (the year-of-birth form). Fails when a visible text of
 any dump holds an English word outside the names of games, places and addresses, or when a request
 to the services did not ask in the language (the stand-in's log).
 
-usage: check_language_run.py COSY_ROOMS STANDIN PORT SCRIPT RATING_SCRIPT PROMO_DATA LOCALE TAG WORKDIR
+usage: check_language_run.py COSY_ROOMS STANDIN PORT SCRIPT RATING_SCRIPT YEAR_SCRIPT PROMO_DATA LOCALE TAG WORKDIR
 """
 import glob
 import json
@@ -16,8 +17,8 @@ import shutil
 import subprocess
 import sys
 
-exe, standin, port, script, rating, promo, locale, tag, work = sys.argv[1:10]
-exe, standin, script, rating, promo, work = (os.path.abspath(p) for p in (exe, standin, script, rating, promo, work))
+exe, standin, port, script, rating, year, promo, locale, tag, work = sys.argv[1:11]
+exe, standin, script, rating, year, promo, work = (os.path.abspath(p) for p in (exe, standin, script, rating, year, promo, work))
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
 if subprocess.run(['unshare', '-rn', 'true'], capture_output=True).returncode != 0:
@@ -31,10 +32,11 @@ env.update(LANG=locale, COSY_HEADLESS='1', COSY_DATA_HOME=os.path.join(work, 'da
 runner = ('ip link set lo up && "$1" --port "$2" --log "$3" --port-file "$4" >/dev/null 2>&1 & sp=$!; '
           'while [ ! -s "$4" ]; do sleep 0.05; done; "$5" --headless --script "$6"; rc=$?; kill $sp; wait $sp; exit $rc')
 failures = []
-for i, s in enumerate((script, rating)):
+for i, s in enumerate((script, rating, year)):
     pf = os.path.join(work, 'port%d' % i)
     run = subprocess.run(['unshare', '-rn', 'sh', '-c', runner, 'sh', standin, port, os.path.join(work, 'requests.jsonl'),
-                          pf, exe, s], cwd=work, env=env, capture_output=True, text=True, timeout=600)
+                          pf, exe, s], cwd=work, capture_output=True, text=True, timeout=600,
+                         env=dict(env, COSY_DATA_HOME=os.path.join(work, 'data-year' if s == year else 'data')))
     if run.returncode != 0:
         failures.append('run %d: exit code %d: %s' % (i + 1, run.returncode, run.stderr[-2000:]))
 
@@ -62,7 +64,7 @@ def english_words(text):
 
 
 dumps = sorted(glob.glob(os.path.join(work, '*.json')))
-expected = ['consent-age', 'consent-grownup', 'consent-choice', 'title', 'resume', 'leave', 'policy', 'rating']
+expected = ['consent-age', 'consent-year', 'consent-grownup', 'consent-choice', 'title', 'resume', 'leave', 'policy', 'rating']
 for name in expected:
     if not os.path.exists(os.path.join(work, name + '.json')):
         failures.append('no dump %s.json' % name)

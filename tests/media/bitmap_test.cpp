@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/Context.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
@@ -240,4 +242,21 @@ TEST(BitmapDataOverPixels, DrawsIntoThePixelsGivenAtTheirStride) {
         }
     EXPECT_THROW(BitmapData(pixels.data(), 3, 3, 13), std::invalid_argument);
     EXPECT_THROW(BitmapData(pixels.data(), 3, 3, 8), std::invalid_argument);
+}
+
+// A picture shown smaller keeps its filtered copy across moves by whole pixels, also when the
+// arithmetic of the placement leaves the fraction a hair off.
+TEST(BitmapDataSmoothed, KeptForWholePixelMoves) {
+    BitmapData pic(64, 64, true, 0xFF3366CC);
+    Matrix half{0.5, 0, 0, 0.5, 10.3, 20.7};
+    int x0 = 0, y0 = 0, x = 0, y = 0;
+    auto* first = pic.smoothedUnder(half, x0, y0);
+    ASSERT_NE(first, nullptr);
+    Matrix moved = half;
+    moved.tx = (0.1 + 0.2) + 10 + 555;  // 565.3 give or take the last bits
+    moved.ty = 20.7 - 7;
+    ASSERT_NE(moved.tx - std::floor(moved.tx), half.tx - std::floor(half.tx));
+    EXPECT_EQ(pic.smoothedUnder(moved, x, y), first);
+    EXPECT_EQ(x - x0, 555);
+    EXPECT_EQ(y - y0, -7);
 }

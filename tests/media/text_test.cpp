@@ -7,6 +7,7 @@
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "platform/render/Renderer.h"
 
 using namespace platform;
 
@@ -457,4 +458,112 @@ TEST(TextFieldFonts, EveryDictionaryTextHasGlyphs) {
         }
     }
     EXPECT_GE(files, 27);
+}
+
+namespace {
+// The first and last rows with ink, and the sum of its coverage, of a field drawn at y in a
+// picture with room above and below it.
+struct Ink {
+    int top = -1, bottom = -1;
+    long coverage = 0;
+};
+Ink inkOf(const std::shared_ptr<TextField>& tf, double y) {
+    auto root = std::make_shared<Sprite>();
+    tf->setPosition(10, y);
+    root->addChild(tf);
+    BitmapData picture(int(tf->fieldWidth()) + 20, 300, true, 0);
+    Renderer::renderTo(picture, *root, {});
+    Ink ink;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (int a = int(picture.getPixel32(x, y) >> 24)) {
+                if (ink.top < 0) ink.top = y;
+                ink.bottom = y;
+                ink.coverage += a;
+            }
+    return ink;
+}
+}  // namespace
+
+// A text loses no ink at its box's top or bottom: glyphs that reach past their line (stacked marks,
+// tall scripts) and a line a little taller than its box are drawn as whole as in a box with room to
+// spare; a line below the box stays hidden.
+TEST(TextFieldInk, NothingOfTheLinesShownIsCutAtTheBox) {
+    Context ctx;
+    struct Case {
+        const char* name;
+        std::string text;
+        double size, boxHeight;
+        std::string whole = "";  // what the box shows, as drawn with room (the text itself when empty)
+    } cases[] = {
+        {"marks stacked above", "A\u0302\u0302\u0302\u0302\u0302 \u1ea4\u0301\u0301", 30, 44},
+        {"marks stacked below", "a\u0323\u0323\u0323\u0323\u0323 \u1ea1\u0323\u0323", 30, 44},
+        {"a box shorter than its line", "Yes, please", 40, 50},
+        {"Arabic", "\u064a\u064f\u0631\u062c\u0649 \u0625\u062f\u062e\u0627\u0644 \u0639\u0645\u0631\u0643", 46, 66},
+        {"Thai", "\u0e01\u0e23\u0e38\u0e13\u0e32\u0e1e\u0e34\u0e21\u0e1e\u0e4c\u0e2d\u0e32\u0e22\u0e38\u0e02\u0e2d\u0e07\u0e04\u0e38\u0e13", 46, 66},
+        {"Hindi", "\u0915\u0943\u092a\u092f\u093e \u0905\u092a\u0928\u0940 \u0909\u092e\u094d\u0930 \u0932\u093f\u0916\u0947\u0902", 46, 66},
+        {"Vietnamese", "Xin ch\u00e0o \u1ea4\u1ebe\u1ec6 \u1ef0\u1eeb\u1ecd", 46, 66},
+        {"Japanese", "\u5e74\u9f62\u3092\u5165\u529b\u3057\u3066\u304f\u3060\u3055\u3044", 46, 66},
+        {"a line below the box", "Yes, please\nNot now", 40, 50, "Yes, please"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto field = [&](const std::string& text, double height) {
+            auto tf = std::make_shared<TextField>();
+            TextFormat f;
+            f.size = c.size;
+            f.bold = true;
+            f.align = TextAlign::Center;
+            tf->setDefaultTextFormat(f);
+            tf->multiline = tf->wordWrap = true;
+            tf->setFieldSize(700, height);
+            tf->setText(text);
+            return tf;
+        };
+        // With room: in a tall box, after an empty line and as much higher, so the text stands
+        // where the boxed one does with room above it too.
+        auto roomyField = field("\n" + (c.whole.empty() ? c.text : c.whole), 300);
+        Ink boxed = inkOf(field(c.text, c.boxHeight), 100);
+        Ink roomy = inkOf(roomyField, 100 - roomyField->getLineMetrics(0)->height);
+        ASSERT_GE(roomy.top, 0);
+        EXPECT_EQ(boxed.top, roomy.top);
+        EXPECT_EQ(boxed.bottom, roomy.bottom);
+        EXPECT_EQ(boxed.coverage, roomy.coverage);
+    }
+}
+
+// A word longer than many lines (a hostile policy page is one) is broken at the field's edge, and
+// the pieces it is laid out in change no character: each is as wide as on one unbroken line, the
+// joined Arabic letters and the letters with combining accents too.
+TEST(TextFieldWrap, AWordLongerThanManyLinesIsBrokenAtTheEdgeAndEachCharacterKeepsItsWidth) {
+    Context ctx;
+    auto repeated = [](const std::string& unit, int times) {
+        std::string s;
+        for (int i = 0; i < times; ++i) s += unit;
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::string word;
+    } cases[] = {
+        {"latin", repeated("a", 1000)},
+        {"arabic, joined", repeated("\u0628", 1000)},
+        {"combining accents", "a" + repeated("e\u0301", 500)},
+        {"after short words", "a few words first " + repeated("xo", 400)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto line = field(c.word);
+        auto wrapped = field(c.word);
+        wrapped->multiline = wrapped->wordWrap = true;
+        wrapped->setFieldSize(300, 100);
+        ASSERT_GT(wrapped->numLines(), 10);
+        for (int l = 0; l < wrapped->numLines(); ++l)
+            EXPECT_LE(wrapped->getLineMetrics(l)->width, 300 - 2 * kTextGutter + 0.01) << "line " << l;
+        for (int i = 0; i + 2 < wrapped->length(); ++i) {
+            // The last letter of a line (with its accent) may carry the hyphen of the break.
+            if (wrapped->getLineIndexOfChar(i) != wrapped->getLineIndexOfChar(i + 2)) continue;
+            EXPECT_NEAR(wrapped->getCharBoundaries(i)->width, line->getCharBoundaries(i)->width, 0.01) << "character " << i;
+        }
+    }
 }

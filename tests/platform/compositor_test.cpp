@@ -8,6 +8,7 @@
 #include "platform/display/Bitmap.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Shape.h"
+#include "platform/display/TextField.h"
 #include "platform/display/VectorShape.h"
 #include "platform/render/Filters.h"
 #include "platform/render/Renderer.h"
@@ -369,3 +370,43 @@ TEST(StageCompositor, WhatWaitsWhollyOutsideTheTargetCostsNothingUntilItComesIn)
     EXPECT_GT(compositor.offscreenPicturesMade(), plain.offscreenPicturesMade());
 }
 
+
+// A text's ink beyond its box (marks stacked over its line) is redrawn with the text when it changes
+// or moves, drawn straight or inside a finished picture.
+TEST(StageCompositor, InkBeyondATextBoxIsRedrawnWithTheText) {
+    Context ctx;
+    const std::string marks = "A\u0302\u0302\u0302\u0302\u0302 a\u0323\u0323\u0323\u0323";
+    for (bool cached : {false, true}) {
+        SCOPED_TRACE(cached ? "in a finished picture" : "drawn straight");
+        auto root = std::make_shared<Sprite>();
+        root->graphics().beginFill(0xBFE3F5);
+        root->graphics().drawRect(0, 0, 320, 200);
+        auto holder = std::make_shared<Sprite>();
+        root->addChild(holder);
+        auto tf = std::make_shared<TextField>();
+        TextFormat f;
+        f.size = 30;
+        tf->setDefaultTextFormat(f);
+        tf->setFieldSize(200, 40);
+        tf->setText(marks);
+        tf->setPosition(20, 80);
+        holder->addChild(tf);
+        BitmapData shown(320, 200, false);
+        StageCompositor compositor;
+        auto apart = [&] {
+            holder->cacheAsBitmap = cached;
+            compositor.render(shown, *root, Matrix{}, 0xFFFFFF);
+            holder->cacheAsBitmap = false;
+            BitmapData whole(320, 200, false);
+            Renderer::renderTo(whole, *root, {});
+            return pixelsApart(shown, whole, 48);
+        };
+        EXPECT_EQ(apart(), 0) << "first frame";
+        tf->setText("A a");
+        EXPECT_EQ(apart(), 0) << "marks gone";
+        tf->setText(marks);
+        EXPECT_EQ(apart(), 0) << "marks back";
+        tf->setPosition(60, 110);
+        EXPECT_EQ(apart(), 0) << "moved";
+    }
+}

@@ -1,9 +1,14 @@
 // The promotion banner: thumbnail geometry, the carousel's placement and timing, the placeholder clip.
+#include <set>
+
 #include "PromoFixture.h"
 #include "SurfaceRun.h"
+#include "localization/Languages.h"
+#include "localization/LocQUILLFEN.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/TextField.h"
 #include "platform/net/AddressOpener.h"
+#include "platform/storage/KeyValueStore.h"
 #include "platform/services/GrownUpGate.h"
 #include "promotion/construct/Banner.h"
 #include "promotion/construct/Frame1.h"
@@ -167,6 +172,37 @@ TEST_F(BannerTest, CarouselPlacementByTypeAndAlignment) {
         EXPECT_NEAR(car.y(), c.y, 1e-9) << c.type << c.align;
     }
     EXPECT_NEAR(780 - 240 * 264 / 290.0, 561.5, 0.05);
+}
+
+// The carousel's bee flies every frame of its loop clear of the "more games" label, in every
+// language (the long ones fill the label's band).
+TEST_F(BannerTest, TheBeeLeavesTheMoreGamesLabelWhole) {
+    std::set<std::string> codes;
+    for (const auto& lang : localization::supportedLanguages()) codes.insert(lang.code);
+    for (const std::string& code : codes) {
+        SCOPED_TRACE(code);
+        auto r = banner();
+        platform::KeyValueStore::open(localization::LocQUILLFEN::kStoreName).set(localization::LocQUILLFEN::kStoreKey, code);
+        r->games(2);
+        r->params("horizontal", 780, 300, 20, 20, 742, 264, 0);
+        promotion::constructV2();
+        auto& car = *BannerDisplay::current().carousel;
+        auto label = car.child<platform::TextField>("txtMG");
+        auto bee = car.child<platform::MovieClip>("bee");
+        ASSERT_TRUE(label && bee);
+        ASSERT_FALSE(label->text().empty());
+        std::vector<platform::Rectangle> letters;  // in the carousel's coordinates
+        for (auto& box : label->getRangeBoxes(0, label->length())) letters.push_back(label->matrix().transformRect(box));
+        ASSERT_FALSE(letters.empty());
+        ASSERT_GT(bee->totalFrames(), 1);
+        for (int frame = 1; frame <= bee->totalFrames(); ++frame) {
+            bee->gotoAndStop(frame);
+            platform::Rectangle b = bee->getBounds(&car);
+            for (auto& l : letters)
+                EXPECT_FALSE(b.intersects(l)) << "frame " << frame << ": the bee at " << b.x << "," << b.y << " "
+                                              << b.width << "x" << b.height << ", a letter at " << l.x << "," << l.y;
+        }
+    }
 }
 
 TEST_F(BannerTest, CarouselTurnsEveryFiveSecondsAndReportsEachGameOncePerBuild) {

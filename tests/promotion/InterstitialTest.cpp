@@ -5,6 +5,7 @@
 #include "SurfaceRun.h"
 #include "platform/display/TextField.h"
 #include "platform/render/Filters.h"
+#include "platform/render/StageCompositor.h"
 #include "platform/storage/Files.h"
 #include "promotion/InterstitialAds.h"
 
@@ -145,6 +146,59 @@ TEST_F(InterstitialTest, AppearsOverASnapshotAndTheCloseButtonSlidesItAway) {
     EXPECT_TRUE(r.host->visible());
     EXPECT_FALSE(r.hidden->visible());  // hidden before, hidden after
     EXPECT_EQ(r.stage->numChildren(), 2);
+}
+
+// The slide keeps the advertisement's place to whole pixels of the window from where it comes to
+// rest, so its glowing decoration's picture is made once, not in every frame of the slide; it rests
+// where the plain ease (a third of the way left each frame, until closer than 3) ends.
+TEST_F(InterstitialTest, TheSlidesMoveTheAdvertisementByWholePixelsOfTheWindow) {
+    double rest = 5000;
+    while (std::abs(rest) >= 3) rest -= rest / 1.5;
+    Json glowing = {{{"type", "txt"}, {"text", "NEW GAME!"}, {"size", 44}, {"xi", 50}, {"yi", 10},
+                     {"filtersArr", {{{"type", "glow"}, {"blurX", 8}, {"blurY", 8}}}}}};
+    for (auto [w, h] : {std::pair{1280, 768}, {1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        AdRun r(storage, w, h);
+        auto ad = r.module();
+        ad->newGamesListFromServer(set({{"additional_elements", glowing}}));
+        ad->show(*r.host, 0);
+        r.frames(2);
+        ASSERT_TRUE(ad->onScreen());
+        platform::StageCompositor compositor;
+        platform::BitmapData target(w, h, false);
+        platform::Matrix view;
+        view.a = w / 1280.0;
+        view.d = h / 768.0;
+        auto& y = *ad->advertisement();
+        auto wholePixelsFrom = [&](double from) {
+            double pixels = (y.y() - from) * h / 768;
+            EXPECT_NEAR(pixels, std::round(pixels), 1e-6) << y.y();
+        };
+        std::uint64_t made = 0;
+        int sliding = 0;
+        for (int i = 0; i < 60 && !(std::abs(y.y()) < 3); ++i) {
+            r.frames(1);
+            compositor.render(target, *r.stage, view, 0);
+            if (y.y() > 768) continue;  // still below the stage
+            wholePixelsFrom(rest);
+            if (sliding++ == 0) made = compositor.offscreenPicturesMade();
+        }
+        EXPECT_GE(sliding, 4);
+        EXPECT_EQ(y.y(), rest);
+        EXPECT_EQ(compositor.offscreenPicturesMade(), made);
+        EXPECT_GE(made, 1u);
+
+        auto b = ad->closeHolder()->getBounds(r.stage.get());
+        r.stage->pointerDown(b.x + b.width / 2, b.y + b.height / 2);
+        r.stage->pointerUp(b.x + b.width / 2, b.y + b.height / 2);
+        for (int i = 0; i < 6; ++i) {
+            r.frames(1);
+            compositor.render(target, *r.stage, view, 0);
+            wholePixelsFrom(rest);
+        }
+        EXPECT_LT(y.y(), -500);
+        EXPECT_EQ(compositor.offscreenPicturesMade(), made);
+    }
 }
 
 TEST_F(InterstitialTest, TheNativeLayerStaysShownAndOutOfTheSnapshot) {

@@ -90,8 +90,10 @@ def door_icon(s):
 backdrop = {'name': 'dim', 'rect': [-60, -40, 920, 560], 'fill': DARK, 'fillAlpha': 0.6}
 
 
-def label(name, x, y, w, value, size=34, color=BROWN):
-    return text(x, y, w, size * 1.5, size, value, color=color, align='center', name=name)
+def label(name, x, y, w, h, value, size, color=BROWN):
+    """A line of words in a box with room around it: wider than the English for the longer
+    translations, taller than the line for the scripts whose lines are taller than Latin."""
+    return text(x, y, w, h, size, value, color=color, align='center', name=name)
 
 
 card_art = svg('card.svg', 0, 0, 800, 480, card())
@@ -105,16 +107,16 @@ no_art = round_button('leave_no.svg', 72, MINT, MINT_DARK, MINT_SHADE, play_tria
 
 symbols = {
     'LeaveUiPlay': {'children': [{'svg': resume_art}]},
-    'LeaveUiYes': {'children': [{'svg': yes_art}, label('txt', -90, 76, 180, 'Yes', 34, ROSE_DARK)]},
-    'LeaveUiNo': {'children': [{'svg': no_art}, label('txt', -90, 76, 180, 'No', 34, MINT_DARK)]},
+    'LeaveUiYes': {'children': [{'svg': yes_art}, label('txt', -90, 70.5, 180, 62.0, 'Yes', 34, ROSE_DARK)]},
+    'LeaveUiNo': {'children': [{'svg': no_art}, label('txt', -90, 70.5, 180, 62.0, 'No', 34, MINT_DARK)]},
     'LeaveUiResume': {'children': [
         dict(backdrop), {'name': 'card', 'svg': card_art}, {'name': 'bannerPlace', 'svg': place_art},
         {'svg': resume_deco},
         {'name': 'btnPlay', 'symbol': 'LeaveUiPlay', 'x': 400, 'y': 140}, {'svg': tap_hand},
-        label('txt', 150, 244, 500, 'Tap to play again!', 32)]},
+        label('txt', 100, 239, 600, 58.0, 'Tap to play again!', 32)]},
     'LeaveUiLeave': {'children': [
         dict(backdrop), {'name': 'card', 'svg': card_art}, {'name': 'bannerPlace', 'svg': place_art},
-        label('txt', 120, 30, 560, 'Leave the game?', 38),
+        label('txt', 80, 24.5, 640, 68.0, 'Leave the game?', 38),
         {'name': 'leaveui_yes', 'symbol': 'LeaveUiYes', 'x': 250, 'y': 160},
         {'name': 'leaveui_no', 'symbol': 'LeaveUiNo', 'x': 550, 'y': 160}]},
     'LeaveUi': {'children': [

@@ -16,7 +16,9 @@ std::int64_t nowNs() {
 const char* WorkTally::name(Kind k) {
     switch (k) {
         case SvgParse: return "art parsed";
+        case ArtMeasure: return "art measured";
         case ArtRaster: return "art rastered";
+        case HitMask: return "hit masks drawn";
         case FinishedPicture: return "filtered or kept pictures made";
         case PictureDecode: return "pictures decoded";
         case kKinds: break;

@@ -10,7 +10,7 @@ namespace platform {
 // in other work counts in both kinds.
 class WorkTally {
 public:
-    enum Kind { SvgParse, ArtRaster, FinishedPicture, PictureDecode, kKinds };
+    enum Kind { SvgParse, ArtMeasure, ArtRaster, HitMask, FinishedPicture, PictureDecode, kKinds };
     struct Totals {
         std::array<std::uint64_t, kKinds> count{};
         std::array<double, kKinds> us{};

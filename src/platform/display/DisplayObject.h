@@ -105,6 +105,9 @@ public:
 
     // Content of this object alone (children excluded), in local coordinates.
     virtual Rectangle contentBounds() const { return {}; }
+    // Where drawContent may paint, in local coordinates: the content's bounds, or more where the
+    // content's ink lies beyond them (the layout and hit tests keep to contentBounds).
+    virtual Rectangle paintBounds() const { return contentBounds(); }
     virtual bool hitContent(double localX, double localY) const { return false; }
     // Draws the object's own content with the current cairo matrix mapping local units.
     virtual void drawContent(cairo_t* cr) const {}

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "platform/display/MouseEvent.h"
 #include "platform/media/SimpleHtml.h"
@@ -70,6 +71,49 @@ PangoFontMap* fontMap() {
     static PangoFontMap* map = pango_cairo_font_map_new();
     return map;
 }
+
+// Pango wraps a run without a break opportunity in time that grows with the square of its length:
+// every line it breaks off such a run shapes the rest of the run again (a word of 64 KB takes
+// seconds). An item ends every kUnbrokenPiece characters within such runs, so a line reshapes one
+// piece or two at most. The pieces end on character boundaries and shaping keeps its context across
+// items, so the letters look the same; the attribute that cuts them (font fallback on, the default)
+// changes nothing else. Such a run is broken without hyphens: Pango does not count a hyphen in the
+// width of a line that ends where an item does, and it would stand past the field's edge.
+constexpr int kUnbrokenPiece = 32;
+
+void cutUnbrokenRuns(const std::string& text, PangoAttrList* attrs) {
+    const int chars = static_cast<int>(g_utf8_strlen(text.c_str(), static_cast<gssize>(text.size())));
+    if (chars <= kUnbrokenPiece) return;
+    std::vector<PangoLogAttr> breaks(chars + 1);
+    pango_get_log_attrs(text.c_str(), static_cast<int>(text.size()), -1, pango_language_get_default(), breaks.data(),
+                        chars + 1);
+    auto insert = [attrs](PangoAttribute* a, guint begin, guint end) {
+        a->start_index = begin;
+        a->end_index = end;
+        pango_attr_list_insert(attrs, a);
+    };
+    const char* p = text.c_str();
+    guint runStart = 0, pieceStart = 0;
+    int sinceCut = 0;
+    bool cut = false, mark = false;
+    for (int i = 0;; ++i, ++sinceCut, p = g_utf8_next_char(p)) {
+        const auto here = static_cast<guint>(p - text.c_str());
+        if (i == chars || breaks[i].is_line_break) {
+            if (cut) insert(pango_attr_insert_hyphens_new(FALSE), runStart, here);
+            if (i == chars) break;
+            runStart = pieceStart = here;
+            sinceCut = 0;
+            cut = mark = false;
+        } else if (sinceCut >= kUnbrokenPiece && breaks[i].is_cursor_position) {
+            // Every other piece carries the attribute: an item ends wherever one starts or ends.
+            if (mark) insert(pango_attr_fallback_new(TRUE), pieceStart, here);
+            mark = !mark;
+            pieceStart = here;
+            sinceCut = 0;
+            cut = true;
+        }
+    }
+}
 }  // namespace
 
 TextField::TextField() {
@@ -84,6 +128,7 @@ TextField::~TextField() {
 void TextField::invalidate() const {
     if (layout_) g_object_unref(layout_);
     layout_ = nullptr;
+    paintBounds_.reset();
     revision_ = nextRevision();
 }
 
@@ -252,6 +297,7 @@ PangoLayout* TextField::layout() const {
             add(pango_attr_underline_new(f.underline.value_or(false) ? PANGO_UNDERLINE_SINGLE : PANGO_UNDERLINE_NONE));
         if (std::string fam = family(f.font.value_or("_sans")); fam != baseFamily) add(pango_attr_family_new(fam.c_str()));
     }
+    if (wordWrap) cutUnbrokenRuns(shown, attrs);
     pango_layout_set_attributes(layout_, attrs);
     pango_attr_list_unref(attrs);
     if (wordWrap) {
@@ -378,10 +424,32 @@ std::optional<TextField::LineMetrics> TextField::getLineMetrics(int line) const 
                        ascent, height - ascent, spacing};
 }
 
+Rectangle TextField::paintBounds() const {
+    PangoLayout* l = layout();  // follows the flags first, which may drop the kept bounds
+    if (paintBounds_) return *paintBounds_;
+    double top = 0, bottom = boxH_;
+    PangoLayoutIter* it = pango_layout_get_iter(l);
+    do {
+        if (kTextGutter + pango_layout_iter_get_baseline(it) / double(PANGO_SCALE) > boxH_) break;
+        PangoRectangle ink;
+        pango_layout_iter_get_line_extents(it, &ink, nullptr);
+        if (ink.height <= 0) continue;
+        // A unit more, for the antialiased rows of a clip edge that falls inside a pixel.
+        double inkTop = kTextGutter + ink.y / double(PANGO_SCALE);
+        double inkBottom = kTextGutter + (ink.y + ink.height) / double(PANGO_SCALE);
+        if (inkTop < top) top = inkTop - 1;
+        if (inkBottom > bottom) bottom = inkBottom + 1;
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    paintBounds_ = Rectangle{0, top, boxW_, bottom - top};
+    return *paintBounds_;
+}
+
 void TextField::drawContent(cairo_t* cr) const {
     PangoLayout* l = layout();
+    Rectangle clip = paintBounds();
     cairo_save(cr);
-    cairo_rectangle(cr, 0, 0, boxW_, boxH_);
+    cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
     cairo_clip(cr);
     double x = originX();
     cairo_move_to(cr, x, kTextGutter);

@@ -86,6 +86,11 @@ public:
     int missingGlyphCount() const;
 
     Rectangle contentBounds() const override { return {0, 0, boxW_, boxH_}; }
+    // The box, reaching up and down as far as the ink of the lines it shows (those whose baseline
+    // lies in it): glyphs that reach past their line (tall scripts, stacked marks) or a line a
+    // little taller than the box lose nothing, while lines below the box stay hidden. The text is
+    // clipped to this.
+    Rectangle paintBounds() const override;
     bool hitContent(double lx, double ly) const override { return contentBounds().contains(lx, ly); }
     void drawContent(cairo_t* cr) const override;
     std::uint64_t contentRevision() const override;
@@ -115,6 +120,7 @@ protected:
     TextFormat linkFormat_;
     double boxW_ = 100, boxH_ = 100;
     mutable PangoLayout* layout_ = nullptr;
+    mutable std::optional<Rectangle> paintBounds_;  // of layout_
     // The public flags last followed (see followFlags).
     mutable bool layoutMultiline_ = false, layoutWordWrap_ = false;
     // Changes with every change of what the field shows.

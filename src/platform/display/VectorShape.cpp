@@ -126,6 +126,7 @@ Rectangle SvgDocument::bounds(const std::string& id) const {
     if (it != boundsCache_.end()) return it->second;
     RsvgRectangle vp{viewBox_.x, viewBox_.y, viewBox_.width, viewBox_.height}, ink, logical;
     Rectangle r;
+    WorkTally::Scope tally(WorkTally::ArtMeasure);
     if (rsvg_handle_get_geometry_for_layer(handle(), ref(id).c_str(), &vp, &ink, &logical, nullptr))
         r = {ink.x, ink.y, ink.width, ink.height};
     boundsCache_[id] = r;
@@ -298,7 +299,9 @@ std::shared_ptr<const CoverageMask> SvgDocument::mask(const std::string& id, dou
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_paint(cr);
     };
-    auto mask = CoverageMask::draw(bounds(id), scale, paint, kMaxRasterSide);
+    Rectangle area = bounds(id);
+    WorkTally::Scope tally(WorkTally::HitMask);
+    auto mask = CoverageMask::draw(area, scale, paint, kMaxRasterSide);
     if (!mask || mask->bytes() > g_rasterBudget) return mask;
     makeRoom(mask->bytes());
     g_rasterBytes += mask->bytes();

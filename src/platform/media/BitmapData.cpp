@@ -60,7 +60,11 @@ cairo_surface_t* BitmapData::smoothedUnder(const Matrix& m, int& x, int& y) cons
     double ix = std::floor(m.tx), iy = std::floor(m.ty);
     Matrix at{m.a, m.b, m.c, m.d, m.tx - ix, m.ty - iy};
     Smoothed& s = smoothed_;
-    if (!s.surface || s.version != version_ || !(s.map == at)) {
+    // A map that arithmetic leaves a hair from the kept one (a picture moved by whole pixels) is the same.
+    auto near = [](double u, double v) { return std::fabs(u - v) < 1e-6; };
+    bool same = s.map.a == at.a && s.map.b == at.b && s.map.c == at.c && s.map.d == at.d && near(s.map.tx, at.tx) &&
+                near(s.map.ty, at.ty);
+    if (!s.surface || s.version != version_ || !same) {
         Rectangle b = at.transformRect(rect());
         int ox = int(std::floor(b.x)), oy = int(std::floor(b.y));
         int w = int(std::ceil(b.right())) - ox, h = int(std::ceil(b.bottom())) - oy;

@@ -30,7 +30,7 @@ double filterReach(const std::vector<std::shared_ptr<BitmapFilter>>& filters, co
 
 Rectangle subtreeDeviceBounds(const DisplayObject& o, const Matrix& m, bool ownFilters) {
     if (!o.visible()) return {};
-    Rectangle r = m.transformRect(o.contentBounds());
+    Rectangle r = m.transformRect(o.paintBounds());
     if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
         for (auto& ch : c->children())
             if (ch->visible()) r = r.united(subtreeDeviceBounds(*ch, ch->matrix().concat(m)));
@@ -115,7 +115,7 @@ void Walker::drawSubtree(const DisplayObject& o, const Matrix& m) {
         cairo_identity_matrix(cr);
         cairo_clip(cr);
     }
-    Rectangle own = o.contentBounds();
+    Rectangle own = o.paintBounds();
     if (!own.isEmpty() && !culled(m.transformRect(own)) && beginVisible(o)) {
         cairo_set_matrix(cr, &cm);
         o.drawContent(cr);

@@ -124,7 +124,7 @@ struct Collector {
             inner = clip ? clip->intersection(own) : own;
             innerSquare = innerSquare && squareMatrix(m);
         }
-        Rectangle content = o.contentBounds();
+        Rectangle content = o.paintBounds();
         if (!content.isEmpty()) {
             std::uint64_t rev = o.contentRevision();
             std::uint64_t k = mix(mixMatrix(mix(o.renderId(), rev), m), a);

@@ -32,7 +32,7 @@ TEST_F(AdMobTest, WhileConsentIsOpenTheOverlayRunsItsThreeSecondsThenFailsAndCon
     ASSERT_TRUE(overlay());
     EXPECT_EQ(stage->getChildIndex(overlay().get()), stage->numChildren() - 1) << "on top of the stage";
     seconds(2.9);
-    EXPECT_TRUE(events.empty() || events == Strings{AdMobAsV3::DESTROY_BANNER});
+    EXPECT_EQ(events, Strings{AdMobAsV3::DESTROY_BANNER}) << "the banner goes at once, the failure waits for the overlay";
     seconds(0.2);
     EXPECT_EQ(events, (Strings{AdMobAsV3::DESTROY_BANNER, AdMobAsV3::FAILED_LOAD, AdMobAsV3::TIMER_ENDED}));
     EXPECT_TRUE(log.hasLine("[AdMob] showLoadingCallBack error"));

@@ -1,5 +1,5 @@
 // One run of the game on the headless host with the desktop ads bridge and the consent service of
-// the stand-in: consent answered and reported, the title's interstitial and the
+// the stand-in: consent answered on its form and reported, the title's interstitial and the
 // fourth scene change's, each closed by a click on its close button, and the game going on.
 #include <gtest/gtest.h>
 #include <StandIn.h>
@@ -32,6 +32,13 @@ const platform::Json* findPath(const platform::Json& node, const std::string& pa
     return nullptr;
 }
 
+const platform::Json* findNamed(const platform::Json& node, const std::string& name) {
+    if (node.value("name", "") == name) return &node;
+    for (const auto& c : node["children"])
+        if (const auto* f = findNamed(c, name)) return f;
+    return nullptr;
+}
+
 TEST(Flow, ConsentFirstThenTheTitlesAndTheFourthChangesInterstitialsAreClosedAndTheGameGoesOn) {
     standin::StandIn standIn;
     game::registerGameClasses();
@@ -41,10 +48,24 @@ TEST(Flow, ConsentFirstThenTheTitlesAndTheFourthChangesInterstitialsAreClosedAnd
     platform::TempStorage storage;
     platform::AdsBridge::install(std::make_shared<platform::DesktopAdsBridge>(standIn.origin() + "/ads/"));
     privacy::PrivacyPolicy::INS().consentBase = standIn.consentBase();
-    answerConsentAtOnce(standIn);
+    // One form, answered by its button as a parent would.
+    standIn.answer("consent/script",
+                   "btnMainConsent.scaleX:'0', onStart:'str_content_rating=str_G;' popup_group:{ popup_ok:{ "
+                   "btn_ok:{text:'OK', x:'0', y:'0', onPress:'int_callback=1; int_iba=0; int_age=7; int_agree=1; "
+                   "int_coppa=1; int_coppa_eu=1; int_parental_check=1; goto=game;'} } }",
+                   "text/plain; charset=utf-8");
     host.host().start();
 
+    // Ten seconds with the form open: no ad is asked for, however long the parent takes.
+    std::istringstream formOpen("wait 300\n");
+    std::ostringstream err;
+    ASSERT_EQ(host.runScript(formOpen, err), 0) << err.str();
+    ASSERT_TRUE(findNamed(host.host().dump(), "btn_ok")) << "the form shows";
+    for (const auto& e : standIn.log()) EXPECT_NE(e["route"].get<std::string>().rfind("ads/", 0), 0u) << e["route"];
+    EXPECT_EQ(standIn.log("consent/report").size(), 0u) << "the form is still open";
+
     std::istringstream script(R"(
+        click @btn_ok
         wait 400
         click @titleMc.playBtn
         wait 200
@@ -61,7 +82,6 @@ TEST(Flow, ConsentFirstThenTheTitlesAndTheFourthChangesInterstitialsAreClosedAnd
         click @interstitial.close
         wait 70
     )");
-    std::ostringstream err;
     ASSERT_EQ(host.runScript(script, err), 0) << err.str();
 
     auto main = host.host().stage().getChildByName("main");

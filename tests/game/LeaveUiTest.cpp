@@ -4,6 +4,9 @@
 
 #include "ShellTestFixture.h"
 #include "game/LeaveUi.h"
+#include "privacy/CtrlEU.h"
+#include "promotion/MoreGamesApp.h"
+#include "promotion/View.h"
 #include "promotion/construct/Banner.h"
 
 using game::LeaveUi;
@@ -11,6 +14,29 @@ using promotion::QuillFen;
 using shell_test::ShellFixture;
 
 namespace {
+
+// A consent service whose script is one form that waits for its button; every other request fails.
+class OneFormConsent : public privacy::ConsentTransport {
+    struct Call : Pending {
+        bool aborted = false;
+        void abort() override { aborted = true; }
+    };
+
+public:
+    std::shared_ptr<Pending> get(const std::string& url, OnText onText, OnError onError) override {
+        auto call = std::make_shared<Call>();
+        bool script = url.find("application_id") != std::string::npos;
+        platform::Runtime::current().post([call, script, onText, onError] {
+            if (call->aborted) return;
+            if (script)
+                onText("btnMainConsent.scaleX:'0', popup_group:{ popup_ok:{ btn_ok:{text:'OK', x:'0', y:'0', "
+                       "onPress:'int_callback=1; int_iba=0; int_agree=1; goto=game;'} } }");
+            else
+                onError("Couldn't connect to server");
+        });
+        return call;
+    }
+};
 
 class LeaveUiTest : public ShellFixture {
 protected:
@@ -162,12 +188,49 @@ TEST_F(LeaveUiTest, KeysOpenTheLeavePanelOrStopTheSound) {
         if (c.opensLeave) pressChild("leaveui_no");
         EXPECT_FALSE(onStage());
     }
+}
 
-    // A more-games screen that takes the key first keeps the leave panel shut.
-    ctx.app().addEventListener(
-        platform::KeyboardEvent::KEY_DOWN, [](platform::Event& e) { e.stopImmediatePropagation(); }, false, 100);
+// Before the promotion service starts nothing but the overlay hears back: it opens the leave panel
+// and keeps the app from quitting, over the preloader and over the consent forms alike.
+TEST_F(LeaveUiTest, BackBeforeThePromotionStartsOpensTheLeavePanelAndNeverQuits) {
+    privacy::PrivacyPolicy::INS().setTransport(std::make_shared<OneFormConsent>());
+    struct Case {
+        const char* when;
+        int frames;
+        bool formShows;
+    } cases[] = {{"the preloader", 1, false}, {"the consent forms", 30, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        frames(c.frames);
+        ASSERT_EQ(main->currentFrame(), 1);
+        ASSERT_EQ(privacy::CtrlEU::INS()->showingPopup(), c.formShows);
+        ASSERT_FALSE(QuillFen::state().inited);
+        ctx.app().keyDown(platform::Key::Back);
+        EXPECT_FALSE(ctx.app().quitRequested());
+        EXPECT_TRUE(panelShown("leave_ui"));
+        pressChild("leaveui_no");
+        EXPECT_FALSE(onStage());
+    }
+    EXPECT_TRUE(privacy::CtrlEU::INS()->showingPopup()) << "the form waits for its answer";
+}
+
+// The more-games screen hears back first: back closes it and the leave panel stays shut; the next
+// back, with the screen gone, opens the panel.
+TEST_F(LeaveUiTest, BackOverTheMoreGamesScreenClosesItAndOnlyTheNextOneOpensTheLeavePanel) {
+    startGame();
+    ASSERT_TRUE(QuillFen::takeAnswer("getAuth/index", R"({"success": true, "moreapps": {"total": 1, "games": [
+        {"campaign_id": 1, "id_game": 2, "title": "A Game", "icon_url": "http://127.0.0.1:9/a.png",
+         "market_url": "http://127.0.0.1:9/a"}]}})"));
+    auto& more = *QuillFen::state().moreGames;
+    click("titleMc.moreBtn");
+    ASSERT_TRUE(more.isFrontmost());
     ctx.app().keyDown(platform::Key::Back);
+    EXPECT_FALSE(more.view().isOpen());
     EXPECT_FALSE(onStage());
+    EXPECT_FALSE(ctx.app().quitRequested());
+    ctx.app().keyDown(platform::Key::Back);
+    EXPECT_TRUE(panelShown("leave_ui"));
+    EXPECT_FALSE(ctx.app().quitRequested());
 }
 
 TEST_F(LeaveUiTest, BackOverTheResumePanelThenNoLeavesTheSoundOff) {

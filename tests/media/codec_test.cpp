@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <cstdlib>
 
 // jpeglib.h needs FILE and size_t declared first.
@@ -255,4 +256,41 @@ TEST(ImageCodec, AsyncDecodeIsDroppedWithTheRuntime) {
     Context later;
     for (int i = 0; i < 5; ++i) later.runtime().advanceFrame();
     EXPECT_EQ(calls, 0);
+}
+
+// A picture decoded for a place that shows it smaller is kept at most at that size, its halves still
+// their own colours; until the main thread takes it, the decoded picture is what the budget counts.
+TEST(ImageCodec, AsyncDecodeWithAMaxSideKeepsThePictureAtThatSizeAndCountsItUntilDelivered) {
+    struct Case {
+        int w, h, wantW, wantH;
+        bool jpeg;  // reduced by the decoder to 500 x 125 on the way
+    } cases[] = {{1000, 250, 320, 80, false}, {250, 1000, 80, 320, false}, {37, 21, 37, 21, false}, {2000, 500, 320, 80, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.jpeg ? " JPEG" : " PNG"));
+        Context ctx;
+        auto picture = std::make_shared<BitmapData>(c.w, c.h, false);
+        picture->fillRect({0, 0, double(c.w) / 2, double(c.h)}, 0xFFFF0000);
+        picture->fillRect({double(c.w) / 2, 0, double(c.w) / 2, double(c.h)}, 0xFF0000FF);
+        Bytes encoded = c.jpeg ? encodeJpeg(*picture, 95) : encodePng(*picture);
+        const std::size_t before = bytesAwaitingDecode();
+        std::optional<DecodeResult> got;
+        decodeAsync(encoded, [&](DecodeResult r) { got = std::move(r); }, 320);
+        const std::size_t decoded = std::size_t(c.wantW) * c.wantH * 4;
+        for (int i = 0; i < 5000 && bytesAwaitingDecode() != before + decoded; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(bytesAwaitingDecode(), before + decoded) << "decoded, not yet delivered";
+        for (int i = 0; i < 100 && !got; ++i) ctx.runtime().advanceFrame();
+        ASSERT_TRUE(got && *got) << (got ? got->error : "nothing delivered");
+        EXPECT_EQ(bytesAwaitingDecode(), before);
+        const auto& b = *got->bitmap;
+        ASSERT_EQ(b.width(), c.wantW);
+        ASSERT_EQ(b.height(), c.wantH);
+        auto near = [&](std::uint32_t p, std::uint32_t want) {
+            for (int shift : {0, 8, 16, 24})
+                if (std::abs(int(p >> shift & 0xFF) - int(want >> shift & 0xFF)) > (c.jpeg ? 6 : 0)) return false;
+            return true;
+        };
+        EXPECT_TRUE(near(b.getPixel32(b.width() / 4, b.height() / 2), 0xFFFF0000u));
+        EXPECT_TRUE(near(b.getPixel32(b.width() * 3 / 4, b.height() / 2), 0xFF0000FFu));
+    }
 }

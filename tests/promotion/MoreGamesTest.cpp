@@ -1,13 +1,19 @@
 // The more-games module and its screen: scrolling, row recycling, the icon queue and the offline cache.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "PromoFixture.h"
 #include "SurfaceRun.h"
+#include "platform/core/Log.h"
 #include "platform/display/TextField.h"
 #include "platform/media/BitmapData.h"
+#include "platform/media/ImageCodec.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/Files.h"
 #include "promotion/MoreGamesApp.h"
+#include "promotion/PicLoader.h"
 #include "promotion/View.h"
 #include "localization/LocQUILLFEN.h"
 
@@ -390,6 +396,62 @@ TEST_F(MoreGamesTest, AnAnswerThatIsNoPictureIsNotKept) {
     EXPECT_LT(most, std::size_t(1) << 20);
 }
 
+// An icon far larger than any screen shows it is kept, and written to disk, at the largest size it
+// is shown at: the next start reads the small one.
+TEST_F(MoreGamesTest, AHugeIconIsKeptAndWrittenAtTheSizeItIsShownAt) {
+    auto huge = std::make_shared<platform::BitmapData>(2048, 1024, false, 0xFF3080C0);
+    auto png = platform::encodePng(*huge);
+    standIn().answer("promo/images/uploads/icon-sunny-farm.png", std::string(png.begin(), png.end()), "image/png");
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);  // the second from the disk
+        ScreenRun r(storage);
+        auto m = r.module();
+        m->newGamesListFromServer(list(1));
+        ASSERT_TRUE(r.frames([&] { return m->find("101_1")->icon_bmp != nullptr; }));
+        const auto& icon = *m->find("101_1")->icon_bmp;
+        EXPECT_EQ(icon.width(), MoreGamesApp::ICON_SIDE);
+        EXPECT_EQ(icon.height(), MoreGamesApp::ICON_SIDE / 2);
+        EXPECT_EQ(icon.getPixel32(100, 80), 0xFF3080C0u);
+        auto onDisk = platform::decodeImage(*platform::readFile(cache("101/1/ico.ibm")));
+        ASSERT_TRUE(onDisk);
+        EXPECT_EQ(onDisk.bitmap->width(), MoreGamesApp::ICON_SIDE);
+    }
+    EXPECT_EQ(iconFetches(), 1u);
+}
+
+// Sixty icons of the largest size hold the icons' budget at most; the rows shown have theirs, and
+// rows scrolled to whose icons were let go read them again from disk, without a download.
+TEST_F(MoreGamesTest, TheIconsHeldStayWithinTheirBudgetAndTheRowsShownHaveTheirs) {
+    auto icon = std::make_shared<platform::BitmapData>(MoreGamesApp::ICON_SIDE, MoreGamesApp::ICON_SIDE, false, 0xFF3080C0);
+    auto png = platform::encodePng(*icon);
+    standIn().answer("promo/images/uploads/icon-sunny-farm.png", std::string(png.begin(), png.end()), "image/png");
+    ScreenRun r(storage);
+    auto m = r.module();
+    m->newGamesListFromServer(list(60));
+    m->show(*r.host);
+    ASSERT_TRUE(r.frames([&] { return iconFetches() == 60 && m->iconQueue().empty(); }, 3000));
+    r.ctx.runFrames(5);
+    const std::size_t one = std::size_t(MoreGamesApp::ICON_SIDE) * MoreGamesApp::ICON_SIDE * 4;
+    EXPECT_LE(m->iconBytesHeld(), MoreGamesApp::ICON_BUDGET);
+    EXPECT_GT(m->iconBytesHeld(), MoreGamesApp::ICON_BUDGET - one);
+    std::size_t held = 0;
+    for (int i = 0; i < 60; ++i) held += m->getGameInfo(i)->icon_bmp ? one : 0;
+    EXPECT_EQ(held, m->iconBytesHeld());
+    auto rowsHaveIcons = [&] {
+        for (const auto& row : m->view().rows())
+            if (row.clip->visible() && !m->find(row.key)->icon_bmp) return false;
+        return true;
+    };
+    EXPECT_TRUE(rowsHaveIcons()) << "the first rows";
+    // The middle of the list: downloaded, let go for the later ones, never drawn.
+    for (int i = 0; i < 400 && m->view().topIndex() < 20; ++i) m->view().moveStep(60);
+    ASSERT_GE(m->view().topIndex(), 20);
+    EXPECT_FALSE(rowsHaveIcons());
+    EXPECT_TRUE(r.frames([&] { return rowsHaveIcons(); }, 100)) << "the middle rows";
+    EXPECT_LE(m->iconBytesHeld(), MoreGamesApp::ICON_BUDGET);
+    EXPECT_EQ(iconFetches(), 60u);
+}
+
 TEST_F(MoreGamesTest, OfflineStartShowsTheCachedListWithIconsFromDisk) {
     {
         ScreenRun r(storage);
@@ -463,6 +525,50 @@ TEST_F(MoreGamesTest, AListRewritesTheFileOnlyWhenItDiffers) {
     ScreenRun r(storage);
     auto m = r.module();
     EXPECT_EQ(m->shownList(), (std::vector<std::string>{"101_1", "102_2"}));
+}
+
+// A full disk for the whole process while it lives: a write past `bytes` into any file fails.
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &before);
+        signalBefore = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of killing the test
+        rlimit limit{bytes, before.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, signalBefore);
+    }
+    rlimit before{};
+    void (*signalBefore)(int) = nullptr;
+};
+
+// A newer icon whose file write is cut (part-way, or before its first byte) leaves the earlier
+// icon file whole: the next offline start still shows an icon.
+TEST_F(MoreGamesTest, AnIconWriteCutShortLeavesTheEarlierIconFileWhole) {
+    for (double cutAt : {0.5, 0.0}) {
+        SCOPED_TRACE(cutAt);
+        platform::TempStorage fresh;
+        platform::LogCapture log;
+        standIn().reset();
+        ScreenRun r(fresh);
+        auto m = r.module();
+        m->newGamesListFromServer(list(1));
+        ASSERT_TRUE(r.frames([&] { return m->iconQueue().empty() && m->find("101_1")->icon_bmp; }));
+        auto earlier = platform::readFile(cache("101/1/ico.ibm"));
+        ASSERT_TRUE(earlier && promotion::isWholePictureFile(*earlier));
+
+        Json next = list(1, "20240201");
+        m->newGamesListFromServer(next);
+        {
+            FileSizeLimit full(rlim_t(double(earlier->size()) * cutAt));
+            ASSERT_TRUE(r.frames([&] { return iconFetches() == 2 && m->iconQueue().empty() && m->find("101_1")->icon_bmp; }));
+        }
+        EXPECT_TRUE(log.hasLine("[MoreGamesApp] icon file not written: 101_1"));
+        EXPECT_EQ(platform::readFile(cache("101/1/ico.ibm")), earlier);
+        for (const auto& e : std::filesystem::directory_iterator(cache("101/1")))
+            EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    }
 }
 
 TEST_F(MoreGamesTest, ListsAreReadAsTheFacadeReadsThemAndOneRefusedKeepsTheFile) {

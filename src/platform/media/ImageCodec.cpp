@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +66,8 @@ std::vector<std::uint8_t> loadBgra(const BitmapData& bmp) {
 }
 
 // libpng's simplified interface keeps its own setjmp handler and reports errors in the message.
+// The rows are decoded straight into the picture's pixels and premultiplied there: a large picture
+// is not held twice.
 DecodeResult decodePng(const Bytes& bytes) {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -77,13 +80,19 @@ DecodeResult decodePng(const Bytes& bytes) {
     }
     bool alpha = image.format & PNG_FORMAT_FLAG_ALPHA;
     image.format = PNG_FORMAT_BGRA;
-    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    auto bmp = std::make_shared<BitmapData>(int(image.width), int(image.height), alpha, 0);
+    std::uint32_t* px = bmp->data();
+    if (!png_image_finish_read(&image, nullptr, px, bmp->stride(), nullptr)) {
         png_image_free(&image);
         return {nullptr, std::string("PNG: ") + image.message};
     }
-    auto bmp = std::make_shared<BitmapData>(int(image.width), int(image.height), alpha, 0);
-    storeBgra(*bmp, pixels.data(), PNG_IMAGE_ROW_STRIDE(image));
+    // BGRA bytes are the 0xAARRGGBB words of the picture, unpremultiplied.
+    if (alpha) {
+        int s = bmp->stride() / 4;
+        for (int y = 0; y < bmp->height(); ++y)
+            for (std::uint32_t *p = px + std::ptrdiff_t(y) * s, *end = p + bmp->width(); p < end; ++p) *p = premultiply(*p);
+    }
+    bmp->markDirty();
     return {bmp, {}};
 }
 
@@ -123,7 +132,7 @@ void jpegProgress(j_common_ptr cinfo) {
 // The setjmp frame holds no C++ object: whatever the decoder fills lives in the caller, so a
 // longjmp out of libjpeg leaves nothing indeterminate behind.
 bool readJpeg(jpeg_decompress_struct* cinfo, JpegError* err, jpeg_progress_mgr* progress, const Bytes* bytes,
-              std::vector<std::uint8_t>* pixels, std::string* sizeError) {
+              int maxSide, std::vector<std::uint8_t>* pixels, std::string* sizeError) {
     if (setjmp(err->jump)) return false;
     jpeg_create_decompress(cinfo);
     cinfo->progress = progress;
@@ -134,6 +143,15 @@ bool readJpeg(jpeg_decompress_struct* cinfo, JpegError* err, jpeg_progress_mgr* 
     // Pictures made for print come in CMYK, which libjpeg does not turn into RGB itself.
     bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    // The decoder's own reduction by 2, 4 or 8, as far as the picture stays at least maxSide on its
+    // longer side: the rest is filtered down by scaledToFit.
+    unsigned longer = std::max(cinfo->image_width, cinfo->image_height);
+    for (unsigned denom = 8; maxSide > 0 && denom > 1; denom /= 2)
+        if ((longer + denom - 1) / denom >= unsigned(maxSide)) {
+            cinfo->scale_num = 1;
+            cinfo->scale_denom = denom;
+            break;
+        }
     jpeg_start_decompress(cinfo);
     std::size_t row = std::size_t(cinfo->output_width) * 4;
     pixels->resize(row * cinfo->output_height);
@@ -156,7 +174,7 @@ bool readJpeg(jpeg_decompress_struct* cinfo, JpegError* err, jpeg_progress_mgr* 
     return true;
 }
 
-DecodeResult decodeJpeg(const Bytes& bytes) {
+DecodeResult decodeJpeg(const Bytes& bytes, int maxSide) {
     jpeg_decompress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);
     JpegError err;
@@ -165,7 +183,7 @@ DecodeResult decodeJpeg(const Bytes& bytes) {
     progress.progress_monitor = jpegProgress;
     std::vector<std::uint8_t> pixels;
     std::string sizeError;
-    bool ok = readJpeg(&cinfo, &err, &progress, &bytes, &pixels, &sizeError);
+    bool ok = readJpeg(&cinfo, &err, &progress, &bytes, maxSide, &pixels, &sizeError);
     int w = int(cinfo.output_width), h = int(cinfo.output_height);
     jpeg_destroy_decompress(&cinfo);
     if (!ok) return {nullptr, std::string("JPEG: ") + err.message};
@@ -237,24 +255,28 @@ DecodeWorker& worker() {
 
 }  // namespace
 
-DecodeResult decodeImage(const Bytes& bytes) {
+DecodeResult decodeImage(const Bytes& bytes, int maxSide) {
     WorkTally::Scope tally(WorkTally::PictureDecode);
     static const std::uint8_t pngSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     try {
-        if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngSig, 8) == 0) return decodePng(bytes);
-        if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return decodeJpeg(bytes);
+        DecodeResult r{nullptr, "not a PNG or JPEG picture"};
+        if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngSig, 8) == 0) r = decodePng(bytes);
+        else if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) r = decodeJpeg(bytes, maxSide);
+        if (r) r.bitmap = scaledToFit(r.bitmap, maxSide);
+        return r;
     } catch (const std::exception& e) {  // allocation of the pixels
         return {nullptr, std::string("picture: ") + e.what()};
     }
-    return {nullptr, "not a PNG or JPEG picture"};
 }
 
-void decodeAsync(Bytes bytes, std::function<void(DecodeResult)> done) {
+void decodeAsync(Bytes bytes, std::function<void(DecodeResult)> done, int maxSide) {
     // The worker only fills the slot; the callback stays with a frame hook of the runtime, so it
     // runs (and is destroyed) on the main thread, and goes away unrun with the runtime.
     struct Slot {
         std::mutex mutex;
         std::optional<DecodeResult> result;
+        std::size_t counted = 0;  // the decoded picture's bytes, in awaitingDecode until delivered
+        ~Slot() { awaitingDecode.fetch_sub(counted); }
     };
     auto slot = std::make_shared<Slot>();
     auto& rt = Runtime::current();
@@ -265,6 +287,10 @@ void decodeAsync(Bytes bytes, std::function<void(DecodeResult)> done) {
         {
             std::lock_guard lock(slot->mutex);
             r.swap(slot->result);
+            if (r) {
+                awaitingDecode.fetch_sub(slot->counted);
+                slot->counted = 0;
+            }
         }
         if (!r) return;
         auto keep = done;  // removing the hook destroys this lambda
@@ -273,13 +299,27 @@ void decodeAsync(Bytes bytes, std::function<void(DecodeResult)> done) {
     });
     std::size_t size = bytes.size();
     awaitingDecode.fetch_add(size);
-    worker().push([slot, size, bytes = std::move(bytes)]() mutable {
-        DecodeResult r = decodeImage(bytes);
+    worker().push([slot, size, maxSide, bytes = std::move(bytes)]() mutable {
+        DecodeResult r = decodeImage(bytes, maxSide);
         Bytes().swap(bytes);  // freed before it is counted out
-        awaitingDecode.fetch_sub(size);
+        std::size_t decoded = r ? std::size_t(r.bitmap->stride()) * std::size_t(r.bitmap->height()) : 0;
         std::lock_guard lock(slot->mutex);
+        awaitingDecode.fetch_add(decoded);
+        awaitingDecode.fetch_sub(size);
+        slot->counted = decoded;
         slot->result = std::move(r);
     });
+}
+
+BitmapDataPtr scaledToFit(const BitmapDataPtr& picture, int maxSide) {
+    int w = picture->width(), h = picture->height();
+    if (maxSide <= 0 || (w <= maxSide && h <= maxSide)) return picture;
+    double scale = double(maxSide) / std::max(w, h);
+    int sw = std::max(1, int(std::lround(w * scale))), sh = std::max(1, int(std::lround(h * scale)));
+    auto out = std::make_shared<BitmapData>(sw, sh, picture->transparent(), 0);
+    Matrix m{double(sw) / w, 0, 0, double(sh) / h, 0, 0};
+    out->draw(*picture, &m, nullptr, BlendMode::Normal, nullptr, true);
+    return out;
 }
 
 std::size_t bytesAwaitingDecode() { return awaitingDecode.load(); }

@@ -21,14 +21,20 @@ struct DecodeResult {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Decodes PNG or JPEG (told apart by their signatures) on the calling thread.
-DecodeResult decodeImage(const Bytes& bytes);
+// Decodes PNG or JPEG (told apart by their signatures) on the calling thread; with `maxSide`, scaled
+// down to fit (scaledToFit), a JPEG reduced by its decoder first where that keeps it large enough.
+DecodeResult decodeImage(const Bytes& bytes, int maxSide = 0);
 // Decodes on a background thread; `done` runs on the main thread of the current runtime, in a
-// later frame. Nothing is delivered once the runtime is gone.
-void decodeAsync(Bytes bytes, std::function<void(DecodeResult)> done);
-// Bytes handed to decodeAsync and not yet decoded (any thread): the picture budget of the HTTP
-// client counts them with the answers in flight.
+// later frame. Nothing is delivered once the runtime is gone. With `maxSide` (see decodeImage) what
+// is kept is the size the picture is shown at, not the size the service sent.
+void decodeAsync(Bytes bytes, std::function<void(DecodeResult)> done, int maxSide = 0);
+// Bytes handed to decodeAsync and not yet delivered (any thread): the encoded bytes until they are
+// decoded, then the decoded picture's until `done` has it. The picture budget of the HTTP client
+// counts them with the answers in flight.
 std::size_t bytesAwaitingDecode();
+// The picture scaled down to fit within maxSide x maxSide, keeping its proportions (each side at
+// least a pixel), filtered as a smoothed bitmap shown smaller is; the picture itself when it fits.
+BitmapDataPtr scaledToFit(const BitmapDataPtr& picture, int maxSide);
 
 // Empty on failure.
 Bytes encodePng(const BitmapData& bitmap);

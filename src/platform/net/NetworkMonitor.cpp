@@ -47,11 +47,12 @@ void NetworkMonitor::check() {
     raise();
 }
 
-std::string NetworkMonitor::readDefaultRoutes() {
+std::string NetworkMonitor::defaultRoutesOf(const std::string& ipv4Table, const std::string& ipv6Table) {
     std::vector<std::string> routes;
     // IPv4: "Iface Destination Gateway Flags RefCnt Use Metric Mask ..."; default routes have
     // destination and mask 00000000.
-    if (std::ifstream in("/proc/net/route"); in) {
+    {
+        std::istringstream in(ipv4Table);
         std::string line;
         std::getline(in, line);  // header
         while (std::getline(in, line)) {
@@ -62,7 +63,8 @@ std::string NetworkMonitor::readDefaultRoutes() {
         }
     }
     // IPv6: "dest destlen src srclen nexthop metric refcnt use flags iface"; default: ::/0.
-    if (std::ifstream in("/proc/net/ipv6_route"); in) {
+    {
+        std::istringstream in(ipv6Table);
         std::string line;
         while (std::getline(in, line)) {
             std::istringstream f(line);
@@ -76,6 +78,16 @@ std::string NetworkMonitor::readDefaultRoutes() {
     std::string out;
     for (auto& r : routes) out += r + "\n";
     return out;
+}
+
+std::string NetworkMonitor::readDefaultRoutes() {
+    auto whole = [](const char* path) {
+        std::ifstream in(path);
+        std::ostringstream text;
+        if (in) text << in.rdbuf();
+        return text.str();
+    };
+    return defaultRoutesOf(whole("/proc/net/route"), whole("/proc/net/ipv6_route"));
 }
 
 }  // namespace platform

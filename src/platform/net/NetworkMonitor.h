@@ -27,6 +27,9 @@ public:
     // in place; the default reads the route tables.
     void setSource(std::function<std::string()> source);
     static std::string readDefaultRoutes();
+    // The default routes of the two tables' texts, one line each, sorted: "4 IFACE GATEWAY METRIC"
+    // and "6 IFACE NEXTHOP METRIC" (the loopback's IPv6 default is not a network).
+    static std::string defaultRoutesOf(const std::string& ipv4Table, const std::string& ipv6Table);
 
     double pollIntervalMs() const { return intervalMs_; }
     void setPollInterval(double ms) { intervalMs_ = ms > 0 ? ms : 1; }

@@ -7,6 +7,12 @@
 
 namespace promotion {
 
+namespace {
+// The banner is laid out in stage units or smaller, and the largest screen (3840 x 2160) shows the
+// 1280 x 768 stage at three times: a picture is kept at most three times the size it is shown at.
+constexpr int kLargestScreenScale = 3;
+}  // namespace
+
 void LoadThumb::load(const std::string& url, const platform::ContainerPtr& clip, bool bg, bool h, int size,
                      const std::shared_ptr<platform::DisplayObject>& icon, IconLoaded iconLoaded) {
     std::weak_ptr<platform::DisplayObjectContainer> target = clip;
@@ -30,8 +36,9 @@ void LoadThumb::load(const std::string& url, const platform::ContainerPtr& clip,
         c->addChild(pic);
         if (auto i = iconWeak.lock(); forIcon && i && iconLoaded) iconLoaded(i);
     };
+    const int keptSide = kLargestScreenScale * (bg ? 780 : size);
     platform::HttpClient::get(url, platform::HttpKind::Picture)
-        ->then([arrived](platform::HttpEvent& ev) { platform::decodeAsync(ev.request->takeBytes(), arrived); },
+        ->then([arrived, keptSide](platform::HttpEvent& ev) { platform::decodeAsync(ev.request->takeBytes(), arrived, keptSide); },
                [](platform::HttpErrorEvent& e) { platform::log("Error: " + e.text); });
 }
 

@@ -9,7 +9,8 @@ namespace promotion {
 
 // The plain picture loader of the banner: one fetch, no cache, no retry. The picture is sized by
 // its role (a background 780 x 300 or 300 x 780, else size x size) and added to the clip; a failed
-// fetch leaves the clip empty for good.
+// fetch leaves the clip empty for good. A picture far larger than that is kept at the largest size
+// a screen shows it at.
 class LoadThumb {
 public:
     // Told when the picture of a banner icon has been added to its clip.

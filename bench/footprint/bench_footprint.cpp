@@ -6,8 +6,10 @@
 //   - the art raster cache's peak against its budget over the tour, and the parsed art's (as SVG text);
 //   - time from start to the first frame shown, as a ratio to a minimal SDL program that opens a
 //     window of the same size and shows one cleared frame the same way (median of 11 starts each).
-// `--frames=N` sets the long run's length (default 500,000).
+// `--frames=N` sets the long run's length (default 500,000); `--display=N` runs Xvfb on display :N
+// instead of the first free one.
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -44,7 +46,11 @@ const std::string kTour = std::string(COSY_SOURCE_DIR) + "/tools/tour/tour.scrip
 
 // The reference: a window of the game's size, one cleared frame shown through the window surface as
 // the desktop host shows its frames, a line on stderr, then it waits to be ended.
+// It also loads libcurl first: this program links the game's libraries, and libcurl was one of them
+// when the figure's goal was set; the game now opens it after its first frame, and the reference
+// stays the program it was.
 int referenceWindow() {
+    dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 3;
     SDL_Window* w = SDL_CreateWindow("reference", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 768,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -118,10 +124,11 @@ double finish(Child& c, bool terminate) {
     return ru.ru_maxrss / 1024.0;
 }
 
+// On `number` when given (a display set aside for this run), else on the first free one.
 struct Xvfb {
     pid_t pid = -1;
     std::string display;
-    Xvfb() {
+    explicit Xvfb(const std::string& number) {
         int fd[2];
         if (pipe(fd) != 0) return;
         std::string fdArg = std::to_string(fd[1]);
@@ -130,6 +137,7 @@ struct Xvfb {
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
         std::vector<std::string> args{"Xvfb", "-displayfd", fdArg, "-noreset", "-screen", "0", "1280x800x24", "-nolisten", "tcp"};
+        if (!number.empty()) args.insert(args.begin() + 1, ":" + number);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -213,8 +221,11 @@ double longRun(int frames, double& rasterPeakMb, double& parsedPeakKb) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--reference-window") == 0) return referenceWindow();
     int frames = 500000;
-    for (int i = 1; i < argc; ++i)
+    std::string displayNumber;
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--frames=", 9) == 0) frames = std::max(1, std::atoi(argv[i] + 9));
+        if (std::strncmp(argv[i], "--display=", 10) == 0) displayNumber = argv[i] + 10;
+    }
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     std::string me = n > 0 ? std::string(self, std::size_t(n)) : argv[0];
@@ -231,7 +242,7 @@ int main(int argc, char** argv) {
     Child headless = spawn({COSY_GAME, "--headless", "--script", kTour}, {fresh("headless")}, work.string());
     double headlessMb = headless.pid > 0 ? finish(headless, false) : -1;
 
-    Xvfb x;
+    Xvfb x(displayNumber);
     double desktopMb = -1, gameMs = -1, referenceMs = -1;
     if (x.display.empty()) {
         std::printf("no Xvfb: the desktop figures are left out\n");

@@ -53,11 +53,12 @@ if missing:
 PY
 
 # Every shared library the program loads comes from a package the package depends on: those it is
-# linked to, and the mixer, which it opens itself when sound starts.
+# linked to, the mixer, which it opens itself when sound starts, and libcurl, opened for the first
+# request.
 depends=$(dpkg-deb -f "$deb" Depends)
 ldconfig -p >"$work/ldcache"
 declared=$(sed 's/ *([^)]*)//g; s/ *[,|] */\n/g' <<<"$depends")  # one package name a line
-for lib in $(objdump -p "$game" | awk '$1 == "NEEDED" {print $2}') libSDL2_mixer-2.0.so.0; do
+for lib in $(objdump -p "$game" | awk '$1 == "NEEDED" {print $2}') libSDL2_mixer-2.0.so.0 libcurl.so.4; do
   path=$(awk -v l="$lib" '$1 == l {print $NF; exit}' "$work/ldcache")
   [ -n "$path" ] || fail "$lib is not on this machine"
   owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null || dpkg -S "$(realpath "$path")" 2>/dev/null) ||

@@ -9,4 +9,6 @@ void keepLargeBlocksApart() {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
+void giveBackFreePages() { malloc_trim(0); }
+
 }  // namespace platform

@@ -8,4 +8,10 @@ namespace platform {
 // in its heap, where the holes they leave between screens are never given back.
 void keepLargeBlocksApart();
 
+// Gives the pages of the heap's free blocks back to the system. Smaller blocks stay in the heap
+// when freed, and the holes that screens leave there (parsed art, the display objects of a screen
+// gone) are otherwise resident until the heap reuses them. Costs a walk over the free blocks:
+// something for between frames, now and then.
+void giveBackFreePages();
+
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/assets/Library.h"
+#include "platform/core/Heap.h"
 #include "platform/core/Log.h"
 #include "platform/display/VectorShape.h"
 #include "platform/host/AutomationScript.h"
@@ -241,7 +242,8 @@ int DesktopHost::run(std::istream* script) {
     auto app = [this]() -> Application& { return impl_->host->context().app(); };
     std::optional<AutomationScript> lines;
     if (script) lines.emplace(*impl_->host, *script, true);
-    double next = rt().clock().nowMs();
+    double next = rt().clock().nowMs(), lastGiveBack = next;
+    constexpr double kGiveBackEveryMs = 250;
     int frames = 0, waiting = 0;
     impl_->present();
     log("[Desktop] first frame shown");
@@ -275,6 +277,11 @@ int DesktopHost::run(std::istream* script) {
                 impl_->present();
                 next += rt().frameIntervalMs();
                 if (now - next > 250) next = now;  // after a stall, do not race to catch up
+                // A few times a second, between two frames, the heap's free pages go back.
+                if (now - lastGiveBack >= kGiveBackEveryMs) {
+                    giveBackFreePages();
+                    lastGiveBack = now;
+                }
             }
         }
     } catch (const AutomationScript::Error& e) {

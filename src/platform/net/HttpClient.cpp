@@ -1,12 +1,14 @@
 #include "platform/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
-#include <mutex>
+#include <type_traits>
 
 #include "platform/core/Context.h"
+#include "platform/core/Log.h"
 #include "platform/core/Utf8.h"
 #include "platform/media/ImageCodec.h"
 
@@ -14,10 +16,70 @@ namespace platform {
 
 namespace {
 
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The functions of libcurl that the client calls, typed by its header. The library (with the TLS,
+// compression and name libraries it brings, some forty in all) is opened when the first client is
+// made, after the first frame is shown, rather than by the loader before the program starts.
+struct CurlLibrary {
+    decltype(&::curl_global_init) global_init;
+    decltype(&::curl_multi_init) multi_init;
+    decltype(&::curl_multi_cleanup) multi_cleanup;
+    decltype(&::curl_multi_add_handle) multi_add_handle;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle;
+    decltype(&::curl_multi_perform) multi_perform;
+    decltype(&::curl_multi_poll) multi_poll;
+    decltype(&::curl_multi_info_read) multi_info_read;
+    decltype(&::curl_easy_init) easy_init;
+    decltype(&::curl_easy_cleanup) easy_cleanup;
+    decltype(&::curl_easy_setopt) easy_setopt;
+    decltype(&::curl_easy_getinfo) easy_getinfo;
+    decltype(&::curl_easy_strerror) easy_strerror;
+    decltype(&::curl_slist_append) slist_append;
+    decltype(&::curl_slist_free_all) slist_free_all;
+};
+
+// Opened and initialised once for the life of the process; nullptr (logged once) when the library
+// is missing or lacks one of the functions: every request then fails as one that could not start.
+const CurlLibrary* curlLibrary() {
+    static const CurlLibrary* opened = [] () -> const CurlLibrary* {
+        void* so = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!so) {
+            const char* err = dlerror();
+            log(std::string("[Http] libcurl cannot be opened: ") + (err ? err : "not found"));
+            return nullptr;
+        }
+        static CurlLibrary c{};
+        std::string missing;
+        auto bind = [&](auto& fn, const char* symbol) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(so, symbol));
+            if (!fn && missing.empty()) missing = symbol;
+        };
+        bind(c.global_init, "curl_global_init");
+        bind(c.multi_init, "curl_multi_init");
+        bind(c.multi_cleanup, "curl_multi_cleanup");
+        bind(c.multi_add_handle, "curl_multi_add_handle");
+        bind(c.multi_remove_handle, "curl_multi_remove_handle");
+        bind(c.multi_perform, "curl_multi_perform");
+        bind(c.multi_poll, "curl_multi_poll");
+        bind(c.multi_info_read, "curl_multi_info_read");
+        bind(c.easy_init, "curl_easy_init");
+        bind(c.easy_cleanup, "curl_easy_cleanup");
+        bind(c.easy_setopt, "curl_easy_setopt");
+        bind(c.easy_getinfo, "curl_easy_getinfo");
+        bind(c.easy_strerror, "curl_easy_strerror");
+        bind(c.slist_append, "curl_slist_append");
+        bind(c.slist_free_all, "curl_slist_free_all");
+        if (!missing.empty()) {
+            log("[Http] libcurl lacks " + missing);
+            return nullptr;
+        }
+        c.global_init(CURL_GLOBAL_DEFAULT);
+        return &c;
+    }();
+    return opened;
 }
+
+// The opened library, for code that runs only once a client holds a multi handle.
+const CurlLibrary& lib() { return *curlLibrary(); }
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -132,9 +194,9 @@ struct HttpTransfer {
     static void release(CURLM* multi, HttpRequest& r, std::size_t& pictureBytes) {
         if (r.kind_ == HttpKind::Picture) pictureBytes -= std::min(pictureBytes, r.body_.size());
         CURL* easy = static_cast<CURL*>(r.easy_);
-        curl_multi_remove_handle(multi, easy);
-        curl_easy_cleanup(easy);
-        curl_slist_free_all(static_cast<curl_slist*>(r.headerList_));
+        lib().multi_remove_handle(multi, easy);
+        lib().easy_cleanup(easy);
+        lib().slist_free_all(static_cast<curl_slist*>(r.headerList_));
         r.headerList_ = nullptr;
         r.easy_ = nullptr;
     }
@@ -144,16 +206,15 @@ struct HttpTransfer {
 // HttpClient
 
 HttpClient::HttpClient() {
-    globalInit();
-    multi_ = curl_multi_init();
+    if (curlLibrary()) multi_ = lib().multi_init();
     if (Runtime::exists()) {
         runtime_ = &Runtime::current();
         hook_ = runtime_->addFrameHook([this] { poll(); });
         outside_ = runtime_->addOutsideWork([this](int maxMs) {
             if (active_.empty()) return false;
             int running = 0;
-            curl_multi_perform(static_cast<CURLM*>(multi_), &running);
-            if (running > 0) curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, maxMs, nullptr);
+            lib().multi_perform(static_cast<CURLM*>(multi_), &running);
+            if (running > 0) lib().multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, maxMs, nullptr);
             return true;
         });
     }
@@ -175,7 +236,7 @@ HttpClient::~HttpClient() {
         req->state_ = HttpRequest::State::Aborted;
     }
     failedEarly_.clear();
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (multi_) lib().multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 HttpClient& HttpClient::current() { return Context::current().single<HttpClient>(); }
@@ -204,53 +265,53 @@ std::shared_ptr<HttpRequest> HttpClient::start(HttpOptions o) {
     auto req = std::make_shared<HttpRequest>(o.url, o.method, o.kind);
     req->client_ = this;
     req->cap_ = o.kind == HttpKind::Picture ? limits_.maxPictureBytes : limits_.maxTextBytes;
-    CURL* easy = (o.method == "GET" || o.method == "POST") && multi_ ? curl_easy_init() : nullptr;
+    CURL* easy = (o.method == "GET" || o.method == "POST") && multi_ ? lib().easy_init() : nullptr;
     if (!easy) {
         req->errorText_ = o.method == "GET" || o.method == "POST" ? "could not start" : "unsupported method";
         failedEarly_.push_back(req);
         return req;
     }
     req->easy_ = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, req->url_.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, req.get());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::body);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, req.get());
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::header);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, req.get());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, limits_.maxRedirects);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits_.totalTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "cosy-rooms/1.0 (libcurl)");
+    lib().easy_setopt(easy, CURLOPT_URL, req->url_.c_str());
+    lib().easy_setopt(easy, CURLOPT_PRIVATE, req.get());
+    lib().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::body);
+    lib().easy_setopt(easy, CURLOPT_WRITEDATA, req.get());
+    lib().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::header);
+    lib().easy_setopt(easy, CURLOPT_HEADERDATA, req.get());
+    lib().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    lib().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    lib().easy_setopt(easy, CURLOPT_MAXREDIRS, limits_.maxRedirects);
+    lib().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
+    lib().easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits_.totalTimeoutMs);
+    lib().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    lib().easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+    lib().easy_setopt(easy, CURLOPT_USERAGENT, "cosy-rooms/1.0 (libcurl)");
     curl_slist* headers = nullptr;
     bool languageGiven = false;
     for (const auto& [k, v] : o.headers) {
-        headers = curl_slist_append(headers, (k + ": " + v).c_str());
+        headers = lib().slist_append(headers, (k + ": " + v).c_str());
         languageGiven = languageGiven || equalsIgnoreCase(k, "Accept-Language");
     }
     if (!languageGiven && Context::exists())
         if (const std::string& tag = Context::current().app().language; validLanguageTag(tag))
-            headers = curl_slist_append(headers, ("Accept-Language: " + tag).c_str());
+            headers = lib().slist_append(headers, ("Accept-Language: " + tag).c_str());
     if (o.method == "POST") {
         req->requestBody_ = std::move(o.body);
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req->requestBody_.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, req->requestBody_.data());
-        if (!o.contentType.empty()) headers = curl_slist_append(headers, ("Content-Type: " + o.contentType).c_str());
-        headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip
+        lib().easy_setopt(easy, CURLOPT_POST, 1L);
+        lib().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req->requestBody_.size()));
+        lib().easy_setopt(easy, CURLOPT_POSTFIELDS, req->requestBody_.data());
+        if (!o.contentType.empty()) headers = lib().slist_append(headers, ("Content-Type: " + o.contentType).c_str());
+        headers = lib().slist_append(headers, "Expect:");  // no 100-continue round trip
     }
-    if (headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    if (headers) lib().easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     req->headerList_ = headers;
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
-        curl_easy_cleanup(easy);
-        curl_slist_free_all(headers);
+    if (lib().multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+        lib().easy_cleanup(easy);
+        lib().slist_free_all(headers);
         req->easy_ = nullptr;
         req->headerList_ = nullptr;
         req->errorText_ = "could not start";
@@ -289,9 +350,9 @@ void HttpClient::poll() {
     failedEarly_.clear();
     if (!active_.empty()) {
         int running = 0;
-        curl_multi_perform(static_cast<CURLM*>(multi_), &running);
+        lib().multi_perform(static_cast<CURLM*>(multi_), &running);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(static_cast<CURLM*>(multi_), &left)) {
+        while (CURLMsg* msg = lib().multi_info_read(static_cast<CURLM*>(multi_), &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             auto it = active_.find(msg->easy_handle);
             if (it == active_.end()) continue;
@@ -306,10 +367,10 @@ void HttpClient::poll() {
         if (!r.easy_) continue;
         CURL* easy = static_cast<CURL*>(r.easy_);
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        lib().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         r.status_ = static_cast<int>(status);
         char* effective = nullptr;
-        if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+        if (lib().easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
             r.finalUrl_ = effective;
         HttpTransfer::release(static_cast<CURLM*>(multi_), r, pictureBytes_);
         active_.erase(easy);
@@ -331,7 +392,7 @@ void HttpClient::finish(const std::shared_ptr<HttpRequest>& req, int code) {
     if (req->tooLarge_) cause = "answer too large";
     else if (req->overBudget_) cause = "picture budget spent";
     else if (code == CURLE_FAILED_INIT && !req->errorText_.empty()) cause = req->errorText_;
-    else if (code != CURLE_OK) cause = curl_easy_strerror(static_cast<CURLcode>(code));
+    else if (code != CURLE_OK) cause = lib().easy_strerror(static_cast<CURLcode>(code));
     else cause = "HTTP " + std::to_string(req->status_);
     req->state_ = HttpRequest::State::Failed;
     req->body_.clear();  // an error page is no answer

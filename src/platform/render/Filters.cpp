@@ -150,28 +150,56 @@ std::uint32_t pack(double a, double r, double g, double b) {
     return (A << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
 }
 
+// The pixel with no channel above its alpha: what the sums below give where the layer adds nothing.
+std::uint32_t premultiplied(std::uint32_t p) {
+    std::uint32_t A = p >> 24;
+    auto ch = [&](int shift) { return std::min(A, (p >> shift) & 0xFF) << shift; };
+    return (A << 24) | ch(16) | ch(8) | ch(0);
+}
+
+// The layer behind the shapes, the object shown: the general sum below for that case alone, bit for
+// bit, and nothing at all where the layer is empty or the object opaque (most of a picture).
+void compositeOuter(std::uint32_t* px, int w, int h, int stride, const std::vector<float>& plane, double st, double k,
+                    double cr, double cg, double cb) {
+    double sa[256], rest[256];
+    for (int i = 0; i < 256; ++i) {
+        sa[i] = i / 255.0;
+        rest[i] = 1 - sa[i];
+    }
+    for (int y = 0; y < h; ++y) {
+        std::uint32_t* r = row(px, stride, y);
+        const float* layerRow = &plane[std::size_t(y) * w];
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p = r[x], A = p >> 24;
+            float v = layerRow[x];
+            double g = v == 0 || A == 255 ? 0.0 : double(float(std::min(1.0, v * st) * k));
+            if (g == 0) {
+                r[x] = premultiplied(p);
+            } else if (p == 0) {
+                // Clear: the sums take only the layer.
+                r[x] = pack(g * 255, cr * g, cg * g, cb * g);
+            } else {
+                double go = g * rest[A];
+                r[x] = pack((sa[A] + go) * 255, ((p >> 16) & 0xFF) + cr * go, ((p >> 8) & 0xFF) + cg * go,
+                            (p & 0xFF) + cb * go);
+            }
+        }
+    }
+}
+
 // Puts a one-colour layer of per-pixel strength `layer` (0..1) outside (or inside) the shapes.
 // The layer is the blurred plane strengthened by `st` and weighed by `k` on the way.
 void composite(std::uint32_t* px, int w, int h, int stride, const std::vector<float>& plane, double st, double k,
                std::uint32_t rgb, bool inner, bool knockout, bool hideObject) {
     double cr = (rgb >> 16) & 0xFF, cg = (rgb >> 8) & 0xFF, cb = rgb & 0xFF;
-    // An outer glow or shadow shown with the object leaves the pixel as it is where the layer is
-    // empty or the object opaque (what the general sum gives there, bit for bit): most of a picture.
     bool plainOuter = !inner && !knockout && !hideObject;
+    if (plainOuter) return compositeOuter(px, w, h, stride, plane, st, k, cr, cg, cb);
     for (int y = 0; y < h; ++y) {
         std::uint32_t* r = row(px, stride, y);
         const float* layerRow = &plane[std::size_t(y) * w];
         for (int x = 0; x < w; ++x) {
             std::uint32_t p = r[x];
-            float v = layerRow[x];
-            bool same = plainOuter && (v == 0 || (p >> 24) == 255);  // an empty plane gives an empty layer
-            double g = same ? 0.0 : float(std::min(1.0, v * st) * k);
-            if (plainOuter && (same || g == 0)) {
-                std::uint32_t A = p >> 24;
-                auto ch = [&](int shift) { return std::min(A, (p >> shift) & 0xFF) << shift; };
-                r[x] = (A << 24) | ch(16) | ch(8) | ch(0);
-                continue;
-            }
+            double g = float(std::min(1.0, layerRow[x] * st) * k);
             double sa = (p >> 24) / 255.0, sr = (p >> 16) & 0xFF, sg = (p >> 8) & 0xFF, sb = p & 0xFF;
             double a, R, G, B;
             if (inner) {

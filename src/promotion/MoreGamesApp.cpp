@@ -121,6 +121,7 @@ void MoreGamesApp::newGamesListFromServer(const platform::Json& list) {
                 _loading.erase(l);
             }
             info->icon_loaded = false;
+            forgetIcon(key);
             it->second = *info;
             queueIcon(key);
             changed = true;
@@ -170,8 +171,10 @@ void MoreGamesApp::loadIconFromDisk(const std::string& key, bool writeInfoOnSucc
         return;
     }
     std::weak_ptr<int> alive = _alive;
+    _reading.insert(key);
     platform::decodeAsync(std::move(*bytes), [this, alive, key, unavailable, writeInfoOnSuccess](platform::DecodeResult r) {
         if (alive.expired()) return;
+        _reading.erase(key);
         auto it = _games.find(key);
         if (it == _games.end()) return;
         if (!r) {
@@ -179,7 +182,7 @@ void MoreGamesApp::loadIconFromDisk(const std::string& key, bool writeInfoOnSucc
             return;
         }
         if (!it->second.icon_loaded) return;  // replaced by a newer entry meanwhile
-        it->second.icon_bmp = r.bitmap;
+        keepIcon(key, r.bitmap);
         if (writeInfoOnSuccess) writeInfo(it->second);
         redraw();
     }, ICON_SIDE);
@@ -248,7 +251,7 @@ void MoreGamesApp::iconArrived(const std::string& key, platform::BitmapDataPtr b
     GameInfo& info = it->second;
     info.icon_loaded = true;
     writeInfo(info);
-    info.icon_bmp = bmp;
+    keepIcon(key, bmp);
     redraw();
     // Atomic replacement: a full storage leaves no icon file, and the next run fetches it again.
     auto path = cachePath(gameFolder(key) + "ico.ibm");
@@ -261,6 +264,39 @@ std::size_t MoreGamesApp::answerBytesHeld() const {
     std::size_t n = 0;
     for (const auto& [key, request] : _loading) n += request->bytes().size();
     return n;
+}
+
+void MoreGamesApp::keepIcon(const std::string& key, platform::BitmapDataPtr bmp) {
+    forgetIcon(key);
+    auto it = _games.find(key);
+    if (it == _games.end() || !bmp) return;
+    it->second.icon_bmp = bmp;
+    _held.push_back({key, std::size_t(bmp->stride()) * std::size_t(bmp->height())});
+    _heldAt[key] = std::prev(_held.end());
+    _heldBytes += _held.back().bytes;
+    while (_heldBytes > ICON_BUDGET && _held.front().key != key) forgetIcon(_held.front().key);
+}
+
+void MoreGamesApp::forgetIcon(const std::string& key) {
+    auto at = _heldAt.find(key);
+    if (at == _heldAt.end()) return;
+    // `key` may be the one in the entry erased here: it is used up first.
+    if (auto it = _games.find(key); it != _games.end()) it->second.icon_bmp.reset();
+    _heldBytes -= at->second->bytes;
+    auto entry = at->second;
+    _heldAt.erase(at);
+    _held.erase(entry);
+}
+
+platform::BitmapDataPtr MoreGamesApp::iconForRow(const std::string& key) {
+    auto it = _games.find(key);
+    if (it == _games.end() || !it->second.icon_loaded) return nullptr;
+    if (auto at = _heldAt.find(key); at != _heldAt.end()) {
+        _held.splice(_held.end(), _held, at->second);
+        return it->second.icon_bmp;
+    }
+    if (!_reading.count(key)) loadIconFromDisk(key);
+    return nullptr;
 }
 
 void MoreGamesApp::redraw() { _view->redraw(_shown); }

@@ -140,8 +140,9 @@ void View::redrawIcon(Row& row, const GameInfo* info) {
     if (circle) circle->setVisible(true);
     if (skeleton) skeleton->setVisible(true);
     if (holder->numChildren() > 1) holder->removeChildAt(1);
-    if (!info || !info->icon_loaded || !info->icon_bmp) return;
-    auto pic = std::make_shared<platform::Bitmap>(info->icon_bmp, true);
+    auto icon = info ? _app.iconForRow(info->key()) : nullptr;
+    if (!icon) return;
+    auto pic = std::make_shared<platform::Bitmap>(icon, true);
     if (skeleton) {
         pic->setPosition(skeleton->x(), skeleton->y());
         pic->setWidth(skeleton->width());

@@ -419,6 +419,39 @@ TEST_F(MoreGamesTest, AHugeIconIsKeptAndWrittenAtTheSizeItIsShownAt) {
     EXPECT_EQ(iconFetches(), 1u);
 }
 
+// Sixty icons of the largest size hold the icons' budget at most; the rows shown have theirs, and
+// rows scrolled to whose icons were let go read them again from disk, without a download.
+TEST_F(MoreGamesTest, TheIconsHeldStayWithinTheirBudgetAndTheRowsShownHaveTheirs) {
+    auto icon = std::make_shared<platform::BitmapData>(MoreGamesApp::ICON_SIDE, MoreGamesApp::ICON_SIDE, false, 0xFF3080C0);
+    auto png = platform::encodePng(*icon);
+    standIn().answer("promo/images/uploads/icon-sunny-farm.png", std::string(png.begin(), png.end()), "image/png");
+    ScreenRun r(storage);
+    auto m = r.module();
+    m->newGamesListFromServer(list(60));
+    m->show(*r.host);
+    ASSERT_TRUE(r.frames([&] { return iconFetches() == 60 && m->iconQueue().empty(); }, 3000));
+    r.ctx.runFrames(5);
+    const std::size_t one = std::size_t(MoreGamesApp::ICON_SIDE) * MoreGamesApp::ICON_SIDE * 4;
+    EXPECT_LE(m->iconBytesHeld(), MoreGamesApp::ICON_BUDGET);
+    EXPECT_GT(m->iconBytesHeld(), MoreGamesApp::ICON_BUDGET - one);
+    std::size_t held = 0;
+    for (int i = 0; i < 60; ++i) held += m->getGameInfo(i)->icon_bmp ? one : 0;
+    EXPECT_EQ(held, m->iconBytesHeld());
+    auto rowsHaveIcons = [&] {
+        for (const auto& row : m->view().rows())
+            if (row.clip->visible() && !m->find(row.key)->icon_bmp) return false;
+        return true;
+    };
+    EXPECT_TRUE(rowsHaveIcons()) << "the first rows";
+    // The middle of the list: downloaded, let go for the later ones, never drawn.
+    for (int i = 0; i < 400 && m->view().topIndex() < 20; ++i) m->view().moveStep(60);
+    ASSERT_GE(m->view().topIndex(), 20);
+    EXPECT_FALSE(rowsHaveIcons());
+    EXPECT_TRUE(r.frames([&] { return rowsHaveIcons(); }, 100)) << "the middle rows";
+    EXPECT_LE(m->iconBytesHeld(), MoreGamesApp::ICON_BUDGET);
+    EXPECT_EQ(iconFetches(), 60u);
+}
+
 TEST_F(MoreGamesTest, OfflineStartShowsTheCachedListWithIconsFromDisk) {
     {
         ScreenRun r(storage);

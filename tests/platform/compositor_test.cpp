@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/core/Context.h"
+#include "platform/core/WorkTally.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Shape.h"
@@ -370,6 +371,78 @@ TEST(StageCompositor, WhatWaitsWhollyOutsideTheTargetCostsNothingUntilItComesIn)
     EXPECT_GT(compositor.offscreenPicturesMade(), plain.offscreenPicturesMade());
 }
 
+
+// Art large enough to cost several frames' share: a field with hills, 300 x 240 units.
+static std::shared_ptr<SvgDocument> hills() {
+    return SvgDocument::fromData(R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="240">
+      <rect x="2" y="2" width="296" height="236" rx="30" fill="#CDEFD0"/>
+      <path d="M0 200 Q75 120 150 200 T300 200 V240 H0 Z" fill="#5FB85F"/>
+      <circle cx="230" cy="60" r="34" fill="#FFD23F" opacity="0.8"/></svg>)", "hills");
+}
+
+// With art ahead, large art coming in is rastered (with its mask) on a helper thread: until it is
+// ready the frame draws nothing and the target keeps the last frame; then it shows exactly what a
+// compositor that rasters at once shows, and neither the drawing nor a press makes art on this
+// thread. A small piece is drawn at once.
+TEST(StageCompositor, LargeArtComingInIsRasteredAheadAndShownWhenReady) {
+    Context ctx;
+    VectorShape::setRasterCache(true);
+    struct Side {
+        std::shared_ptr<Sprite> root = std::make_shared<Sprite>();
+        std::shared_ptr<VectorShape> art = std::make_shared<VectorShape>(hills());
+        BitmapData shown{320, 200, false};
+        StageCompositor compositor;
+        Side() {
+            root->graphics().beginFill(0xBFE3F5);
+            root->graphics().drawRect(0, 0, 320, 200);
+            art->setPosition(10, -20);
+        }
+    } ahead, atOnce;
+    ahead.compositor.setArtAhead(true);
+    for (Side* s : {&ahead, &atOnce}) s->compositor.render(s->shown, *s->root, Matrix{}, 0xFFFFFF);
+    BitmapData before(320, 200, false);
+    before.copyPixels(ahead.shown, before.rect(), {0, 0});
+
+    for (Side* s : {&ahead, &atOnce}) s->root->addChild(s->art);
+    auto work = WorkTally::totals();
+    EXPECT_FALSE(ahead.compositor.render(ahead.shown, *ahead.root, Matrix{}, 0xFFFFFF));
+    EXPECT_EQ(pixelsApart(ahead.shown, before, 0), 0);
+    VectorShape::awaitArtAhead();
+    EXPECT_TRUE(ahead.compositor.render(ahead.shown, *ahead.root, Matrix{}, 0xFFFFFF));
+    EXPECT_TRUE(ahead.art->hitContent(150, 220));   // a hill
+    EXPECT_FALSE(ahead.art->hitContent(0.5, 0.5));  // the field's round corner
+    auto after = WorkTally::totals();
+    EXPECT_EQ(after.count[WorkTally::ArtRaster], work.count[WorkTally::ArtRaster]);
+    EXPECT_EQ(after.count[WorkTally::HitMask], work.count[WorkTally::HitMask]);
+    atOnce.compositor.render(atOnce.shown, *atOnce.root, Matrix{}, 0xFFFFFF);
+    EXPECT_GT(pixelsApart(ahead.shown, before, 0), 0);
+    EXPECT_EQ(pixelsApart(ahead.shown, atOnce.shown, 0), 0);
+
+    auto flower = std::make_shared<VectorShape>(SvgDocument::fromData(kFlower, "flower"));
+    flower->setPosition(250, 120);
+    ahead.root->addChild(flower);
+    EXPECT_TRUE(ahead.compositor.render(ahead.shown, *ahead.root, Matrix{}, 0xFFFFFF));
+    VectorShape::setRasterCache(false);
+}
+
+// A press on large art whose mask is not at hand is answered from the vectors while a helper draws
+// the mask (nothing is drawn for it on this thread), and the mask then gives the same answers.
+TEST(VectorShape, APressOnLargeArtIsAnsweredTheSameBeforeAndAfterItsMaskArrives) {
+    Context ctx;
+    VectorShape::setRasterCache(true);
+    VectorShape art(hills());
+    // Well inside or outside the shapes: on an edge a mask and the vectors may tell a sliver apart.
+    const Point places[] = {{150, 220}, {0.5, 0.5}, {230, 60}, {150, 150}, {299.5, 5}, {40, 230}, {150, 120}};
+    auto work = WorkTally::totals();
+    std::vector<bool> first;
+    for (auto p : places) first.push_back(art.hitContent(p.x, p.y));
+    EXPECT_EQ(WorkTally::totals().count[WorkTally::HitMask], work.count[WorkTally::HitMask]);
+    VectorShape::awaitArtAhead();
+    ASSERT_NE(art.document().maskAhead("", 1), nullptr);
+    for (std::size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(art.hitContent(places[i].x, places[i].y), first[i]) << places[i].x << "," << places[i].y;
+    VectorShape::setRasterCache(false);
+}
 
 // A text's ink beyond its box (marks stacked over its line) is redrawn with the text when it changes
 // or moves, drawn straight or inside a finished picture.

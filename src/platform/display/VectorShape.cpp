@@ -10,7 +10,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/core/Heap.h"
 #include "platform/core/WorkTally.h"
+#include "platform/core/WorkerPool.h"
 
 namespace platform {
 
@@ -165,8 +167,8 @@ bool renderTurned(RsvgHandle* tree, cairo_t* cr, const char* layer, const RsvgRe
 
 void SvgDocument::render(cairo_t* cr, const std::string& id) const { render(handle(), cr, id); }
 
-void SvgDocument::render(RsvgHandle* tree, cairo_t* cr, const std::string& id) const {
-    RsvgRectangle vp{viewBox_.x, viewBox_.y, viewBox_.width, viewBox_.height};
+void SvgDocument::render(RsvgHandle* tree, const Rectangle& viewBox, cairo_t* cr, const std::string& id) {
+    RsvgRectangle vp{viewBox.x, viewBox.y, viewBox.width, viewBox.height};
     std::string r = ref(id);
     const char* layer = r.empty() ? nullptr : r.c_str();
     cairo_matrix_t m;
@@ -241,15 +243,15 @@ bool SvgDocument::rasterArea(const std::string& id, const Matrix& linear, double
     return std::size_t(w) * h * 4 <= g_rasterBudget;
 }
 
-cairo_surface_t* SvgDocument::drawRaster(RsvgHandle* tree, const std::string& id, const Matrix& linear, double x0,
-                                         double y0, int w, int h) const {
+cairo_surface_t* SvgDocument::drawRaster(RsvgHandle* tree, const Rectangle& viewBox, const std::string& id,
+                                         const Matrix& linear, double x0, double y0, int w, int h) {
     WorkTally::Scope tally(WorkTally::ArtRaster);
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(s);
     cairo_matrix_t m;
     cairo_matrix_init(&m, linear.a, linear.b, linear.c, linear.d, -x0, -y0);
     cairo_set_matrix(cr, &m);
-    render(tree, cr, id);
+    render(tree, viewBox, cr, id);
     cairo_destroy(cr);
     cairo_surface_flush(s);
     return s;
@@ -278,10 +280,58 @@ const SvgDocument::Raster* SvgDocument::make(const std::string& key, const std::
     return keep(key, s, linear, x0, y0, findOpaqueCore(s));
 }
 
-std::shared_ptr<const CoverageMask> SvgDocument::mask(const std::string& id, double scale) const {
+namespace {
+std::string maskKey(const std::string& id, double scale) {
     char step[32];
     auto end = std::to_chars(step, step + sizeof step, scale).ptr;
-    std::string key = id + "#mask" + std::string(step, end);
+    return id + "#mask" + std::string(step, end);
+}
+
+// Art made on helper threads: the rasters of a screen coming in, the masks of large art.
+WorkerPool& artHelpers() {
+    static WorkerPool pool(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 2u));
+    return pool;
+}
+
+// A mask this large costs more than a frame's share to draw (a room's whole picture: 10-15 ms).
+constexpr double kMaskAheadPixels = 256 * 256;
+
+RsvgHandle* parseOnHelper(const std::string& source) {
+    return rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(source.data()), source.size(), nullptr);
+}
+}  // namespace
+
+std::shared_ptr<const CoverageMask> SvgDocument::maskAhead(const std::string& id, double scale) const {
+    artHelpers().handOver();
+    std::string key = maskKey(id, scale);
+    if (const Raster* r = cached(key)) return r->mask;
+    if (makingAhead_.count(key)) return nullptr;
+    Rectangle area = bounds(id);
+    bool plain;
+    bool copied = rasters_.count(exactKey(id, Matrix::scaling(scale, scale), plain)) && plain;
+    double w = area.width * scale, h = area.height * scale;
+    if (copied || w * h < kMaskAheadPixels || !(w < kMaxRasterSide && h < kMaxRasterSide)) return mask(id, scale);
+    makingAhead_[key] = true;
+    std::weak_ptr<const SvgDocument> weak = shared_from_this();
+    artHelpers().submit([weak, source = source_, viewBox = viewBox_, id, scale, area, key]() -> std::function<void()> {
+        std::shared_ptr<const CoverageMask> made;
+        if (RsvgHandle* tree = parseOnHelper(source)) {
+            made = CoverageMask::draw(area, scale, [&](cairo_t* cr) { render(tree, viewBox, cr, id); }, kMaxRasterSide);
+            g_object_unref(tree);
+            giveBackFreePages();
+        }
+        return [weak, key, made] {
+            if (auto doc = weak.lock()) {
+                doc->makingAhead_.erase(key);
+                doc->keepMask(key, made);
+            }
+        };
+    });
+    return nullptr;
+}
+
+std::shared_ptr<const CoverageMask> SvgDocument::mask(const std::string& id, double scale) const {
+    std::string key = maskKey(id, scale);
     if (const Raster* r = cached(key)) return r->mask;
     // The raster drawn at this very scale, when there is one, holds the same pixels: they are copied.
     bool plain;
@@ -302,7 +352,12 @@ std::shared_ptr<const CoverageMask> SvgDocument::mask(const std::string& id, dou
     Rectangle area = bounds(id);
     WorkTally::Scope tally(WorkTally::HitMask);
     auto mask = CoverageMask::draw(area, scale, paint, kMaxRasterSide);
-    if (!mask || mask->bytes() > g_rasterBudget) return mask;
+    return keepMask(key, std::move(mask));
+}
+
+std::shared_ptr<const CoverageMask> SvgDocument::keepMask(const std::string& key,
+                                                          std::shared_ptr<const CoverageMask> mask) const {
+    if (!mask || mask->bytes() > g_rasterBudget || rasters_.count(key)) return mask;
     makeRoom(mask->bytes());
     g_rasterBytes += mask->bytes();
     g_rasterPeak = std::max(g_rasterPeak, g_rasterBytes);
@@ -488,6 +543,102 @@ void VectorShape::prepareRasters(const std::vector<std::pair<const VectorShape*,
         for (Job& j : d.jobs) d.doc->keep(j.key, j.surface, j.linear, j.x0, j.y0, std::move(j.core));
 }
 
+bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape*, Matrix>>& shapes,
+                                   std::size_t minPixels) {
+    artHelpers().handOver();
+    if (!g_rasterCache || g_exactPlacement > 0) return false;
+    struct Job {
+        std::string id, key;
+        Matrix linear;
+        double x0, y0;
+        int w, h;
+        std::string maskKey;  // the element's mask at one pixel a unit, when it is made too
+        Rectangle area;
+    };
+    std::vector<std::pair<const SvgDocument*, std::vector<Job>>> docs;
+    bool making = false;
+    std::size_t pixels = 0;
+    for (auto& [shape, m] : shapes) {
+        bool plain;
+        std::string key = SvgDocument::exactKey(shape->id_, m, plain);
+        const SvgDocument* doc = shape->doc_.get();
+        if (!plain || doc->rasters_.count(key)) continue;
+        if (doc->makingAhead_.count(key)) {
+            making = true;
+            continue;
+        }
+        auto d = std::find_if(docs.begin(), docs.end(), [&](const auto& e) { return e.first == doc; });
+        if (d != docs.end() && std::any_of(d->second.begin(), d->second.end(), [&](const Job& j) { return j.key == key; }))
+            continue;
+        Job job{shape->id_, key, Matrix::scaling(m.a, m.d), 0, 0, 0, 0, {}, {}};
+        if (!doc->rasterArea(job.id, job.linear, job.x0, job.y0, job.w, job.h)) continue;
+        job.area = doc->bounds(job.id);
+        std::string mk = maskKey(job.id, 1);
+        if (job.area.width * job.area.height >= kMaskAheadPixels && job.area.width < kMaxRasterSide &&
+            job.area.height < kMaxRasterSide && !doc->rasters_.count(mk) && !doc->makingAhead_.count(mk))
+            job.maskKey = mk;
+        pixels += std::size_t(job.w) * job.h;
+        if (d == docs.end()) d = docs.insert(docs.end(), {doc, {}});
+        d->second.push_back(std::move(job));
+    }
+    // A little art (an item from a bar) is made by the draw itself, at once.
+    if (!making && pixels < minPixels) return false;
+    for (auto& [doc, jobs] : docs) {
+        for (const Job& j : jobs) {
+            doc->makingAhead_[j.key] = true;
+            if (!j.maskKey.empty()) doc->makingAhead_[j.maskKey] = true;
+        }
+        std::weak_ptr<const SvgDocument> weak = doc->shared_from_this();
+        artHelpers().submit([weak, source = doc->source_, viewBox = doc->viewBox_, jobs = std::move(jobs)]() {
+            // Freed with the hand-over unless it gave them to the cache.
+            struct Made {
+                cairo_surface_t* surface = nullptr;
+                OpaqueCore core;
+                std::shared_ptr<const CoverageMask> mask;
+                Made() = default;
+                Made(const Made&) = delete;
+                ~Made() {
+                    if (surface) cairo_surface_destroy(surface);
+                }
+            };
+            auto made = std::make_shared<std::vector<Made>>(jobs.size());
+            RsvgHandle* tree = parseOnHelper(source);
+            for (std::size_t i = 0; tree && i < jobs.size(); ++i) {
+                const Job& j = jobs[i];
+                Made& m = (*made)[i];
+                m.surface = SvgDocument::drawRaster(tree, viewBox, j.id, j.linear, j.x0, j.y0, j.w, j.h);
+                m.core = findOpaqueCore(m.surface);
+                if (!j.maskKey.empty())
+                    m.mask = CoverageMask::draw(
+                        j.area, 1, [&](cairo_t* cr) { SvgDocument::render(tree, viewBox, cr, j.id); }, kMaxRasterSide);
+            }
+            if (tree) g_object_unref(tree);
+            giveBackFreePages();
+            return std::function<void()>([weak, jobs, made] {
+                auto doc = weak.lock();
+                if (!doc) return;
+                for (std::size_t i = 0; i < jobs.size(); ++i) {
+                    const Job& j = jobs[i];
+                    Made& m = (*made)[i];
+                    doc->makingAhead_.erase(j.key);
+                    if (!j.maskKey.empty()) {
+                        doc->makingAhead_.erase(j.maskKey);
+                        doc->keepMask(j.maskKey, m.mask);
+                    }
+                    if (!m.surface || doc->rasters_.count(j.key)) continue;
+                    doc->keep(j.key, m.surface, j.linear, j.x0, j.y0, std::move(m.core));
+                    m.surface = nullptr;
+                }
+            });
+        });
+    }
+    return true;
+}
+
+void VectorShape::awaitArtAhead() { artHelpers().handOver(true); }
+
+bool VectorShape::waitForArtAhead(int maxMs) { return artHelpers().waitFor(maxMs); }
+
 bool VectorShape::drawContentWithAlpha(cairo_t* cr, double alpha) const {
     double x, y;
     OpaqueCore core;
@@ -545,7 +696,7 @@ void VectorShape::drawContent(cairo_t* cr) const {
 
 bool VectorShape::hitContent(double lx, double ly) const {
     if (!contentBounds().contains(lx, ly)) return false;
-    if (auto m = g_rasterCache ? doc_->mask(id_, 1) : nullptr) {
+    if (auto m = g_rasterCache ? doc_->maskAhead(id_, 1) : nullptr) {
         // The unit square around the point meets these pixels; when it is one pixel exactly, that
         // pixel is the square as drawing it would give.
         int x0 = int(std::floor(lx - 0.5 - m->originX())), x1 = int(std::ceil(lx + 0.5 - m->originX()));

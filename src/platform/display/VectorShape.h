@@ -22,7 +22,7 @@ namespace platform {
 // A parsed tree takes some twenty times the memory of its text, and art whose rasters are made needs
 // it no more: the trees of the documents used last are kept while their texts fit a budget, the
 // least recently used let go first and parsed again from their text when next needed.
-class SvgDocument {
+class SvgDocument : public std::enable_shared_from_this<SvgDocument> {
 public:
     // About the art of two screens: the one shown and the one coming in.
     static constexpr std::size_t kParsedBudget = std::size_t(256) << 10;
@@ -63,6 +63,9 @@ public:
     // raster cache (under its budget, least recently used out first); nullptr for an element too
     // large for a mask.
     std::shared_ptr<const CoverageMask> mask(const std::string& id, double scale) const;
+    // The same mask when it is at hand; a large one that is not is drawn on a helper thread, and
+    // the answer meanwhile is nullptr (the caller asks the vectors), as for one too large.
+    std::shared_ptr<const CoverageMask> maskAhead(const std::string& id, double scale) const;
 
 private:
     friend class VectorShape;  // the shared raster budget
@@ -75,7 +78,8 @@ private:
     void unparse() const;
     // Draws an element through a parsed tree; reads nothing of the document but its view box, so
     // documents whose trees are held apart can be drawn on threads of their own.
-    void render(RsvgHandle* tree, cairo_t* cr, const std::string& id) const;
+    void render(RsvgHandle* tree, cairo_t* cr, const std::string& id) const { render(tree, viewBox_, cr, id); }
+    static void render(RsvgHandle* tree, const Rectangle& viewBox, cairo_t* cr, const std::string& id);
     mutable RsvgHandle* handle_ = nullptr;
     mutable ParsedUse::iterator parsedAt_;  // its place in parsedUse() while parsed
     std::string source_;
@@ -106,7 +110,15 @@ private:
     // made (empty art, too large a side, larger than the budget).
     bool rasterArea(const std::string& id, const Matrix& linear, double& x0, double& y0, int& w, int& h) const;
     cairo_surface_t* drawRaster(RsvgHandle* tree, const std::string& id, const Matrix& linear, double x0, double y0,
-                                int w, int h) const;
+                                int w, int h) const {
+        return drawRaster(tree, viewBox_, id, linear, x0, y0, w, h);
+    }
+    static cairo_surface_t* drawRaster(RsvgHandle* tree, const Rectangle& viewBox, const std::string& id,
+                                       const Matrix& linear, double x0, double y0, int w, int h);
+    // Keys of rasters and masks being made on helper threads.
+    mutable std::map<std::string, bool> makingAhead_;
+    // A mask drawn, kept under the raster budget.
+    std::shared_ptr<const CoverageMask> keepMask(const std::string& key, std::shared_ptr<const CoverageMask> mask) const;
     const Raster* keep(const std::string& key, cairo_surface_t* s, const Matrix& linear, double x0, double y0,
                        OpaqueCore core) const;
     // The cache key of the exact raster under a linear map, and whether it is a plain scale's raster.
@@ -153,6 +165,19 @@ public:
     // once (the first) waits for the largest of them instead of for all in turn. Only plain scales
     // are made, the maps whose raster the first draw makes at once.
     static void prepareRasters(const std::vector<std::pair<const VectorShape*, Matrix>>& shapes);
+    // Starts on helper threads the rasters that the next draw of these shapes under these device
+    // maps would make at once, when together they cover at least `minPixels` (each document parsed
+    // there anew from its text, so the game thread's trees are never shared), with the masks of
+    // large art that a press will ask for; and hands over to the caches what the helpers made
+    // meanwhile. Returns whether any raster of these shapes is still being made.
+    static bool makeRastersAhead(const std::vector<std::pair<const VectorShape*, Matrix>>& shapes,
+                                 std::size_t minPixels);
+    // Waits for the rasters and masks being made on helper threads and hands them over.
+    static void awaitArtAhead();
+    // Waits at most maxMs for them (they are handed over at the next draw or question); returns
+    // whether any is still being made. A host on a virtual clock gives them a frame's time, as it
+    // does a network answer.
+    static bool waitForArtAhead(int maxMs);
     static std::size_t rasterBudget();
     static std::size_t rasterBytes();
     static std::size_t rasterPeakBytes();

@@ -9,6 +9,7 @@
 #include "platform/assets/Library.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/TextField.h"
+#include "platform/display/VectorShape.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/Files.h"
@@ -17,6 +18,8 @@
 namespace platform {
 
 GameHost::GameHost(std::shared_ptr<Clock> clock, const HostOptions& options) : options_(options), clock_(std::move(clock)) {
+    // A screen coming in shows a frame or two later rather than stopping the game for its rasters.
+    compositor_.setArtAhead(true);
     makeContext();
 }
 
@@ -25,6 +28,7 @@ void GameHost::makeContext() {
     stage_ = std::make_shared<Stage>(1280, 768);
     stage_->nativeLayer();  // in every dump, also before a service draws into it
     context_->set<Stage>(stage_);
+    context_->runtime().addOutsideWork([](int maxMs) { return VectorShape::waitForArtAhead(maxMs); });
     // Fingers down when the app leaves the foreground may never be reported lifted.
     auto* touched = stage_.get();
     context_->app().addEventListener(Event::DEACTIVATE, [touched](Event&) { touched->cancelTouches(); });

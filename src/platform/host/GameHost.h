@@ -52,7 +52,8 @@ public:
     void render(BitmapData& target);
     // Draws the next frame into the picture the previous frame went to, redrawing only what changed;
     // call forgetFrame() when that picture was replaced or drawn on by anything else. Returns whether
-    // the picture changed.
+    // the picture changed: a frame whose large art is being rastered on helper threads leaves the
+    // last one in place (see StageCompositor::setArtAhead).
     bool presentFrame(BitmapData& target);
     void forgetFrame() { compositor_.invalidate(); }
     // Where the last presentFrame() drew again, in the target's pixels.

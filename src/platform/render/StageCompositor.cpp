@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <unordered_map>
@@ -265,10 +266,25 @@ bool StageCompositor::render(BitmapData& target, const DisplayObject& root, cons
     col.target = whole;
     col.cache = cache_.get();
     std::vector<std::pair<const VectorShape*, Matrix>> art;
-    if (full) col.art = &art;
+    if (full || artAhead_) col.art = &art;
     Matrix rootMatrix = root.matrix().concat(view);
     col.collect(root, rootMatrix, root.colorTransform(), root.alpha(), std::nullopt, true, 1);
     const std::vector<Piece>& pieces = col.pieces;
+    if (artAhead_ && !full) {
+        // More than a sixteenth of the target to raster costs several frames' share.
+        std::size_t enough = std::size_t(whole.width * whole.height) / 16;
+        if (VectorShape::makeRastersAhead(art, enough)) {
+            double now = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+            if (waitingSinceMs_ < 0) waitingSinceMs_ = now;
+            if (now - waitingSinceMs_ < kArtWaitMs) {
+                damage_.clear();
+                lastShare_ = 0;
+                return false;
+            }
+            VectorShape::awaitArtAhead();
+        }
+        waitingSinceMs_ = -1;
+    }
     // A whole frame (the first, a new size) may bring several large pieces of art to raster at once.
     if (full) VectorShape::prepareRasters(art);
 

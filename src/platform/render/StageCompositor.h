@@ -28,6 +28,12 @@ public:
     bool render(BitmapData& target, const DisplayObject& root, const Matrix& view, std::uint32_t background);
     // The next frame is drawn whole.
     void invalidate() { valid_ = false; }
+    // With it on, a frame that brings large art without rasters (a screen coming in) has them made
+    // on helper threads and is drawn once they are ready: until then render() draws nothing, and
+    // the target goes on showing the last frame (for at most kArtWaitMs, then it waits for them).
+    // A whole frame (the first, a new size) is drawn at once, its rasters made side by side.
+    void setArtAhead(bool on) { artAhead_ = on; }
+    static constexpr double kArtWaitMs = 300;
     // Share of the target's pixels the last frame redrew (0 to 1), and where (device pixels).
     double lastRedrawnShare() const { return lastShare_; }
     const std::vector<Rectangle>& lastRedrawn() const { return damage_; }
@@ -52,6 +58,8 @@ private:
     double lastShare_ = 1;
     std::vector<Rectangle> damage_;
     std::unique_ptr<render::GroupCache> cache_;
+    bool artAhead_ = false;
+    double waitingSinceMs_ = -1;  // when the frame began to wait for its rasters
 };
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Settings.h"
+#include "localization/Languages.h"
 #include "localization/LocalizationGAMETITLE.h"
 #include "platform/assets/Library.h"
 #include "platform/core/Context.h"
@@ -51,6 +52,67 @@ TEST(GameWords, EveryDictionaryHoldsEveryKeyAndNothingElse) {
             EXPECT_NE(text->find_first_not_of(" \n"), std::string::npos) << key << " is blank";
         }
         for (const auto& line : log.lines) ADD_FAILURE() << line;  // absent, useless or duplicate keys
+    }
+}
+
+// The writing systems a language's texts may use, by its tag's language; letters outside every
+// listed range (punctuation, digits, symbols) are not judged.
+enum Script { Latin = 1, Cyrillic = 2, Arabic = 4, Han = 8, Kana = 16, Hangul = 32, Thai = 64, Devanagari = 128 };
+
+int scriptOf(char32_t c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) ||
+        (c >= 0x1E00 && c <= 0x1EFF))
+        return Latin;
+    if (c >= 0x400 && c <= 0x52F) return Cyrillic;
+    if ((c >= 0x600 && c <= 0x6FF) || (c >= 0x750 && c <= 0x77F) || (c >= 0xFB50 && c <= 0xFEFF)) return Arabic;
+    if (c >= 0x900 && c <= 0x97F) return Devanagari;
+    if (c >= 0xE00 && c <= 0xE7F) return Thai;
+    if ((c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xAC00 && c <= 0xD7AF)) return Hangul;
+    if (c >= 0x3040 && c <= 0x30FF) return Kana;
+    if (c >= 0x4E00 && c <= 0x9FFF) return Han;
+    return 0;
+}
+
+int scriptsOfLanguage(const std::string& tag) {
+    const std::string lang = tag.substr(0, tag.find('-'));
+    if (lang == "ru") return Cyrillic;
+    if (lang == "ar") return Arabic;
+    if (lang == "zh") return Han;
+    if (lang == "ja") return Han | Kana;
+    if (lang == "ko") return Hangul;
+    if (lang == "th") return Thai;
+    if (lang == "hi") return Devanagari;
+    return Latin;
+}
+
+std::u32string codePoints(const std::string& s) {
+    std::u32string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = n == 1 ? b : b & (0x3F >> (n - 1));
+        for (int k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back(c);
+        i += n;
+    }
+    return out;
+}
+
+// Files of one language share texts when a translation is added: a line copied into the wrong
+// file (the UK English file holding Ukrainian, the Argentinian Spanish one Arabic) shows a player
+// words of another language, in another script.
+TEST(GameWords, EveryTextIsWrittenInItsLanguagesScript) {
+    platform::Context ctx;
+    for (const localization::LanguageEntry& e : localization::supportedLanguages()) {
+        SCOPED_TRACE(e.suffix);
+        Parsed dic(LocalizationDictionary::readEmbeddedFile(std::string("LocGAMETITLE_") + e.suffix));
+        const int allowed = scriptsOfLanguage(e.tag);
+        for (const std::string& key : LocalizationGAMETITLE::keys()) {
+            const std::string text = dic.getTxt(key).value_or("");
+            int foreign = 0;
+            for (char32_t c : codePoints(text)) foreign |= scriptOf(c) & ~allowed;
+            EXPECT_EQ(foreign, 0) << key << " (" << e.tag << "): \"" << text << "\"";
+        }
     }
 }
 

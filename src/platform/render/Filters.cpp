@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -170,6 +171,21 @@ void compositeOuter(std::uint32_t* px, int w, int h, int stride, const std::vect
         std::uint32_t* r = row(px, stride, y);
         const float* layerRow = &plane[std::size_t(y) * w];
         for (int x = 0; x < w; ++x) {
+            // Four opaque pixels, or four the layer does not reach, at a time: left as they are.
+            if (x + 4 <= w) {
+                std::uint32_t all = r[x] & r[x + 1] & r[x + 2] & r[x + 3];
+                if ((all >> 24) == 255) {
+                    x += 3;
+                    continue;
+                }
+                std::uint32_t bits[4];
+                std::memcpy(bits, layerRow + x, sizeof bits);
+                if ((bits[0] | bits[1] | bits[2] | bits[3]) == 0) {  // +0.0 all four
+                    for (int i = 0; i < 4; ++i) r[x + i] = premultiplied(r[x + i]);
+                    x += 3;
+                    continue;
+                }
+            }
             std::uint32_t p = r[x], A = p >> 24;
             float v = layerRow[x];
             double g = v == 0 || A == 255 ? 0.0 : double(float(std::min(1.0, v * st) * k));

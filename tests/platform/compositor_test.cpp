@@ -419,6 +419,7 @@ TEST(StageCompositor, LargeArtComingInIsRasteredAheadAndShownWhenReady) {
     EXPECT_EQ(pixelsApart(ahead.shown, atOnce.shown, 0), 0);
 
     auto flower = std::make_shared<VectorShape>(SvgDocument::fromData(kFlower, "flower"));
+    flower->setScaleX(0.375), flower->setScaleY(0.375);  // 25 x 25 pixels: below a sixty-fourth of the target
     flower->setPosition(250, 120);
     ahead.root->addChild(flower);
     EXPECT_TRUE(ahead.compositor.render(ahead.shown, *ahead.root, Matrix{}, 0xFFFFFF));

@@ -9,6 +9,12 @@ void keepLargeBlocksApart() {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
-void giveBackFreePages() { malloc_trim(0); }
+void giveBackFreePages() {
+#ifndef __SANITIZE_ADDRESS__
+    malloc_trim(0);
+#endif
+    // Under the address sanitizer the heap is the sanitizer's own: the system allocator's trim walks
+    // arenas that were never set up, and faults.
+}
 
 }  // namespace platform

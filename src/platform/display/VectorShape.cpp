@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/core/Heap.h"
 #include "platform/core/WorkTally.h"
 #include "platform/core/WorkerPool.h"
 
@@ -322,6 +323,7 @@ std::shared_ptr<const CoverageMask> SvgDocument::maskAhead(const std::string& id
         if (RsvgHandle* tree = parseOnHelper(source)) {
             made = CoverageMask::draw(area, scale, [&](cairo_t* cr) { render(tree, viewBox, cr, id); }, kMaxRasterSide);
             g_object_unref(tree);
+            giveBackFreePages();  // the tree's pages, which this thread's heap would keep
         }
         return [weak, key, made] {
             if (auto doc = weak.lock()) {
@@ -616,6 +618,7 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
                         j.area, 1, [&](cairo_t* cr) { SvgDocument::render(tree, viewBox, cr, j.id); }, kMaxRasterSide);
             }
             if (tree) g_object_unref(tree);
+            giveBackFreePages();
             return std::function<void()>([weak, jobs, made] {
                 auto doc = weak.lock();
                 if (!doc) return;
@@ -662,6 +665,7 @@ void SvgDocument::loadAhead(const std::string& path, std::function<void(std::sha
             parsed->tree = parseOnHelper(parsed->source);
         }
         if (parsed->tree) parsed->viewBox = viewBoxOf(parsed->tree);
+        giveBackFreePages();
         return [path, done, parsed] {
             if (!parsed->tree) return done(nullptr);
             auto doc = std::shared_ptr<SvgDocument>(new SvgDocument());

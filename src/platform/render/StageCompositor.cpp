@@ -271,8 +271,8 @@ bool StageCompositor::render(BitmapData& target, const DisplayObject& root, cons
     col.collect(root, rootMatrix, root.colorTransform(), root.alpha(), std::nullopt, true, 1);
     const std::vector<Piece>& pieces = col.pieces;
     if (artAhead_ && !full) {
-        // More than a sixteenth of the target to raster costs several frames' share.
-        std::size_t enough = std::size_t(whole.width * whole.height) / 16;
+        // More than a sixty-fourth of the target to raster costs more than a frame's share.
+        std::size_t enough = std::size_t(whole.width * whole.height) / 64;
         if (VectorShape::makeRastersAhead(art, enough)) {
             double now = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
             if (waitingSinceMs_ < 0) waitingSinceMs_ = now;

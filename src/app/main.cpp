@@ -75,7 +75,11 @@ int main(int argc, char** argv) {
         host.host().context().app().device.systemLanguage = platform::systemLanguageFromLocale();
         host.host().start();
         if (script.empty()) return 0;
-        return host.runScript(in, std::cerr);
+        const int rc = host.runScript(in, std::cerr);
+        // The run ends as the app quits, whatever the script's last line: what the game keeps is
+        // written out (the rooms changed within the last second too).
+        host.host().context().app().exit();
+        return rc;
     } catch (const platform::NoDisplay& e) {
         std::cerr << "cosy-rooms: no display (" << e.what() << ")\n";
         return 3;

@@ -1,6 +1,5 @@
 #include "game/Main.h"
 
-#include <chrono>
 
 #include "Settings.h"
 #include "game/BackSoundSpeaker.h"
@@ -146,18 +145,22 @@ void Main::constructed() {
 }
 
 void Main::prepareBars() {
-    constexpr auto kShareOfFrame = std::chrono::milliseconds(8);
-    auto until = std::chrono::steady_clock::now() + kShareOfFrame;
+    // Read and parsed on helper threads, not a few files a frame on this one; the bars are made once
+    // every file has come, or at game start with what has not come read then.
+    removeEventListener(preparingBars_);
+    preparingBars_ = 0;
+    barArtComing_ = barArt_.size();
+    if (barArtComing_ == 0) return makeBars();
     auto& library = platform::Library::current();
-    while (!barArt_.empty() && std::chrono::steady_clock::now() < until) {
-        // Held until the bar sets hold it. A file that cannot be read is named by their creation.
-        try {
-            barArtRead_.push_back(library.svg(barArt_.back()));
-        } catch (const std::exception&) {
-        }
-        barArt_.pop_back();
-    }
-    if (barArt_.empty()) makeBars();
+    for (auto& file : barArt_)
+        library.svgAhead(file, [weak = self()](std::shared_ptr<platform::SvgDocument> doc) {
+            auto m = weak.lock();
+            if (!m) return;
+            // Held until the bar sets hold it. A file that cannot be read is named by their creation.
+            if (doc && !m->bar1) m->barArtRead_.push_back(std::move(doc));
+            if (--m->barArtComing_ == 0) m->makeBars();
+        });
+    barArt_.clear();
 }
 
 void Main::makeBars() {

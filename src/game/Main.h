@@ -135,8 +135,9 @@ private:
     void unwireAll();
     std::vector<Wire> wires_;
 
-    std::vector<std::string> barArt_;  // still to read
+    std::vector<std::string> barArt_;  // to read
     std::vector<std::shared_ptr<platform::SvgDocument>> barArtRead_;
+    std::size_t barArtComing_ = 0;  // files being read on helper threads
     platform::ListenerId preparingBars_ = 0;
     platform::ListenerId progressing_ = 0;
     platform::ListenerId adDismissed_ = 0, adFailed_ = 0;

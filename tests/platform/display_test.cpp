@@ -2,12 +2,15 @@
 
 #include <cmath>
 
+#include "Settings.h"
 #include "platform/assets/Library.h"
 #include "platform/core/Context.h"
+#include "platform/core/WorkTally.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
+#include "platform/display/VectorShape.h"
 
 using namespace platform;
 
@@ -139,6 +142,31 @@ TEST(Library, ArtFilesOfASymbolIncludeTheSymbolsInsideItOnce) {
     EXPECT_EQ(lib.artFiles("Screens").size(), 6u);
     EXPECT_EQ(lib.artFiles("Thumb"), std::vector<std::string>{"art/a.svg"});
     EXPECT_TRUE(lib.artFiles("Nothing").empty());
+}
+
+// Art read ahead on a helper thread is the library's own, as svg() reads it, and nothing of it is
+// parsed on this thread; a file that cannot be read comes as nothing, one in use at once.
+TEST(Library, ArtReadAheadIsKeptAsReadHereWithoutParsingHere) {
+    Context ctx;
+    Library& lib = Library::current();
+    lib.load(settings::kAssetsDir);
+    auto parsed = [] { return WorkTally::totals().count[WorkTally::SvgParse]; };
+    std::shared_ptr<SvgDocument> ahead, missing = SvgDocument::fromData("<svg/>", "placeholder");
+    lib.svgAhead("art/ui/logo.svg", [&](std::shared_ptr<SvgDocument> d) { ahead = d; });
+    lib.svgAhead("art/ui/no-such-art.svg", [&](std::shared_ptr<SvgDocument> d) { missing = d; });
+    EXPECT_FALSE(ahead);  // handed over later, on this thread
+    auto before = parsed();
+    VectorShape::awaitArtAhead();
+    ASSERT_TRUE(ahead);
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(lib.svg("art/ui/logo.svg"), ahead);
+    EXPECT_EQ(parsed(), before);
+    auto here = SvgDocument::load(std::string(settings::kAssetsDir) + "/art/ui/logo.svg");
+    EXPECT_EQ(ahead->bounds(""), here->bounds(""));
+    EXPECT_EQ(ahead->sourceBytes(), here->sourceBytes());
+    bool atOnce = false;
+    lib.svgAhead("art/ui/logo.svg", [&](std::shared_ptr<SvgDocument> d) { atOnce = d == ahead; });
+    EXPECT_TRUE(atOnce);
 }
 
 TEST(Geometry, TransformsBoundsAndHits) {

@@ -249,9 +249,14 @@ std::shared_ptr<SvgDocument> Library::svg(const std::string& relativePath) const
     Art& art = svgs_[relativePath];
     auto doc = art.doc.lock();
     if (!doc) art.doc = doc = SvgDocument::load((fs::path(assetsDir_) / relativePath).string());
+    keepAsked(relativePath, art, doc);
+    return doc;
+}
+
+void Library::keepAsked(const std::string& relativePath, Art& art, const std::shared_ptr<SvgDocument>& doc) const {
     if (art.isRecent) {
         recentArt_.splice(recentArt_.end(), recentArt_, art.recent);
-        return doc;
+        return;
     }
     art.recent = recentArt_.insert(recentArt_.end(), {relativePath, doc});
     art.isRecent = true;
@@ -262,7 +267,23 @@ std::shared_ptr<SvgDocument> Library::svg(const std::string& relativePath) const
         svgs_[path].isRecent = false;
         recentArt_.pop_front();
     }
-    return doc;
+}
+
+void Library::svgAhead(const std::string& relativePath, std::function<void(std::shared_ptr<SvgDocument>)> done) const {
+    if (auto doc = svgs_[relativePath].doc.lock()) return done(doc);
+    std::weak_ptr<int> alive = alive_;
+    SvgDocument::loadAhead((fs::path(assetsDir_) / relativePath).string(),
+                           [this, alive, relativePath, done](std::shared_ptr<SvgDocument> doc) {
+                               if (alive.expired()) return done(nullptr);
+                               if (doc) {
+                                   Art& art = svgs_[relativePath];
+                                   // Read meanwhile by svg(): that one is the library's.
+                                   if (auto kept = art.doc.lock()) doc = kept;
+                                   else art.doc = doc;
+                                   keepAsked(relativePath, art, doc);
+                               }
+                               done(doc);
+                           });
 }
 
 std::vector<std::string> Library::artFiles(const std::string& className, bool firstFrame) const {

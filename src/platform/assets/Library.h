@@ -58,6 +58,10 @@ public:
     // Absolute path of a library sound, "" when unknown.
     std::string soundPath(const std::string& name) const;
     std::shared_ptr<SvgDocument> svg(const std::string& relativePath) const;
+    // The same document read and parsed on a helper thread (SvgDocument::loadAhead), kept as svg()
+    // keeps it; `done` runs on this thread, at once when it is in use already. nullptr when it cannot
+    // be read: svg() names why.
+    void svgAhead(const std::string& relativePath, std::function<void(std::shared_ptr<SvgDocument>)> done) const;
     // The SVG files that a symbol and the symbols inside it draw from, each once: reading these
     // first (svg()) leaves its creation no art to read. With `firstFrame`, only what their first
     // frames show.
@@ -101,6 +105,9 @@ private:
     mutable std::size_t recentArtBytes_ = 0;
     mutable std::map<std::string, Art> svgs_;
     mutable std::map<std::string, std::weak_ptr<BitmapData>> bitmaps_;
+    // Kept as svg() keeps what it reads.
+    void keepAsked(const std::string& relativePath, Art& art, const std::shared_ptr<SvgDocument>& doc) const;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // for what helpers hand over later
 };
 
 }  // namespace platform

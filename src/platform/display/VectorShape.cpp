@@ -9,8 +9,8 @@
 #include <cmath>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
-#include "platform/core/Heap.h"
 #include "platform/core/WorkTally.h"
 #include "platform/core/WorkerPool.h"
 
@@ -28,6 +28,15 @@ std::string ref(const std::string& id) { return id.empty() ? std::string() : "#"
 }  // namespace
 
 namespace {
+Rectangle viewBoxOf(RsvgHandle* h) {
+    gboolean hasW, hasH, hasVb;
+    RsvgLength w, hgt;
+    RsvgRectangle vb;
+    rsvg_handle_get_intrinsic_dimensions(h, &hasW, &w, &hasH, &hgt, &hasVb, &vb);
+    if (hasVb) return {vb.x, vb.y, vb.width, vb.height};
+    return {0, 0, hasW ? w.length : 100, hasH ? hgt.length : 100};
+}
+
 RsvgHandle* parse(const std::string& data, GError** err) {
     WorkTally::Scope tally(WorkTally::SvgParse);
     return rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(data.data()), data.size(), err);
@@ -47,12 +56,7 @@ std::shared_ptr<SvgDocument> SvgDocument::fromData(const std::string& data, cons
     auto doc = std::shared_ptr<SvgDocument>(new SvgDocument());
     doc->path_ = label;
     doc->source_ = data;
-    gboolean hasW, hasH, hasVb;
-    RsvgLength w, hgt;
-    RsvgRectangle vb;
-    rsvg_handle_get_intrinsic_dimensions(h, &hasW, &w, &hasH, &hgt, &hasVb, &vb);
-    if (hasVb) doc->viewBox_ = {vb.x, vb.y, vb.width, vb.height};
-    else doc->viewBox_ = {0, 0, hasW ? w.length : 100, hasH ? hgt.length : 100};
+    doc->viewBox_ = viewBoxOf(h);
     doc->keepParsed(h);
     return doc;
 }
@@ -318,7 +322,6 @@ std::shared_ptr<const CoverageMask> SvgDocument::maskAhead(const std::string& id
         if (RsvgHandle* tree = parseOnHelper(source)) {
             made = CoverageMask::draw(area, scale, [&](cairo_t* cr) { render(tree, viewBox, cr, id); }, kMaxRasterSide);
             g_object_unref(tree);
-            giveBackFreePages();
         }
         return [weak, key, made] {
             if (auto doc = weak.lock()) {
@@ -613,7 +616,6 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
                         j.area, 1, [&](cairo_t* cr) { SvgDocument::render(tree, viewBox, cr, j.id); }, kMaxRasterSide);
             }
             if (tree) g_object_unref(tree);
-            giveBackFreePages();
             return std::function<void()>([weak, jobs, made] {
                 auto doc = weak.lock();
                 if (!doc) return;
@@ -636,6 +638,41 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
 }
 
 void VectorShape::awaitArtAhead() { artHelpers().handOver(true); }
+
+void SvgDocument::handOverAhead() { artHelpers().handOver(); }
+
+void SvgDocument::loadAhead(const std::string& path, std::function<void(std::shared_ptr<SvgDocument>)> done) {
+    artHelpers().submit([path, done = std::move(done)]() -> std::function<void()> {
+        struct Parsed {
+            std::string source;
+            RsvgHandle* tree = nullptr;
+            Rectangle viewBox;
+            Parsed() = default;
+            Parsed(const Parsed&) = delete;
+            ~Parsed() {
+                if (tree) g_object_unref(tree);
+            }
+        };
+        auto parsed = std::make_shared<Parsed>();
+        gchar* contents = nullptr;
+        gsize len = 0;
+        if (g_file_get_contents(path.c_str(), &contents, &len, nullptr)) {
+            parsed->source.assign(contents, len);
+            g_free(contents);
+            parsed->tree = parseOnHelper(parsed->source);
+        }
+        if (parsed->tree) parsed->viewBox = viewBoxOf(parsed->tree);
+        return [path, done, parsed] {
+            if (!parsed->tree) return done(nullptr);
+            auto doc = std::shared_ptr<SvgDocument>(new SvgDocument());
+            doc->path_ = path;
+            doc->source_ = std::move(parsed->source);
+            doc->viewBox_ = parsed->viewBox;
+            doc->keepParsed(std::exchange(parsed->tree, nullptr));
+            done(doc);
+        };
+    });
+}
 
 bool VectorShape::waitForArtAhead(int maxMs) { return artHelpers().waitFor(maxMs); }
 

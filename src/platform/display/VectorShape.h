@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -35,6 +36,11 @@ public:
     // Throws std::runtime_error naming the file when it cannot be read or parsed.
     static std::shared_ptr<SvgDocument> load(const std::string& path);
     static std::shared_ptr<SvgDocument> fromData(const std::string& data, const std::string& label);
+    // Reads and parses the file on a helper thread; `done` is given the document on this thread at
+    // a later handOverAhead() (nullptr when it cannot be read or parsed: load() names why).
+    static void loadAhead(const std::string& path, std::function<void(std::shared_ptr<SvgDocument>)> done);
+    // Hands over to the game thread the documents, rasters and masks made on helper threads so far.
+    static void handOverAhead();
     ~SvgDocument();
 
     const std::string& path() const { return path_; }

@@ -29,6 +29,7 @@ void GameHost::makeContext() {
     stage_->nativeLayer();  // in every dump, also before a service draws into it
     context_->set<Stage>(stage_);
     context_->runtime().addOutsideWork([](int maxMs) { return VectorShape::waitForArtAhead(maxMs); });
+    context_->runtime().addFrameHook([] { SvgDocument::handOverAhead(); });
     // Fingers down when the app leaves the foreground may never be reported lifted.
     auto* touched = stage_.get();
     context_->app().addEventListener(Event::DEACTIVATE, [touched](Event&) { touched->cancelTouches(); });

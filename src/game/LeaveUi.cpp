@@ -49,9 +49,18 @@ void LeaveUi::setUp(platform::Stage* stage, std::weak_ptr<Main> host, int width,
     for (auto& panel : {resume_ui_, leave_ui_}) {
         auto* c = dynamic_cast<platform::DisplayObjectContainer*>(panel.get());
         if (!c) continue;
+        const bool leave = panel == leave_ui_;
         for (auto& child : c->children()) {
-            if (child->name == "bannerPlace") bannerPlaces_.push_back(child);
-            else if (child->name != "dim" && child->name != "card") content_.push_back({child, child->y()});
+            if (child->name == "bannerPlace") {
+                bannerPlaces_.push_back(child);
+            } else if (child->name != "dim" && child->name != "card") {
+                const bool answer = leave && (child->name == "leaveui_yes" || child->name == "leaveui_no");
+                const bool question = leave && child->name == "txt";
+                double y = child->y();
+                content_.push_back({child, y,
+                                    y + (question ? BANNER_QUESTION_DROP : answer ? BANNER_ANSWER_DROP : 0),
+                                    answer ? BANNER_ANSWER_SCALE : 1.0});
+            }
         }
     }
     std::weak_ptr<LeaveUi> weak = std::static_pointer_cast<LeaveUi>(shared_from_this());
@@ -123,7 +132,12 @@ void LeaveUi::addedToStage() {
 
 void LeaveUi::layOutForBanner(bool banner) {
     for (auto& place : bannerPlaces_) place->setVisible(banner);
-    for (auto& [part, y] : content_) part->setY(banner ? y : y + NO_BANNER_DROP);
+    for (auto& p : content_) {
+        p.part->setY(banner ? p.bannerY : p.y + NO_BANNER_DROP);
+        const double scale = banner ? p.bannerScale : 1.0;
+        p.part->setScaleX(scale);
+        p.part->setScaleY(scale);
+    }
 }
 
 void LeaveUi::removedFromStage() {

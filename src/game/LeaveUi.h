@@ -25,6 +25,9 @@ public:
     // banner (offline on a first start, the consent forms still open) the place is hidden and the
     // content moves down by this much (design units) to the card's middle.
     static constexpr double NO_BANNER_DROP = 80;
+    // Over a banner the leave panel's question would touch the card's dotted rim: it moves down by
+    // this much and the two answers, smaller by this scale, fit between it and the banner.
+    static constexpr double BANNER_QUESTION_DROP = 14, BANNER_ANSWER_SCALE = 0.88, BANNER_ANSWER_DROP = 2;
 
     // Width and height 0 take 95 % of the stage width at the design's proportions; one of them given
     // sets the other by the proportions. The host's flags are read and its sound and ad banner
@@ -64,7 +67,13 @@ private:
     platform::Stage* stage_ = nullptr;  // the stage holds the main timeline and so outlives the overlay
     platform::DisplayObjectPtr resume_ui_, leave_ui_;
     std::vector<platform::DisplayObjectPtr> bannerPlaces_;
-    std::vector<std::pair<platform::DisplayObjectPtr, double>> content_;  // with its y over a banner
+    struct Part {
+        platform::DisplayObjectPtr part;
+        double y;          // as the art has it
+        double bannerY;    // over a banner
+        double bannerScale;
+    };
+    std::vector<Part> content_;
     int width_ = 0, height_ = 0;
     int stageWidth_ = 1280, stageHeight_ = 768;
     platform::ListenerId onKey_ = 0, onDeactivate_ = 0, onActivate_ = 0, onExiting_ = 0;

@@ -9,12 +9,21 @@ starts=${3:-50}
 work=$(mktemp -d)
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/../.." && pwd)/scripts/lsan.supp}"
 cleanup() {
-  [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null || true
+  # A game that hangs would outlive the run on SIGTERM alone.
+  [ -n "${game_pid:-}" ] && { kill "$game_pid" 2>/dev/null; sleep 1; kill -KILL "$game_pid" 2>/dev/null; } || true
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "start $start: $*"; cat "$work/game.log" 2>/dev/null || true; exit 1; }
+fail() {
+  echo "start $start: $*"
+  cat "$work/game.log" 2>/dev/null || true
+  # Where a game that is still running stands, for the next one to look at.
+  if [ -n "${game_pid:-}" ] && kill -0 "$game_pid" 2>/dev/null && command -v gdb >/dev/null; then
+    timeout 60 gdb -p "$game_pid" -batch -ex "thread apply all bt 12" 2>/dev/null | grep -E '^(Thread|#)' || true
+  fi
+  exit 1
+}
 
 # Xvfb picks a free display itself and names it once it accepts connections. Without -noreset it
 # resets whenever its last client leaves, refusing connections meanwhile: every probe of this

@@ -276,6 +276,7 @@ TEST_F(LeaveUiTest, TheBannerPlaceShowsOnlyWithABannerAndTheLastBannerIsKept) {
     EXPECT_FALSE(bannerIn());
     for (auto& p : places) EXPECT_FALSE(p->visible());
     EXPECT_DOUBLE_EQ(yes->y(), yesOverBanner + LeaveUi::NO_BANNER_DROP);
+    EXPECT_DOUBLE_EQ(yes->scaleX(), 1.0);
     pressChild("leaveui_no");
 
     ASSERT_TRUE(QuillFen::takeAnswer("getAuth/index", R"({"success": true, "banners": {"total": 3, "games": [
@@ -287,7 +288,8 @@ TEST_F(LeaveUiTest, TheBannerPlaceShowsOnlyWithABannerAndTheLastBannerIsKept) {
         openLeave();
         EXPECT_TRUE(bannerIn());
         for (auto& p : places) EXPECT_TRUE(p->visible());
-        EXPECT_DOUBLE_EQ(yes->y(), yesOverBanner);
+        EXPECT_DOUBLE_EQ(yes->y(), yesOverBanner + LeaveUi::BANNER_ANSWER_DROP);
+        EXPECT_DOUBLE_EQ(yes->scaleY(), LeaveUi::BANNER_ANSWER_SCALE);
         pressChild("leaveui_no");
     }
 }

@@ -290,8 +290,12 @@ TEST_P(WaysOut, AChildsTapShowsTheGateOnlyAGrownUpsAnswerOpensAndReports) {
     auto nothingYet = [&](const char* after) {
         EXPECT_TRUE(r.opened().empty()) << after;
         EXPECT_EQ(r.reports(way().report), 0u) << after;
-        if (way().standing) EXPECT_TRUE(way().standing(r)) << after << ": the way out is where it was";
-        if (way().taken && address.empty()) EXPECT_FALSE(way().taken(r)) << after;
+        if (way().standing) {
+            EXPECT_TRUE(way().standing(r)) << after << ": the way out is where it was";
+        }
+        if (way().taken && address.empty()) {
+            EXPECT_FALSE(way().taken(r)) << after;
+        }
     };
 
     // A child's tap: the gate, nothing else.
@@ -324,8 +328,12 @@ TEST_P(WaysOut, AChildsTapShowsTheGateOnlyAGrownUpsAnswerOpensAndReports) {
     } else {
         EXPECT_TRUE(r.opened().empty());
     }
-    if (way().report[0]) EXPECT_EQ(r.reports(way().report), 1u);
-    if (way().taken) EXPECT_TRUE(way().taken(r));
+    if (way().report[0]) {
+        EXPECT_EQ(r.reports(way().report), 1u);
+    }
+    if (way().taken) {
+        EXPECT_TRUE(way().taken(r));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, WaysOut, ::testing::Range(0, int(std::size(kWays))),

@@ -46,7 +46,9 @@ TEST(OpaqueCore, HoldsOnlyOpaquePixelsAndMostOfACard) {
             for (int x = 0; x < 200; ++x) {
                 bool isOpaque = (pic.getPixel32(x, y) >> 24) == 0xFF;
                 bool inCore = core[0].contains(x, y) || core[1].contains(x, y);
-                if (inCore) EXPECT_TRUE(isOpaque) << c.name << " at " << x << "," << y;
+                if (inCore) {
+                    EXPECT_TRUE(isOpaque) << c.name << " at " << x << "," << y;
+                }
                 opaque += isOpaque;
                 covered += inCore;
                 if (pic.getPixel32(x, y) >> 24) painted = painted.isEmpty() ? Rectangle{double(x), double(y), 1, 1} : painted.united({double(x), double(y), 1, 1});

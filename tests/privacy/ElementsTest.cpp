@@ -321,7 +321,9 @@ TEST_F(Elements, ALinkIsPressableOnEveryCharacterOnWhateverLineItStands) {
             EXPECT_EQ(c->getVal("int_link").toInt(), inLink ? 1 : 0) << "character " << i;
             if (inLink) lines.insert(t->tf->getLineIndexOfChar(i));
         }
-        if (std::string(k.name).find("wrap") != std::string::npos) EXPECT_EQ(lines.size(), 2u);
+        if (std::string(k.name).find("wrap") != std::string::npos) {
+            EXPECT_EQ(lines.size(), 2u);
+        }
     }
 }
 

@@ -22,8 +22,9 @@ TEST(NoticeBarFuzzReplay, EveryKeptAnswerRunsToItsEnd) {
         std::ifstream in(entry.path(), std::ios::binary);
         std::string answer{std::istreambuf_iterator<char>(in), {}};
         bool shown = consent_fuzz::runNoticeBar(answer);
-        if (auto seed = seeds.find(entry.path().filename().string()); seed != seeds.end())
+        if (auto seed = seeds.find(entry.path().filename().string()); seed != seeds.end()) {
             EXPECT_EQ(shown, seed->second) << entry.path();
+        }
         ++inputs;
     }
     platform::setLogSink(old);

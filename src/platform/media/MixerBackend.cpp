@@ -6,16 +6,15 @@
 // program, it and the decoders and sound servers it brings would be loaded before main().
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/SharedLibrary.h"
 #include "platform/core/Runtime.h"
 #include "platform/media/Sound.h"
 
@@ -55,18 +54,10 @@ struct MixerLibrary {
 const MixerLibrary* openMixerLibrary(const std::string& name, std::string& why) {
     static std::map<std::string, MixerLibrary> opened;
     if (auto it = opened.find(name); it != opened.end()) return &it->second;
-    void* so = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!so) {
-        const char* err = dlerror();
-        why = err ? err : "not found";
-        return nullptr;
-    }
+    SharedLibrary so;
+    if (!so.open(name, why)) return nullptr;
     MixerLibrary m{};
-    std::string missing;
-    auto bind = [&](auto& fn, const char* symbol) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(so, symbol));
-        if (!fn && missing.empty()) missing = symbol;
-    };
+    auto bind = [&](auto& fn, const char* symbol) { so.bind(fn, symbol); };
     bind(m.Init, "Mix_Init");
     bind(m.Quit, "Mix_Quit");
     bind(m.OpenAudio, "Mix_OpenAudio");
@@ -86,9 +77,9 @@ const MixerLibrary* openMixerLibrary(const std::string& name, std::string& why) 
     bind(m.HaltMusic, "Mix_HaltMusic");
     bind(m.Playing, "Mix_Playing");
     bind(m.PlayingMusic, "Mix_PlayingMusic");
-    if (!missing.empty()) {
-        why = "it has no " + missing;
-        dlclose(so);
+    if (!so.missing().empty()) {
+        why = "it has no " + so.missing();
+        so.close();
         return nullptr;
     }
     return &(opened[name] = m);

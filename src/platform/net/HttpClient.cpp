@@ -1,14 +1,13 @@
 #include "platform/net/HttpClient.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
-#include <type_traits>
 
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
+#include "platform/core/SharedLibrary.h"
 #include "platform/core/Utf8.h"
 #include "platform/media/ImageCodec.h"
 
@@ -41,18 +40,14 @@ struct CurlLibrary {
 // is missing or lacks one of the functions: every request then fails as one that could not start.
 const CurlLibrary* curlLibrary() {
     static const CurlLibrary* opened = [] () -> const CurlLibrary* {
-        void* so = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!so) {
-            const char* err = dlerror();
-            log(std::string("[Http] libcurl cannot be opened: ") + (err ? err : "not found"));
+        SharedLibrary so;
+        std::string why;
+        if (!so.open("libcurl.so.4", why)) {
+            log("[Http] libcurl cannot be opened: " + why);
             return nullptr;
         }
         static CurlLibrary c{};
-        std::string missing;
-        auto bind = [&](auto& fn, const char* symbol) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(so, symbol));
-            if (!fn && missing.empty()) missing = symbol;
-        };
+        auto bind = [&](auto& fn, const char* symbol) { so.bind(fn, symbol); };
         bind(c.global_init, "curl_global_init");
         bind(c.multi_init, "curl_multi_init");
         bind(c.multi_cleanup, "curl_multi_cleanup");
@@ -68,8 +63,8 @@ const CurlLibrary* curlLibrary() {
         bind(c.easy_strerror, "curl_easy_strerror");
         bind(c.slist_append, "curl_slist_append");
         bind(c.slist_free_all, "curl_slist_free_all");
-        if (!missing.empty()) {
-            log("[Http] libcurl lacks " + missing);
+        if (!so.missing().empty()) {
+            log("[Http] libcurl lacks " + so.missing());
             return nullptr;
         }
         c.global_init(CURL_GLOBAL_DEFAULT);

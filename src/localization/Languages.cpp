@@ -36,4 +36,14 @@ constexpr LanguageEntry kLanguages[] = {
 
 std::span<const LanguageEntry> supportedLanguages() { return kLanguages; }
 
+std::string dictionaryFile(std::string_view family, const LanguageEntry& language) {
+    return std::string(family) + "_" + language.suffix;
+}
+
+std::vector<std::string> dictionaryPaths(std::string_view family) {
+    std::vector<std::string> paths;
+    for (const LanguageEntry& e : kLanguages) paths.push_back("lang/" + dictionaryFile(family, e));
+    return paths;
+}
+
 }  // namespace localization

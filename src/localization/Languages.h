@@ -1,6 +1,8 @@
 #pragma once
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace localization {
 
@@ -17,5 +19,10 @@ struct LanguageEntry {
 // In the order the choice relies on: it searches from the end, so "EN" finds the UK file and "AR"
 // Arabic, never the Argentinian Spanish file.
 std::span<const LanguageEntry> supportedLanguages();
+
+// The name of a language's file of a family of dictionaries ("LocGAMETITLE" and "UK" give
+// "LocGAMETITLE_UK"), and the files of every language as paths below the assets folder.
+std::string dictionaryFile(std::string_view family, const LanguageEntry& language);
+std::vector<std::string> dictionaryPaths(std::string_view family);
 
 }  // namespace localization

@@ -6,19 +6,15 @@
 namespace localization {
 
 namespace {
-std::string fileOf(const LanguageEntry& e) { return std::string("LocQUILLFEN_") + e.suffix; }
+constexpr std::string_view kFamily = "LocQUILLFEN";
 }  // namespace
 
 LocQUILLFEN& LocQUILLFEN::INS() { return platform::Context::current().single<LocQUILLFEN>(); }
 
-std::vector<std::string> LocQUILLFEN::dictionaryFiles() {
-    std::vector<std::string> files;
-    for (const LanguageEntry& e : supportedLanguages()) files.push_back("lang/" + fileOf(e));
-    return files;
-}
+std::vector<std::string> LocQUILLFEN::dictionaryFiles() { return dictionaryPaths(kFamily); }
 
 LocQUILLFEN::LocQUILLFEN() : LocalizationQuill(3, MENU_ALIGNMENT_CENTER) {
-    for (const LanguageEntry& e : supportedLanguages()) addLanguage(fileOf(e), e.icon, e.code, e.name, e.tag, e.rightToLeft);
+    for (const LanguageEntry& e : supportedLanguages()) addLanguage(dictionaryFile(kFamily, e), e.icon, e.code, e.name, e.tag, e.rightToLeft);
     loadCookiesOrUseOSlangOrSetDefault();
     // Set after the first choice, as the service always has, from the text of the first file as
     // read above rather than from a second read of that file.

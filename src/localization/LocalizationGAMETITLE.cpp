@@ -11,7 +11,7 @@
 namespace localization {
 
 namespace {
-std::string fileOf(const LanguageEntry& e) { return std::string("LocGAMETITLE_") + e.suffix; }
+constexpr std::string_view kFamily = "LocGAMETITLE";
 }  // namespace
 
 LocalizationGAMETITLE& LocalizationGAMETITLE::INS() { return platform::Context::current().single<LocalizationGAMETITLE>(); }
@@ -26,11 +26,7 @@ const std::vector<std::string>& LocalizationGAMETITLE::keys() {
     return all;
 }
 
-std::vector<std::string> LocalizationGAMETITLE::dictionaryFiles() {
-    std::vector<std::string> files;
-    for (const LanguageEntry& e : supportedLanguages()) files.push_back("lang/" + fileOf(e));
-    return files;
-}
+std::vector<std::string> LocalizationGAMETITLE::dictionaryFiles() { return dictionaryPaths(kFamily); }
 
 std::string LocalizationGAMETITLE::text(const std::string& key) const {
     const auto found = getTxt(key);
@@ -57,7 +53,7 @@ void LocalizationGAMETITLE::writeInto(const platform::DisplayObjectContainer& ro
 
 LocalizationGAMETITLE::LocalizationGAMETITLE() : LocalizationQuill(3, MENU_ALIGNMENT_CENTER) {
     for (const LanguageEntry& e : supportedLanguages())
-        addLanguage(fileOf(e), e.icon, e.code, e.name, e.tag, e.rightToLeft);
+        addLanguage(dictionaryFile(kFamily, e), e.icon, e.code, e.name, e.tag, e.rightToLeft);
     // The English texts answer for any the chosen language lacks, from the first start on.
     reserveDictionaryText(languages().front().strFile);
     loadCookiesOrUseOSlangOrSetDefault();

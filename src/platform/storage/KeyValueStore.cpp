@@ -243,18 +243,9 @@ void KeyValueStore::reload() {
     // The next write-out would replace the file; it is kept beside the store for whoever can mend it,
     // with the copies set aside before: <file>.unreadable.1 is the newest, the oldest beyond
     // kSetAsideCopies goes.
-    auto aside = [&](int n) {
-        std::filesystem::path p = path_;
-        p += ".unreadable." + std::to_string(n);
-        return p;
-    };
-    std::error_code ignored;
-    std::filesystem::remove(aside(kSetAsideCopies), ignored);
-    for (int n = kSetAsideCopies - 1; n >= 1; --n)
-        if (std::filesystem::exists(aside(n), ignored)) std::filesystem::rename(aside(n), aside(n + 1), ignored);
-    std::filesystem::rename(path_, aside(1), ec);
+    auto kept = setAside(path_, kSetAsideCopies);
     log("[Storage] store \"" + name_ + "\" unreadable, starting empty; the file is kept as " +
-        (ec ? path_.string() + " (" + ec.message() + ")" : aside(1).string()));
+        (kept ? kept->string() : path_.string()));
 }
 
 std::string KeyValueStore::encode(const std::vector<std::pair<std::string, Json>>& entries) {

@@ -300,10 +300,6 @@ WorkerPool& artHelpers() {
 
 // A mask this large costs more than a frame's share to draw (a room's whole picture: 10-15 ms).
 constexpr double kMaskAheadPixels = 256 * 256;
-
-RsvgHandle* parseOnHelper(const std::string& source) {
-    return rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(source.data()), source.size(), nullptr);
-}
 }  // namespace
 
 std::shared_ptr<const CoverageMask> SvgDocument::maskAhead(const std::string& id, double scale) const {
@@ -320,7 +316,7 @@ std::shared_ptr<const CoverageMask> SvgDocument::maskAhead(const std::string& id
     std::weak_ptr<const SvgDocument> weak = shared_from_this();
     artHelpers().submit([weak, source = source_, viewBox = viewBox_, id, scale, area, key]() -> std::function<void()> {
         std::shared_ptr<const CoverageMask> made;
-        if (RsvgHandle* tree = parseOnHelper(source)) {
+        if (RsvgHandle* tree = parse(source, nullptr)) {
             made = CoverageMask::draw(area, scale, [&](cairo_t* cr) { render(tree, viewBox, cr, id); }, kMaxRasterSide);
             g_object_unref(tree);
             giveBackFreePages();  // the tree's pages, which this thread's heap would keep
@@ -607,7 +603,7 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
                 }
             };
             auto made = std::make_shared<std::vector<Made>>(jobs.size());
-            RsvgHandle* tree = parseOnHelper(source);
+            RsvgHandle* tree = parse(source, nullptr);
             for (std::size_t i = 0; tree && i < jobs.size(); ++i) {
                 const Job& j = jobs[i];
                 Made& m = (*made)[i];
@@ -662,7 +658,7 @@ void SvgDocument::loadAhead(const std::string& path, std::function<void(std::sha
         if (g_file_get_contents(path.c_str(), &contents, &len, nullptr)) {
             parsed->source.assign(contents, len);
             g_free(contents);
-            parsed->tree = parseOnHelper(parsed->source);
+            parsed->tree = parse(parsed->source, nullptr);
         }
         if (parsed->tree) parsed->viewBox = viewBoxOf(parsed->tree);
         giveBackFreePages();

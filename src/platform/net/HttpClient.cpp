@@ -47,22 +47,21 @@ const CurlLibrary* curlLibrary() {
             return nullptr;
         }
         static CurlLibrary c{};
-        auto bind = [&](auto& fn, const char* symbol) { so.bind(fn, symbol); };
-        bind(c.global_init, "curl_global_init");
-        bind(c.multi_init, "curl_multi_init");
-        bind(c.multi_cleanup, "curl_multi_cleanup");
-        bind(c.multi_add_handle, "curl_multi_add_handle");
-        bind(c.multi_remove_handle, "curl_multi_remove_handle");
-        bind(c.multi_perform, "curl_multi_perform");
-        bind(c.multi_poll, "curl_multi_poll");
-        bind(c.multi_info_read, "curl_multi_info_read");
-        bind(c.easy_init, "curl_easy_init");
-        bind(c.easy_cleanup, "curl_easy_cleanup");
-        bind(c.easy_setopt, "curl_easy_setopt");
-        bind(c.easy_getinfo, "curl_easy_getinfo");
-        bind(c.easy_strerror, "curl_easy_strerror");
-        bind(c.slist_append, "curl_slist_append");
-        bind(c.slist_free_all, "curl_slist_free_all");
+        so.bind(c.global_init, "curl_global_init");
+        so.bind(c.multi_init, "curl_multi_init");
+        so.bind(c.multi_cleanup, "curl_multi_cleanup");
+        so.bind(c.multi_add_handle, "curl_multi_add_handle");
+        so.bind(c.multi_remove_handle, "curl_multi_remove_handle");
+        so.bind(c.multi_perform, "curl_multi_perform");
+        so.bind(c.multi_poll, "curl_multi_poll");
+        so.bind(c.multi_info_read, "curl_multi_info_read");
+        so.bind(c.easy_init, "curl_easy_init");
+        so.bind(c.easy_cleanup, "curl_easy_cleanup");
+        so.bind(c.easy_setopt, "curl_easy_setopt");
+        so.bind(c.easy_getinfo, "curl_easy_getinfo");
+        so.bind(c.easy_strerror, "curl_easy_strerror");
+        so.bind(c.slist_append, "curl_slist_append");
+        so.bind(c.slist_free_all, "curl_slist_free_all");
         if (!so.missing().empty()) {
             log("[Http] libcurl lacks " + so.missing());
             return nullptr;

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -44,6 +46,52 @@ RsvgHandle* parse(const std::string& data, GError** err) {
 }
 std::size_t g_parsedBytes = 0, g_parsedPeak = 0;
 std::size_t g_parsedBudget = SvgDocument::kParsedBudget;
+
+// Trees and rasters let go are freed on a thread of their own: a tree takes about a tenth of its
+// parse to free, a raster of a screen's background about a millisecond, and a screen coming in lets
+// go of dozens of them in one frame. Only the last holder frees either, so handing it over to that
+// thread is safe. Never destroyed: documents may be let go while statics are torn down.
+class Release {
+public:
+    static void later(std::function<void()> free) {
+        static Release* release = new Release;
+        release->push(std::move(free));
+    }
+
+private:
+    Release() {
+        std::thread([this] { run(); }).detach();
+    }
+    void push(std::function<void()> free) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(free));
+        }
+        wake_.notify_one();
+    }
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return !queue_.empty(); });
+            std::vector<std::function<void()>> batch;
+            batch.swap(queue_);
+            lock.unlock();
+            for (auto& free : batch) free();
+            batch.clear();
+            lock.lock();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<std::function<void()>> queue_;
+};
+
+void releaseTree(RsvgHandle* tree) {
+    Release::later([tree] { g_object_unref(tree); });
+}
+void releaseSurface(cairo_surface_t* surface) {
+    Release::later([surface] { cairo_surface_destroy(surface); });
+}
 }  // namespace
 
 std::shared_ptr<SvgDocument> SvgDocument::fromData(const std::string& data, const std::string& label) {
@@ -78,8 +126,7 @@ void SvgDocument::keepParsed(RsvgHandle* h) const {
 
 void SvgDocument::unparse() const {
     if (!handle_) return;
-    g_object_unref(handle_);
-    handle_ = nullptr;
+    releaseTree(std::exchange(handle_, nullptr));
     parsedUse().erase(parsedAt_);
     g_parsedBytes -= source_.size();
 }
@@ -213,7 +260,7 @@ SvgDocument::RasterUse& SvgDocument::rasterUse() {
 void SvgDocument::drop(std::map<std::string, Raster>::iterator it) const {
     g_rasterBytes -= it->second.bytes;
     if (it->second.surface) asked_[it->first] = 1;
-    if (it->second.surface) cairo_surface_destroy(it->second.surface);
+    if (it->second.surface) releaseSurface(it->second.surface);
     rasterUse().erase(it->second.use);
     rasters_.erase(it);
 }

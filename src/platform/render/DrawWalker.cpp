@@ -33,7 +33,7 @@ Rectangle subtreeDeviceBounds(const DisplayObject& o, const Matrix& m, bool ownF
     Rectangle r = m.transformRect(o.paintBounds());
     if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
         for (auto& ch : c->children())
-            if (ch->visible()) r = r.united(subtreeDeviceBounds(*ch, ch->matrix().concat(m)));
+            if (ch->visible()) r = r.united(subtreeDeviceBounds(*ch, ch->drawnMatrix(m)));
     if (ownFilters)
         for (auto& f : o.filterList()) {
             FilterPadding p = f->padding(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
@@ -126,7 +126,7 @@ void Walker::drawSubtree(const DisplayObject& o, const Matrix& m) {
         endVisible(o);
     }
     if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
-        for (auto& ch : c->children()) drawObject(*ch, ch->matrix().concat(m), ch->colorTransform(), ch->alpha(), true);
+        for (auto& ch : c->children()) drawObject(*ch, ch->drawnMatrix(m), ch->colorTransform(), ch->alpha(), true);
     if (clipped) cairo_restore(cr);
 }
 

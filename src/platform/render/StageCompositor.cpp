@@ -152,7 +152,7 @@ struct Collector {
         }
         if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
             for (auto& ch : c->children())
-                collect(*ch, ch->matrix().concat(m), ch->colorTransform(), ch->alpha(), inner, innerSquare, a);
+                collect(*ch, ch->drawnMatrix(m), ch->colorTransform(), ch->alpha(), inner, innerSquare, a);
     }
 };
 

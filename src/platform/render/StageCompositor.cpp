@@ -96,7 +96,7 @@ struct Collector {
         if (auto* v = dynamic_cast<const VectorShape*>(&o); v && !o.paintBounds().isEmpty()) art->push_back({v, m});
         if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
             for (auto& ch : c->children()) {
-                Matrix cm = ch->matrix().concat(m);
+                Matrix cm = ch->drawnMatrix(m);
                 if (ch->visible() && !render::collapsed(cm) && ch->alpha() > 0) listArt(*ch, cm);
             }
     }

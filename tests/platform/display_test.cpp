@@ -336,7 +336,7 @@ TEST(Pointer, ADragEndsWhenTheDraggedObjectLeavesTheStage) {
         stage->addChild(layer);
         stage->pointerDown(50, 50);
         item->startDrag();
-        stage->pointerMove(80, 60);
+        stage->pointerMove(80.4, 60.3);
         ASSERT_EQ(stage->dragging(), item.get());
         if (wholeLayer) stage->removeChild(layer.get());
         else layer->removeChild(item.get());
@@ -345,8 +345,10 @@ TEST(Pointer, ADragEndsWhenTheDraggedObjectLeavesTheStage) {
         else layer->addChild(item);
         stage->pointerMove(400, 300);
         stage->pointerUp(400, 300);
-        EXPECT_DOUBLE_EQ(item->x(), 30) << "layer removed: " << wholeLayer;
-        EXPECT_DOUBLE_EQ(item->y(), 10) << "layer removed: " << wholeLayer;
+        EXPECT_DOUBLE_EQ(item->x(), 30.4) << "layer removed: " << wholeLayer;
+        EXPECT_DOUBLE_EQ(item->y(), 10.3) << "layer removed: " << wholeLayer;
+        Matrix drawn = item->drawnMatrix(Matrix{}), exact = item->matrix();
+        EXPECT_TRUE(drawn == exact) << "drawn " << drawn.tx << "," << drawn.ty << ", layer removed: " << wholeLayer;
         stage->removeChild(layer.get());
     }
 }

@@ -616,7 +616,13 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
         bool plain;
         std::string key = SvgDocument::exactKey(shape->id_, m, plain);
         const SvgDocument* doc = shape->doc_.get();
-        if (!plain || doc->rasters_.count(key)) continue;
+        // A map that is no plain scale step (an odd scale, a turn, a mirror) is made while it holds:
+        // art that comes in under it, or was under it last time too. One that changes from call to
+        // call (a running scale) is drawn as vectors, as the draw does.
+        Matrix linear{m.a, m.b, m.c, m.d, 0, 0};
+        bool held = !shape->aheadMap_ || *shape->aheadMap_ == linear;
+        shape->aheadMap_ = linear;
+        if ((!plain && !held) || doc->rasters_.count(key)) continue;
         if (doc->makingAhead_.count(key)) {
             making = true;
             continue;
@@ -624,7 +630,7 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
         auto d = std::find_if(docs.begin(), docs.end(), [&](const auto& e) { return e.first == doc; });
         if (d != docs.end() && std::any_of(d->second.begin(), d->second.end(), [&](const Job& j) { return j.key == key; }))
             continue;
-        Job job{shape->id_, key, Matrix::scaling(m.a, m.d), 0, 0, 0, 0, {}, {}};
+        Job job{shape->id_, key, linear, 0, 0, 0, 0, {}, {}};
         if (!doc->rasterArea(job.id, job.linear, job.x0, job.y0, job.w, job.h)) continue;
         job.area = doc->bounds(job.id);
         std::string mk = maskKey(job.id, 1);

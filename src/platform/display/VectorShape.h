@@ -179,11 +179,13 @@ public:
     // once (the first) waits for the largest of them instead of for all in turn. Only plain scales
     // are made, the maps whose raster the first draw makes at once.
     static void prepareRasters(const std::vector<std::pair<const VectorShape*, Matrix>>& shapes);
-    // Starts on helper threads the rasters that the next draw of these shapes under these device
-    // maps would make at once, when together they cover at least `minPixels` (each document parsed
-    // there anew from its text, so the game thread's trees are never shared), with the masks of
-    // large art that a press will ask for; and hands over to the caches what the helpers made
-    // meanwhile. Returns whether any raster of these shapes is still being made.
+    // Starts on helper threads the rasters that the next draws of these shapes under these device
+    // maps take, when together they cover at least `minPixels` (each document parsed there anew
+    // from its text, so the game thread's trees are never shared), with the masks of large art
+    // that a press will ask for; and hands over to the caches what the helpers made meanwhile.
+    // Exact rasters of maps that are no plain scale step are made for a shape whose map holds from
+    // one call to the next (or that is new), not under a running scale. Returns whether any raster
+    // of these shapes is still being made.
     static bool makeRastersAhead(const std::vector<std::pair<const VectorShape*, Matrix>>& shapes,
                                  std::size_t minPixels);
     // Waits for the rasters and masks being made on helper threads and hands them over.
@@ -210,6 +212,8 @@ private:
     std::shared_ptr<SvgDocument> doc_;
     std::string id_;
     mutable std::optional<Rectangle> bounds_;
+    // The linear map makeRastersAhead last saw it under.
+    mutable std::optional<Matrix> aheadMap_;
 };
 
 }  // namespace platform

@@ -428,6 +428,65 @@ TEST(StageCompositor, LargeArtComingInIsRasteredAheadAndShownWhenReady) {
     VectorShape::setRasterCache(false);
 }
 
+// Art that holds under a map that is no plain scale step (an odd scale, a turn, a mirror), and art
+// inside a glowing picture that is to be made, is rastered ahead too, under the very map it is drawn
+// with: the frame waits, then shows what vectors show with nothing made on this thread. Art whose
+// scale runs from frame to frame never holds a frame back.
+TEST(StageCompositor, ArtUnderAnyHeldMapAndInsideFilteredPicturesIsRasteredAhead) {
+    Context ctx;
+    VectorShape::setRasterCache(true);
+    struct Case {
+        const char* name;
+        std::function<void(VectorShape&, Sprite&)> place;
+    } cases[] = {
+        {"odd scale", [](VectorShape& a, Sprite&) { a.setScaleX(0.85), a.setScaleY(0.85); }},
+        {"turned", [](VectorShape& a, Sprite&) { a.setRotation(20), a.setPosition(60, -40); }},
+        {"mirrored", [](VectorShape& a, Sprite&) { a.setScaleX(-1), a.setPosition(310, 0); }},
+        {"inside a glow", [](VectorShape&, Sprite& holder) {
+             auto glow = std::make_shared<GlowFilter>();
+             glow->blurX = glow->blurY = 6;
+             holder.setFilters({glow});
+         }},
+    };
+    for (auto& c : cases) {
+        auto art = std::make_shared<VectorShape>(hills());  // a document of its own: no raster yet
+        auto holder = std::make_shared<Sprite>();
+        holder->addChild(art);
+        c.place(*art, *holder);
+        auto root = std::make_shared<Sprite>();
+        root->graphics().beginFill(0xBFE3F5);
+        root->graphics().drawRect(0, 0, 320, 200);
+        BitmapData shown(320, 200, false), vectors(320, 200, false);
+        StageCompositor ahead;
+        ahead.setArtAhead(true);
+        ahead.render(shown, *root, Matrix{}, 0xFFFFFF);
+        VectorShape::setRasterCache(false);
+        root->addChild(holder);
+        StageCompositor().render(vectors, *root, Matrix{}, 0xFFFFFF);
+        VectorShape::setRasterCache(true);
+        auto work = WorkTally::totals();
+        EXPECT_FALSE(ahead.render(shown, *root, Matrix{}, 0xFFFFFF)) << c.name;
+        VectorShape::awaitArtAhead();
+        EXPECT_TRUE(ahead.render(shown, *root, Matrix{}, 0xFFFFFF)) << c.name;
+        EXPECT_EQ(WorkTally::totals().count[WorkTally::ArtRaster], work.count[WorkTally::ArtRaster]) << c.name;
+        EXPECT_LE(pixelsApart(shown, vectors, 24), 60) << c.name;
+    }
+
+    auto running = std::make_shared<VectorShape>(hills());
+    auto root = std::make_shared<Sprite>();
+    BitmapData shown(320, 200, false);
+    StageCompositor ahead;
+    ahead.setArtAhead(true);
+    ahead.render(shown, *root, Matrix{}, 0xFFFFFF);
+    root->addChild(running);
+    for (int i = 0; i < 6; ++i) {
+        running->setScaleX(0.5 + 0.07 * i), running->setScaleY(0.5 + 0.07 * i);
+        if (i == 0 && !ahead.render(shown, *root, Matrix{}, 0xFFFFFF)) VectorShape::awaitArtAhead();
+        else EXPECT_TRUE(ahead.render(shown, *root, Matrix{}, 0xFFFFFF)) << "step " << i;
+    }
+    VectorShape::setRasterCache(false);
+}
+
 // A press on large art whose mask is not at hand is answered from the vectors while a helper draws
 // the mask (nothing is drawn for it on this thread), and the mask then gives the same answers.
 TEST(VectorShape, APressOnLargeArtIsAnsweredTheSameBeforeAndAfterItsMaskArrives) {

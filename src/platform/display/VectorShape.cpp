@@ -174,17 +174,23 @@ bool SvgDocument::hasElement(const std::string& id) const {
     return id.empty() || rsvg_handle_has_sub(handle(), ref(id).c_str());
 }
 
+namespace {
+// Ink bounds of an element through a parsed tree (any thread: reads that tree alone).
+Rectangle measure(RsvgHandle* tree, const Rectangle& viewBox, const std::string& id) {
+    RsvgRectangle vp{viewBox.x, viewBox.y, viewBox.width, viewBox.height}, ink, logical;
+    Rectangle r;
+    WorkTally::Scope tally(WorkTally::ArtMeasure);
+    if (rsvg_handle_get_geometry_for_layer(tree, ref(id).c_str(), &vp, &ink, &logical, nullptr))
+        r = {ink.x, ink.y, ink.width, ink.height};
+    return r;
+}
+}  // namespace
+
 Rectangle SvgDocument::bounds(const std::string& id) const {
     if (id.empty()) return viewBox_;
     auto it = boundsCache_.find(id);
     if (it != boundsCache_.end()) return it->second;
-    RsvgRectangle vp{viewBox_.x, viewBox_.y, viewBox_.width, viewBox_.height}, ink, logical;
-    Rectangle r;
-    WorkTally::Scope tally(WorkTally::ArtMeasure);
-    if (rsvg_handle_get_geometry_for_layer(handle(), ref(id).c_str(), &vp, &ink, &logical, nullptr))
-        r = {ink.x, ink.y, ink.width, ink.height};
-    boundsCache_[id] = r;
-    return r;
+    return boundsCache_[id] = measure(handle(), viewBox_, id);
 }
 
 namespace {
@@ -610,7 +616,13 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
         bool plain;
         std::string key = SvgDocument::exactKey(shape->id_, m, plain);
         const SvgDocument* doc = shape->doc_.get();
-        if (!plain || doc->rasters_.count(key)) continue;
+        // A map that is no plain scale step (an odd scale, a turn, a mirror) is made while it holds:
+        // art that comes in under it, or was under it last time too. One that changes from call to
+        // call (a running scale) is drawn as vectors, as the draw does.
+        Matrix linear{m.a, m.b, m.c, m.d, 0, 0};
+        bool held = !shape->aheadMap_ || *shape->aheadMap_ == linear;
+        shape->aheadMap_ = linear;
+        if ((!plain && !held) || doc->rasters_.count(key)) continue;
         if (doc->makingAhead_.count(key)) {
             making = true;
             continue;
@@ -618,7 +630,7 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
         auto d = std::find_if(docs.begin(), docs.end(), [&](const auto& e) { return e.first == doc; });
         if (d != docs.end() && std::any_of(d->second.begin(), d->second.end(), [&](const Job& j) { return j.key == key; }))
             continue;
-        Job job{shape->id_, key, Matrix::scaling(m.a, m.d), 0, 0, 0, 0, {}, {}};
+        Job job{shape->id_, key, linear, 0, 0, 0, 0, {}, {}};
         if (!doc->rasterArea(job.id, job.linear, job.x0, job.y0, job.w, job.h)) continue;
         job.area = doc->bounds(job.id);
         std::string mk = maskKey(job.id, 1);
@@ -687,36 +699,79 @@ void VectorShape::awaitArtAhead() { artHelpers().handOver(true); }
 
 void SvgDocument::handOverAhead() { artHelpers().handOver(); }
 
-void SvgDocument::loadAhead(const std::string& path, std::function<void(std::shared_ptr<SvgDocument>)> done) {
-    artHelpers().submit([path, done = std::move(done)]() -> std::function<void()> {
-        struct Parsed {
-            std::string source;
-            RsvgHandle* tree = nullptr;
-            Rectangle viewBox;
-            Parsed() = default;
-            Parsed(const Parsed&) = delete;
-            ~Parsed() {
-                if (tree) g_object_unref(tree);
-            }
-        };
+namespace {
+// A tree parsed on a helper thread and the elements measured through it, until the game thread
+// takes them (freed with the hand-over otherwise).
+struct Parsed {
+    std::string source;
+    RsvgHandle* tree = nullptr;
+    Rectangle viewBox;
+    std::vector<std::pair<std::string, Rectangle>> measured;
+    Parsed() = default;
+    Parsed(const Parsed&) = delete;
+    ~Parsed() {
+        if (tree) releaseTree(tree);
+    }
+    // On the helper thread.
+    void parseAndMeasure(const std::vector<std::string>& ids) {
+        tree = parse(source, nullptr);
+        if (tree) {
+            viewBox = viewBoxOf(tree);
+            for (const std::string& id : ids) measured.emplace_back(id, measure(tree, viewBox, id));
+        }
+        giveBackFreePages();
+    }
+};
+}  // namespace
+
+void SvgDocument::loadAhead(const std::string& path, std::function<void(std::shared_ptr<SvgDocument>)> done,
+                            std::vector<std::string> ids) {
+    artHelpers().submit([path, done = std::move(done), ids = std::move(ids)]() -> std::function<void()> {
         auto parsed = std::make_shared<Parsed>();
         gchar* contents = nullptr;
         gsize len = 0;
         if (g_file_get_contents(path.c_str(), &contents, &len, nullptr)) {
             parsed->source.assign(contents, len);
             g_free(contents);
-            parsed->tree = parse(parsed->source, nullptr);
+            parsed->parseAndMeasure(ids);
         }
-        if (parsed->tree) parsed->viewBox = viewBoxOf(parsed->tree);
-        giveBackFreePages();
         return [path, done, parsed] {
             if (!parsed->tree) return done(nullptr);
             auto doc = std::shared_ptr<SvgDocument>(new SvgDocument());
             doc->path_ = path;
             doc->source_ = std::move(parsed->source);
             doc->viewBox_ = parsed->viewBox;
+            doc->boundsCache_.insert(parsed->measured.begin(), parsed->measured.end());
             doc->keepParsed(std::exchange(parsed->tree, nullptr));
             done(doc);
+        };
+    });
+}
+
+void SvgDocument::prepareAhead(const std::vector<std::string>& ids) const {
+    if (preparingAhead_) return;
+    std::vector<std::string> unmeasured;
+    for (const std::string& id : ids)
+        if (!id.empty() && !boundsCache_.count(id) && std::find(unmeasured.begin(), unmeasured.end(), id) == unmeasured.end())
+            unmeasured.push_back(id);
+    if (handle_ && unmeasured.empty()) {
+        parsedUse().splice(parsedUse().end(), parsedUse(), parsedAt_);  // about to be used
+        return;
+    }
+    preparingAhead_ = true;
+    std::weak_ptr<const SvgDocument> weak = shared_from_this();
+    artHelpers().submit([weak, source = source_, unmeasured = std::move(unmeasured)]() -> std::function<void()> {
+        auto parsed = std::make_shared<Parsed>();
+        parsed->source = std::move(source);
+        parsed->parseAndMeasure(unmeasured);
+        return [weak, parsed] {
+            auto doc = weak.lock();
+            if (!doc) return;
+            doc->preparingAhead_ = false;
+            // Measured meanwhile on this thread, or parsed again: what is here already stays.
+            doc->boundsCache_.insert(parsed->measured.begin(), parsed->measured.end());
+            if (parsed->tree && !doc->handle_) doc->keepParsed(std::exchange(parsed->tree, nullptr));
+            else if (parsed->tree) releaseTree(std::exchange(parsed->tree, nullptr));
         };
     });
 }

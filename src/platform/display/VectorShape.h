@@ -36,9 +36,16 @@ public:
     // Throws std::runtime_error naming the file when it cannot be read or parsed.
     static std::shared_ptr<SvgDocument> load(const std::string& path);
     static std::shared_ptr<SvgDocument> fromData(const std::string& data, const std::string& label);
-    // Reads and parses the file on a helper thread; `done` is given the document on this thread at
-    // a later handOverAhead() (nullptr when it cannot be read or parsed: load() names why).
-    static void loadAhead(const std::string& path, std::function<void(std::shared_ptr<SvgDocument>)> done);
+    // Reads and parses the file on a helper thread, and measures there the elements `ids` (bounds());
+    // `done` is given the document on this thread at a later handOverAhead() (nullptr when it cannot
+    // be read or parsed: load() names why).
+    static void loadAhead(const std::string& path, std::function<void(std::shared_ptr<SvgDocument>)> done,
+                          std::vector<std::string> ids = {});
+    // Makes ready on a helper thread what drawing the elements `ids` first asks of the game thread:
+    // the tree, parsed again from the text when it was let go, and the elements' bounds. Handed over
+    // at a later handOverAhead(); until then (or when the document goes first) nothing changes, and
+    // what is asked meanwhile is made at once as before.
+    void prepareAhead(const std::vector<std::string>& ids) const;
     // Hands over to the game thread the documents, rasters and masks made on helper threads so far.
     static void handOverAhead();
     ~SvgDocument();
@@ -121,6 +128,7 @@ private:
     }
     static cairo_surface_t* drawRaster(RsvgHandle* tree, const Rectangle& viewBox, const std::string& id,
                                        const Matrix& linear, double x0, double y0, int w, int h);
+    mutable bool preparingAhead_ = false;
     // Keys of rasters and masks being made on helper threads.
     mutable std::map<std::string, bool> makingAhead_;
     // A mask drawn, kept under the raster budget.
@@ -171,11 +179,13 @@ public:
     // once (the first) waits for the largest of them instead of for all in turn. Only plain scales
     // are made, the maps whose raster the first draw makes at once.
     static void prepareRasters(const std::vector<std::pair<const VectorShape*, Matrix>>& shapes);
-    // Starts on helper threads the rasters that the next draw of these shapes under these device
-    // maps would make at once, when together they cover at least `minPixels` (each document parsed
-    // there anew from its text, so the game thread's trees are never shared), with the masks of
-    // large art that a press will ask for; and hands over to the caches what the helpers made
-    // meanwhile. Returns whether any raster of these shapes is still being made.
+    // Starts on helper threads the rasters that the next draws of these shapes under these device
+    // maps take, when together they cover at least `minPixels` (each document parsed there anew
+    // from its text, so the game thread's trees are never shared), with the masks of large art
+    // that a press will ask for; and hands over to the caches what the helpers made meanwhile.
+    // Exact rasters of maps that are no plain scale step are made for a shape whose map holds from
+    // one call to the next (or that is new), not under a running scale. Returns whether any raster
+    // of these shapes is still being made.
     static bool makeRastersAhead(const std::vector<std::pair<const VectorShape*, Matrix>>& shapes,
                                  std::size_t minPixels);
     // Waits for the rasters and masks being made on helper threads and hands them over.
@@ -202,6 +212,8 @@ private:
     std::shared_ptr<SvgDocument> doc_;
     std::string id_;
     mutable std::optional<Rectangle> bounds_;
+    // The linear map makeRastersAhead last saw it under.
+    mutable std::optional<Matrix> aheadMap_;
 };
 
 }  // namespace platform

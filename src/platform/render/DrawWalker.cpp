@@ -72,10 +72,14 @@ std::uint64_t GroupCache::pictureKey(const GroupKey& group, const Matrix& m, con
     return mix(mix(group.key, std::uint64_t(int(wholePixel(m.tx)))), std::uint64_t(int(wholePixel(m.ty))));
 }
 
-OpaqueCore GroupCache::opaqueAt(std::uint64_t id, const GroupKey& group, const Matrix& m, const Rectangle& area) const {
+bool GroupCache::keeps(std::uint64_t id, const GroupKey& group, const Matrix& m, const Rectangle& area) const {
     auto it = entries_.find(id);
-    if (it == entries_.end() || !it->second.surface || it->second.key != pictureKey(group, m, area)) return {};
-    const Entry& e = it->second;
+    return it != entries_.end() && it->second.surface && it->second.key == pictureKey(group, m, area);
+}
+
+OpaqueCore GroupCache::opaqueAt(std::uint64_t id, const GroupKey& group, const Matrix& m, const Rectangle& area) const {
+    if (!keeps(id, group, m, area)) return {};
+    const Entry& e = entries_.at(id);
     return placeCore(e.core, wholePixel(m.tx) + e.dx, wholePixel(m.ty) + e.dy);
 }
 

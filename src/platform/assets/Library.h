@@ -84,6 +84,8 @@ private:
         std::optional<Rectangle> clip;
     };
     void buildTimeline(Symbol& sym) const;
+    // Tells the art of a timeline's drawings shown one after another (see VectorShape::setArtInTurn).
+    static void markArtInTurn(const Json& children, Timeline& tl);
     std::string incomplete(const std::vector<std::string>& missing) const;
     DisplayObjectPtr makeChild(const Json& child, const Symbol& owner) const;
 

@@ -201,6 +201,61 @@ TEST(StageCompositor, AnAnimationsDrawingsAreRasteredAheadOfTheOneShown) {
     VectorShape::setRasterCache(false);
 }
 
+// A symbol's art prepared ahead is read, parsed and measured on the helpers: its creation and first
+// measures then parse and measure nothing here. A document read here before the hand-over stays the
+// library's; one whose tree was let go is parsed again there; one gone before the hand-over, or a
+// library gone with its context, takes nothing.
+TEST(Library, ArtPreparedAheadLeavesItsCreationNothingToParseOrMeasure) {
+    auto tally = [](WorkTally::Kind k) { return WorkTally::totals().count[k]; };
+    auto createAndMeasure = [](Library& lib) {
+        auto made = lib.create("Loading");
+        forEachInTree(*made, [](DisplayObject& o) { o.getBounds(nullptr); });
+        return made;
+    };
+    {
+        Context ctx;
+        Library& lib = Library::current();
+        lib.load(settings::kAssetsDir);
+        lib.prepareArt("Loading");
+        auto early = lib.svg("art/ads/loading_track.svg");  // asked for before the hand-over: read here
+        VectorShape::awaitArtAhead();
+        auto parsed = tally(WorkTally::SvgParse), measured = tally(WorkTally::ArtMeasure);
+        auto made = createAndMeasure(lib);
+        EXPECT_EQ(tally(WorkTally::SvgParse), parsed);
+        EXPECT_EQ(tally(WorkTally::ArtMeasure), measured);
+        EXPECT_EQ(lib.svg("art/ads/loading_track.svg"), early);
+    }
+    {
+        Context ctx;
+        Library& lib = Library::current();
+        lib.load(settings::kAssetsDir);
+        auto made = createAndMeasure(lib);
+        // Every tree let go but the last one parsed; then prepared again, parsed on the helpers.
+        SvgDocument::setParsedBudget(1);
+        SvgDocument::setParsedBudget(SvgDocument::kParsedBudget);
+        lib.prepareArt("Loading");
+        VectorShape::awaitArtAhead();
+        auto parsed = tally(WorkTally::SvgParse);
+        BitmapData picture(320, 192);
+        picture.draw(*made);  // its rasters, made from the trees
+        EXPECT_EQ(tally(WorkTally::SvgParse), parsed);
+
+        lib.prepareArt("Loading");  // still on its way when the context goes
+    }
+    VectorShape::awaitArtAhead();  // its library is gone: what comes of it is let go
+    // A document let go before its hand-over takes nothing.
+    std::string text = R"(<svg xmlns="http://www.w3.org/2000/svg"><rect id="r" width="4" height="4"/></svg>)";
+    auto doc = SvgDocument::fromData(text, "gone.svg");
+    SvgDocument::setParsedBudget(1);
+    auto other = SvgDocument::fromData(text, "other.svg");  // lets go of the first one's tree
+    SvgDocument::setParsedBudget(SvgDocument::kParsedBudget);
+    auto before = SvgDocument::parsedBytes();
+    doc->prepareAhead({"r"});
+    doc.reset();
+    VectorShape::awaitArtAhead();
+    EXPECT_EQ(SvgDocument::parsedBytes(), before);
+}
+
 TEST(Geometry, TransformsBoundsAndHits) {
     struct Case {
         double x, y, sx, sy, rot;

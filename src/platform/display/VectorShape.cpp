@@ -175,14 +175,14 @@ bool SvgDocument::hasElement(const std::string& id) const {
 }
 
 namespace {
-// Ink bounds of a group through a parsed tree, in user units.
-Rectangle inkOf(RsvgHandle* tree, const Rectangle& viewBox, const std::string& id) {
-    if (id.empty()) return viewBox;
+// Ink bounds of an element through a parsed tree (any thread: reads that tree alone).
+Rectangle measure(RsvgHandle* tree, const Rectangle& viewBox, const std::string& id) {
     RsvgRectangle vp{viewBox.x, viewBox.y, viewBox.width, viewBox.height}, ink, logical;
+    Rectangle r;
     WorkTally::Scope tally(WorkTally::ArtMeasure);
     if (rsvg_handle_get_geometry_for_layer(tree, ref(id).c_str(), &vp, &ink, &logical, nullptr))
-        return {ink.x, ink.y, ink.width, ink.height};
-    return {};
+        r = {ink.x, ink.y, ink.width, ink.height};
+    return r;
 }
 
 // Where a raster of art with these bounds under a linear map lies in device pixels; false when none
@@ -204,7 +204,7 @@ Rectangle SvgDocument::bounds(const std::string& id) const {
     if (id.empty()) return viewBox_;
     auto it = boundsCache_.find(id);
     if (it != boundsCache_.end()) return it->second;
-    return boundsCache_[id] = inkOf(handle(), viewBox_, id);
+    return boundsCache_[id] = measure(handle(), viewBox_, id);
 }
 
 namespace {
@@ -700,7 +700,7 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
             for (std::size_t i = 0; tree && i < jobs.size(); ++i) {
                 Job& j = jobs[i];
                 Made& m = (*made)[i];
-                if (!j.measured && !areaOf(inkOf(tree, viewBox, j.id), j.linear, budget, j.x0, j.y0, j.w, j.h)) continue;
+                if (!j.measured && !areaOf(measure(tree, viewBox, j.id), j.linear, budget, j.x0, j.y0, j.w, j.h)) continue;
                 m.surface = SvgDocument::drawRaster(tree, viewBox, j.id, j.linear, j.x0, j.y0, j.w, j.h);
                 m.core = findOpaqueCore(m.surface);
                 if (!j.maskKey.empty())
@@ -743,36 +743,79 @@ void VectorShape::awaitArtAhead() { artHelpers().handOver(true); }
 
 void SvgDocument::handOverAhead() { artHelpers().handOver(); }
 
-void SvgDocument::loadAhead(const std::string& path, std::function<void(std::shared_ptr<SvgDocument>)> done) {
-    artHelpers().submit([path, done = std::move(done)]() -> std::function<void()> {
-        struct Parsed {
-            std::string source;
-            RsvgHandle* tree = nullptr;
-            Rectangle viewBox;
-            Parsed() = default;
-            Parsed(const Parsed&) = delete;
-            ~Parsed() {
-                if (tree) g_object_unref(tree);
-            }
-        };
+namespace {
+// A tree parsed on a helper thread and the elements measured through it, until the game thread
+// takes them (freed with the hand-over otherwise).
+struct Parsed {
+    std::string source;
+    RsvgHandle* tree = nullptr;
+    Rectangle viewBox;
+    std::vector<std::pair<std::string, Rectangle>> measured;
+    Parsed() = default;
+    Parsed(const Parsed&) = delete;
+    ~Parsed() {
+        if (tree) releaseTree(tree);
+    }
+    // On the helper thread.
+    void parseAndMeasure(const std::vector<std::string>& ids) {
+        tree = parse(source, nullptr);
+        if (tree) {
+            viewBox = viewBoxOf(tree);
+            for (const std::string& id : ids) measured.emplace_back(id, measure(tree, viewBox, id));
+        }
+        giveBackFreePages();
+    }
+};
+}  // namespace
+
+void SvgDocument::loadAhead(const std::string& path, std::function<void(std::shared_ptr<SvgDocument>)> done,
+                            std::vector<std::string> ids) {
+    artHelpers().submit([path, done = std::move(done), ids = std::move(ids)]() -> std::function<void()> {
         auto parsed = std::make_shared<Parsed>();
         gchar* contents = nullptr;
         gsize len = 0;
         if (g_file_get_contents(path.c_str(), &contents, &len, nullptr)) {
             parsed->source.assign(contents, len);
             g_free(contents);
-            parsed->tree = parse(parsed->source, nullptr);
+            parsed->parseAndMeasure(ids);
         }
-        if (parsed->tree) parsed->viewBox = viewBoxOf(parsed->tree);
-        giveBackFreePages();
         return [path, done, parsed] {
             if (!parsed->tree) return done(nullptr);
             auto doc = std::shared_ptr<SvgDocument>(new SvgDocument());
             doc->path_ = path;
             doc->source_ = std::move(parsed->source);
             doc->viewBox_ = parsed->viewBox;
+            doc->boundsCache_.insert(parsed->measured.begin(), parsed->measured.end());
             doc->keepParsed(std::exchange(parsed->tree, nullptr));
             done(doc);
+        };
+    });
+}
+
+void SvgDocument::prepareAhead(const std::vector<std::string>& ids) const {
+    if (preparingAhead_) return;
+    std::vector<std::string> unmeasured;
+    for (const std::string& id : ids)
+        if (!id.empty() && !boundsCache_.count(id) && std::find(unmeasured.begin(), unmeasured.end(), id) == unmeasured.end())
+            unmeasured.push_back(id);
+    if (handle_ && unmeasured.empty()) {
+        parsedUse().splice(parsedUse().end(), parsedUse(), parsedAt_);  // about to be used
+        return;
+    }
+    preparingAhead_ = true;
+    std::weak_ptr<const SvgDocument> weak = shared_from_this();
+    artHelpers().submit([weak, source = source_, unmeasured = std::move(unmeasured)]() -> std::function<void()> {
+        auto parsed = std::make_shared<Parsed>();
+        parsed->source = std::move(source);
+        parsed->parseAndMeasure(unmeasured);
+        return [weak, parsed] {
+            auto doc = weak.lock();
+            if (!doc) return;
+            doc->preparingAhead_ = false;
+            // Measured meanwhile on this thread, or parsed again: what is here already stays.
+            doc->boundsCache_.insert(parsed->measured.begin(), parsed->measured.end());
+            if (parsed->tree && !doc->handle_) doc->keepParsed(std::exchange(parsed->tree, nullptr));
+            else if (parsed->tree) releaseTree(std::exchange(parsed->tree, nullptr));
         };
     });
 }

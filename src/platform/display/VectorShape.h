@@ -36,9 +36,16 @@ public:
     // Throws std::runtime_error naming the file when it cannot be read or parsed.
     static std::shared_ptr<SvgDocument> load(const std::string& path);
     static std::shared_ptr<SvgDocument> fromData(const std::string& data, const std::string& label);
-    // Reads and parses the file on a helper thread; `done` is given the document on this thread at
-    // a later handOverAhead() (nullptr when it cannot be read or parsed: load() names why).
-    static void loadAhead(const std::string& path, std::function<void(std::shared_ptr<SvgDocument>)> done);
+    // Reads and parses the file on a helper thread, and measures there the elements `ids` (bounds());
+    // `done` is given the document on this thread at a later handOverAhead() (nullptr when it cannot
+    // be read or parsed: load() names why).
+    static void loadAhead(const std::string& path, std::function<void(std::shared_ptr<SvgDocument>)> done,
+                          std::vector<std::string> ids = {});
+    // Makes ready on a helper thread what drawing the elements `ids` first asks of the game thread:
+    // the tree, parsed again from the text when it was let go, and the elements' bounds. Handed over
+    // at a later handOverAhead(); until then (or when the document goes first) nothing changes, and
+    // what is asked meanwhile is made at once as before.
+    void prepareAhead(const std::vector<std::string>& ids) const;
     // Hands over to the game thread the documents, rasters and masks made on helper threads so far.
     static void handOverAhead();
     ~SvgDocument();
@@ -121,6 +128,7 @@ private:
     }
     static cairo_surface_t* drawRaster(RsvgHandle* tree, const Rectangle& viewBox, const std::string& id,
                                        const Matrix& linear, double x0, double y0, int w, int h);
+    mutable bool preparingAhead_ = false;
     // Keys of rasters and masks being made on helper threads.
     mutable std::map<std::string, bool> makingAhead_;
     // A mask drawn, kept under the raster budget.

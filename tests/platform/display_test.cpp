@@ -13,6 +13,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/VectorShape.h"
 #include "platform/media/BitmapData.h"
+#include "platform/render/StageCompositor.h"
 
 using namespace platform;
 
@@ -169,6 +170,36 @@ TEST(Library, ArtReadAheadIsKeptAsReadHereWithoutParsingHere) {
     bool atOnce = false;
     lib.svgAhead("art/ui/logo.svg", [&](std::shared_ptr<SvgDocument> d) { atOnce = d == ahead; });
     EXPECT_TRUE(atOnce);
+}
+
+// The drawings of a playing animation (groups of one document on frames of their own) are rastered
+// ahead of the one shown: the animation waits for its first drawing alone, then plays a drawing a
+// frame (the host giving the helpers a frame's time) with nothing rastered on this thread.
+TEST(StageCompositor, AnAnimationsDrawingsAreRasteredAheadOfTheOneShown) {
+    Context ctx;
+    VectorShape::setRasterCache(true);
+    Library::current().load(settings::kAssetsDir);
+    auto clip = Library::current().createAs<MovieClip>("LoadingBalloon");
+    ASSERT_TRUE(clip);
+    clip->setPosition(640, 384);
+    auto root = std::make_shared<Sprite>();
+    root->addChild(clip);
+    BitmapData shown(1280, 768, false);
+    StageCompositor compositor;
+    compositor.setArtAhead(true);
+    compositor.render(shown, *std::make_shared<Sprite>(), Matrix{}, 0xFFFFFF);
+    EXPECT_FALSE(compositor.render(shown, *root, Matrix{}, 0xFFFFFF));
+    VectorShape::awaitArtAhead();
+    EXPECT_TRUE(compositor.render(shown, *root, Matrix{}, 0xFFFFFF));
+    auto work = WorkTally::totals();
+    for (int frame = 2; frame <= 12; ++frame) {
+        clip->advancePlayhead();
+        VectorShape::waitForArtAhead(1000);
+        EXPECT_TRUE(compositor.render(shown, *root, Matrix{}, 0xFFFFFF)) << "frame " << frame;
+        EXPECT_GT(compositor.lastRedrawnShare(), 0) << "frame " << frame;
+    }
+    EXPECT_EQ(WorkTally::totals().count[WorkTally::ArtRaster], work.count[WorkTally::ArtRaster]);
+    VectorShape::setRasterCache(false);
 }
 
 // A symbol's art prepared ahead is read, parsed and measured on the helpers: its creation and first

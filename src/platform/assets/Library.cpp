@@ -170,11 +170,44 @@ void Library::buildTimeline(Symbol& sym) const {
     }
     tl->totalFrames = def.value("frames", 0) > 0 ? def.value("frames", 1) : last;
     for (auto& tc : tl->children) tc.lastFrame = std::min(tc.lastFrame, tl->totalFrames);
+    if (children != def.end()) markArtInTurn(*children, *tl);
     if (auto l = def.find("labels"); l != def.end() && l->is_object())
         for (auto& [label, f] : l->items()) tl->labels[label] = f.get<int>();
     if (auto s = def.find("scenes"); s != def.end() && s->is_array())
         for (auto& sc : *s) tl->scenes.push_back({sc.value("name", std::string()), sc.value("frame", 1)});
     const_cast<Symbol&>(sym).timeline = tl;
+}
+
+void Library::markArtInTurn(const Json& children, Timeline& tl) {
+    // Groups of one document on frames of their own, one after another: an animation's drawings.
+    std::map<std::string, std::vector<std::size_t>> byFile;
+    for (std::size_t i = 0; i < children.size(); ++i)
+        if (auto v = children[i].find("svg"); v != children[i].end() && v->is_string()) {
+            const std::string& ref = v->get_ref<const std::string&>();
+            if (auto hash = ref.find('#'); hash != std::string::npos) byFile[ref.substr(0, hash)].push_back(i);
+        }
+    for (auto& [file, at] : byFile) {
+        if (at.size() < 2) continue;
+        std::sort(at.begin(), at.end(), [&](std::size_t a, std::size_t b) { return tl.children[a].firstFrame < tl.children[b].firstFrame; });
+        bool inTurn = true;
+        auto groups = std::make_shared<std::vector<std::string>>();
+        for (std::size_t k = 0; k < at.size() && inTurn; ++k) {
+            if (k > 0 && tl.children[at[k]].firstFrame <= tl.children[at[k - 1]].lastFrame) inTurn = false;
+            const std::string& ref = children[at[k]]["svg"].get_ref<const std::string&>();
+            std::string id = ref.substr(ref.find('#') + 1);
+            if (std::find(groups->begin(), groups->end(), id) != groups->end()) inTurn = false;
+            groups->push_back(id);
+        }
+        if (!inTurn) continue;
+        for (std::size_t i : at) {
+            auto make = std::move(tl.children[i].make);
+            tl.children[i].make = [make, groups]() -> DisplayObjectPtr {
+                DisplayObjectPtr o = make();
+                if (auto v = std::dynamic_pointer_cast<VectorShape>(o)) v->setArtInTurn(groups);
+                return o;
+            };
+        }
+    }
 }
 
 void Library::validate(const std::vector<std::string>& required) const {

@@ -102,6 +102,8 @@ private:
         std::optional<Rectangle> clip;
     };
     void buildTimeline(Symbol& sym) const;
+    // Tells the art of a timeline's drawings shown one after another (see VectorShape::setArtInTurn).
+    static void markArtInTurn(const Json& children, Timeline& tl);
     // Calls `use` with the file and element id of each SVG child of a symbol whose "frames" hold
     // `frame`, and of the symbols inside it at `nestedFrame` (0: every frame); each symbol once.
     void visitArt(const std::string& className, int frame, int nestedFrame,

@@ -184,6 +184,20 @@ Rectangle measure(RsvgHandle* tree, const Rectangle& viewBox, const std::string&
         r = {ink.x, ink.y, ink.width, ink.height};
     return r;
 }
+
+// Where a raster of art with these bounds under a linear map lies in device pixels; false when none
+// is made (empty art, too large a side, larger than the budget).
+bool areaOf(const Rectangle& b, const Matrix& linear, std::size_t budget, double& x0, double& y0, int& w, int& h) {
+    if (b.isEmpty()) return false;
+    // One device pixel of margin keeps anti-aliased edges.
+    Rectangle d = linear.transformRect(b);
+    x0 = std::floor(d.x) - 1;
+    y0 = std::floor(d.y) - 1;
+    w = static_cast<int>(std::ceil(d.right()) + 1 - x0);
+    h = static_cast<int>(std::ceil(d.bottom()) + 1 - y0);
+    if (w <= 0 || h <= 0 || w > kMaxRasterSide || h > kMaxRasterSide) return false;
+    return std::size_t(w) * h * 4 <= budget;
+}
 }  // namespace
 
 Rectangle SvgDocument::bounds(const std::string& id) const {
@@ -289,16 +303,7 @@ const SvgDocument::Raster* SvgDocument::cached(const std::string& key) const {
 
 bool SvgDocument::rasterArea(const std::string& id, const Matrix& linear, double& x0, double& y0, int& w,
                              int& h) const {
-    Rectangle b = bounds(id);
-    if (b.isEmpty()) return false;
-    // One device pixel of margin keeps anti-aliased edges.
-    Rectangle d = linear.transformRect(b);
-    x0 = std::floor(d.x) - 1;
-    y0 = std::floor(d.y) - 1;
-    w = static_cast<int>(std::ceil(d.right()) + 1 - x0);
-    h = static_cast<int>(std::ceil(d.bottom()) + 1 - y0);
-    if (w <= 0 || h <= 0 || w > kMaxRasterSide || h > kMaxRasterSide) return false;
-    return std::size_t(w) * h * 4 <= g_rasterBudget;
+    return areaOf(bounds(id), linear, g_rasterBudget, x0, y0, w, h);
 }
 
 cairo_surface_t* SvgDocument::drawRaster(RsvgHandle* tree, const Rectangle& viewBox, const std::string& id,
@@ -347,6 +352,8 @@ std::string maskKey(const std::string& id, double scale) {
 
 // A mask this large costs more than a frame's share to draw (a room's whole picture: 10-15 ms).
 constexpr double kMaskAheadPixels = 256 * 256;
+// Groups shown in turn (a timeline's drawings) made ahead of the one shown, and how many to a job.
+constexpr std::size_t kTurnAhead = 8, kTurnJob = 4;
 }  // namespace
 
 std::shared_ptr<const CoverageMask> SvgDocument::maskAhead(const std::string& id, double scale) const {
@@ -598,12 +605,24 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
     struct Job {
         std::string id, key;
         Matrix linear;
-        double x0, y0;
-        int w, h;
+        bool measured;  // x0, y0, w and h are known; else the helper measures the group itself
+        double x0 = 0, y0 = 0;
+        int w = 0, h = 0;
         std::string maskKey;  // the element's mask at one pixel a unit, when it is made too
         Rectangle area;
     };
-    std::vector<std::pair<const SvgDocument*, std::vector<Job>>> docs;
+    using Jobs = std::vector<std::pair<const SvgDocument*, std::vector<Job>>>;
+    auto listed = [](const Jobs& in, const SvgDocument* doc, const std::string& key) {
+        for (auto& [d, jobs] : in)
+            if (d == doc && std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; })) return true;
+        return false;
+    };
+    auto add = [](Jobs& in, const SvgDocument* doc, Job job) {
+        auto d = std::find_if(in.begin(), in.end(), [&](const auto& e) { return e.first == doc; });
+        if (d == in.end()) d = in.insert(in.end(), {doc, {}});
+        d->second.push_back(std::move(job));
+    };
+    Jobs docs, turns;
     bool making = false;
     std::size_t pixels = 0;
     for (auto& [shape, m] : shapes) {
@@ -616,15 +635,32 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
         Matrix linear{m.a, m.b, m.c, m.d, 0, 0};
         bool held = !shape->aheadMap_ || *shape->aheadMap_ == linear;
         shape->aheadMap_ = linear;
-        if ((!plain && !held) || doc->rasters_.count(key)) continue;
+        if (!plain && !held) continue;
+        if (shape->turn_) {
+            // The groups that come after it in turn, under its map, as many as a quarter of the
+            // budget holds if they are its size.
+            double x0, y0;
+            int w, h;
+            std::size_t count = doc->rasterArea(shape->id_, linear, x0, y0, w, h)
+                                    ? std::min(kTurnAhead, g_rasterBudget / 4 / (std::size_t(w) * h * 4))
+                                    : 0;
+            const auto& turn = *shape->turn_;
+            auto at = std::find(turn.begin(), turn.end(), shape->id_);
+            for (std::size_t k = 1; at != turn.end() && k <= count && k < turn.size(); ++k) {
+                const std::string& next = turn[(std::size_t(at - turn.begin()) + k) % turn.size()];
+                bool p;
+                std::string nextKey = SvgDocument::exactKey(next, m, p);
+                if (doc->rasters_.count(nextKey) || doc->makingAhead_.count(nextKey) || listed(turns, doc, nextKey)) continue;
+                add(turns, doc, {next, nextKey, linear, false, 0, 0, 0, 0, {}, {}});
+            }
+        }
+        if (doc->rasters_.count(key)) continue;
         if (doc->makingAhead_.count(key)) {
             making = true;
             continue;
         }
-        auto d = std::find_if(docs.begin(), docs.end(), [&](const auto& e) { return e.first == doc; });
-        if (d != docs.end() && std::any_of(d->second.begin(), d->second.end(), [&](const Job& j) { return j.key == key; }))
-            continue;
-        Job job{shape->id_, key, linear, 0, 0, 0, 0, {}, {}};
+        if (listed(docs, doc, key)) continue;
+        Job job{shape->id_, key, linear, true, 0, 0, 0, 0, {}, {}};
         if (!doc->rasterArea(job.id, job.linear, job.x0, job.y0, job.w, job.h)) continue;
         job.area = doc->bounds(job.id);
         std::string mk = maskKey(job.id, 1);
@@ -632,18 +668,16 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
             job.area.height < kMaxRasterSide && !doc->rasters_.count(mk) && !doc->makingAhead_.count(mk))
             job.maskKey = mk;
         pixels += std::size_t(job.w) * job.h;
-        if (d == docs.end()) d = docs.insert(docs.end(), {doc, {}});
-        d->second.push_back(std::move(job));
+        add(docs, doc, std::move(job));
     }
-    // A little art (an item from a bar) is made by the draw itself, at once.
-    if (!making && pixels < minPixels) return false;
-    for (auto& [doc, jobs] : docs) {
+    auto submit = [](const SvgDocument* doc, std::vector<Job> jobs) {
         for (const Job& j : jobs) {
             doc->makingAhead_[j.key] = true;
             if (!j.maskKey.empty()) doc->makingAhead_[j.maskKey] = true;
         }
         std::weak_ptr<const SvgDocument> weak = doc->shared_from_this();
-        artHelpers().submit([weak, source = doc->source_, viewBox = doc->viewBox_, jobs = std::move(jobs)]() {
+        artHelpers().submit([weak, source = doc->source_, viewBox = doc->viewBox_, budget = g_rasterBudget,
+                             jobs = std::move(jobs)]() mutable {
             // Freed with the hand-over unless it gave them to the cache.
             struct Made {
                 cairo_surface_t* surface = nullptr;
@@ -658,8 +692,9 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
             auto made = std::make_shared<std::vector<Made>>(jobs.size());
             RsvgHandle* tree = parse(source, nullptr);
             for (std::size_t i = 0; tree && i < jobs.size(); ++i) {
-                const Job& j = jobs[i];
+                Job& j = jobs[i];
                 Made& m = (*made)[i];
+                if (!j.measured && !areaOf(measure(tree, viewBox, j.id), j.linear, budget, j.x0, j.y0, j.w, j.h)) continue;
                 m.surface = SvgDocument::drawRaster(tree, viewBox, j.id, j.linear, j.x0, j.y0, j.w, j.h);
                 m.core = findOpaqueCore(m.surface);
                 if (!j.maskKey.empty())
@@ -668,7 +703,7 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
             }
             if (tree) g_object_unref(tree);
             giveBackFreePages();
-            return std::function<void()>([weak, jobs, made] {
+            return std::function<void()>([weak, jobs = std::move(jobs), made] {
                 auto doc = weak.lock();
                 if (!doc) return;
                 for (std::size_t i = 0; i < jobs.size(); ++i) {
@@ -685,8 +720,17 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
                 }
             });
         });
-    }
-    return true;
+    };
+    // A little art (an item from a bar) is made by the draw itself, at once.
+    bool ahead = making || pixels >= minPixels;
+    if (ahead)
+        for (auto& [doc, jobs] : docs) submit(doc, std::move(jobs));
+    // The groups coming in turn follow, a few to a helper's job (each parses its document anew).
+    for (auto& [doc, jobs] : turns)
+        for (std::size_t from = 0; from < jobs.size(); from += kTurnJob)
+            submit(doc, {std::make_move_iterator(jobs.begin() + long(from)),
+                         std::make_move_iterator(jobs.begin() + long(std::min(jobs.size(), from + kTurnJob)))});
+    return ahead;
 }
 
 void VectorShape::awaitArtAhead() { artHelpers().handOver(true); }

@@ -159,6 +159,10 @@ public:
     std::uint64_t contentRevision() const override { return 0; }
     const SvgDocument& document() const { return *doc_; }
     const std::string& elementId() const { return id_; }
+    // The groups of its document that a timeline shows one after another (the drawings of an
+    // animation), this one among them: rastering it ahead makes the next ones ahead too, under
+    // the same map, so that a playing animation does not wait for each drawing in turn.
+    void setArtInTurn(std::shared_ptr<const std::vector<std::string>> groups) { turn_ = std::move(groups); }
     // Draw from a raster cache at the device scale and hit-test from masks (default), or always
     // draw and hit-test as vectors.
     static void setRasterCache(bool on);
@@ -184,8 +188,9 @@ public:
     // from its text, so the game thread's trees are never shared), with the masks of large art
     // that a press will ask for; and hands over to the caches what the helpers made meanwhile.
     // Exact rasters of maps that are no plain scale step are made for a shape whose map holds from
-    // one call to the next (or that is new), not under a running scale. Returns whether any raster
-    // of these shapes is still being made.
+    // one call to the next (or that is new), not under a running scale. The groups that follow a
+    // shape in turn (setArtInTurn) are started whatever the pixels. Returns whether any raster of
+    // these shapes is still being made (and the frame should wait for it).
     static bool makeRastersAhead(const std::vector<std::pair<const VectorShape*, Matrix>>& shapes,
                                  std::size_t minPixels);
     // Waits for the rasters and masks being made on helper threads and hands them over.
@@ -214,6 +219,7 @@ private:
     mutable std::optional<Rectangle> bounds_;
     // The linear map makeRastersAhead last saw it under.
     mutable std::optional<Matrix> aheadMap_;
+    std::shared_ptr<const std::vector<std::string>> turn_;
 };
 
 }  // namespace platform

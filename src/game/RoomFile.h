@@ -57,6 +57,13 @@ public:
     // `holds` says whether the library holds that entry of that room's item class.
     using Holds = std::function<bool(int room, const std::string& itemClass, int entry)>;
     static Reading decode(std::string_view text, const Holds& holds);
+
+    // What the history's file (RoomHistoryFile) shares with this one: a look written as an item
+    // line's words after "item" (entry, x, y, scaleX, scaleY, rotation, tint), read back from
+    // `w[from]` on within the same bounds, and a line's words.
+    static void appendLook(std::string& out, const ItemLook& look);
+    static std::optional<ItemLook> readLook(const std::vector<std::string_view>& w, std::size_t from, std::string& why);
+    static std::vector<std::string_view> words(std::string_view line);
 };
 
 }  // namespace game

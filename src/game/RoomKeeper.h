@@ -7,6 +7,7 @@
 
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Runtime.h"
+#include "game/RoomHistoryFile.h"
 
 namespace game {
 
@@ -47,6 +48,9 @@ public:
 private:
     void frame();
     void takeOutcomes();
+    // Gives each room the undo history kept with it, where it follows the room read; `tell`: log
+    // what was not taken.
+    void loadHistory(bool tell);
     std::uint64_t revision() const;
 
     // How the writes went, heard in the frames after them (it outlives the keeper, for a write
@@ -60,7 +64,8 @@ private:
         int awaited = 0;
     };
     std::shared_ptr<Outcomes> outcomes_ = std::make_shared<Outcomes>();
-    std::optional<std::filesystem::path> path_;
+    std::optional<std::filesystem::path> path_, historyPath_;
+    RoomHistoryFile::Writer history_;
     bool loaded_ = false, blocked_ = false;
     // The rooms' revision written last, and queued last.
     std::optional<std::uint64_t> written_, queued_;

@@ -1,6 +1,7 @@
 #include "game/Room.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 
 #include "game/BasicMC.h"
@@ -19,6 +20,13 @@ struct Rooms {
 Rooms& rooms() { return platform::Context::current().single<Rooms>(); }
 
 constexpr double kGrowSeconds = 0.5;
+
+// Unique in the process, so that no step of a room made anew (or of another context) is taken
+// for one a writer kept the text of.
+std::uint64_t newStepId() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 }  // namespace
 
 const char* roomChangeName(RoomChange kind) {
@@ -124,7 +132,7 @@ bool Room::holdsEntry(int entry) const {
 // ---- changes ----
 
 void Room::record(RoomChange kind, std::vector<Trace> before) {
-    steps_.push_back({kind, std::move(before), ++stepIds_});
+    steps_.push_back({kind, std::move(before), newStepId()});
     while (steps_.size() > kUndoSteps) steps_.pop_front();
     ++revision_;
 }
@@ -294,8 +302,11 @@ std::size_t Room::restore(const std::vector<ItemLook>& looks) {
 
 // ---- the history kept across starts ----
 
-std::uint32_t Room::serialOf(BasicMC& item) const {
-    if (!item.serial) item.serial = nextSerial_++;
+std::uint32_t Room::serialOf(BasicMC& item) {
+    // Unique in the process, as step numbers are: a room made anew over a layer never gives an item
+    // the serial of another already there.
+    static std::atomic<std::uint32_t> last{0};
+    if (!item.serial) item.serial = ++last;
     return item.serial;
 }
 
@@ -354,7 +365,7 @@ bool Room::restoreHistory(const std::vector<std::uint32_t>& items, const std::ve
     }
     // Making the items out of the room made each current in turn.
     if (auto& mc = BasicMC::mc(); mc && mc->parent() == nullptr) mc.reset();
-    for (auto& step : kept) step.id = ++stepIds_;
+    for (auto& step : kept) step.id = newStepId();
     steps_ = std::move(kept);
     return true;
 }

@@ -115,8 +115,8 @@ public:
     };
     // The serial numbers of the room's items, bottom to top.
     std::vector<std::uint32_t> itemSerials() const;
-    // The steps, oldest first (i < undoSteps()): a number naming the step for the rest of the
-    // run (what a writer keeps the step's text under), and the step.
+    // The steps, oldest first (i < undoSteps()): a number naming the step, never given to another
+    // in the process (what a writer keeps the step's text under), and the step.
     std::uint64_t stepId(std::size_t i) const { return steps_[i].id; }
     KeptStep keptStep(std::size_t i) const;
     // Gives the room, just restored, the history a start read: `items` are the serials of the
@@ -150,7 +150,7 @@ private:
     void record(RoomChange kind, std::vector<Trace> before);
     void put(const Trace& t);
     std::shared_ptr<BasicMC> make(int entry) const;
-    std::uint32_t serialOf(BasicMC& item) const;
+    static std::uint32_t serialOf(BasicMC& item);
 
     int number_;
     std::string itemClass_;
@@ -159,8 +159,7 @@ private:
     std::optional<Open> open_;
     // Items still growing in, with their growth.
     std::vector<std::pair<std::weak_ptr<BasicMC>, std::weak_ptr<platform::Tween>>> growing_;
-    std::uint64_t revision_ = 0, stepIds_ = 0;
-    mutable std::uint32_t nextSerial_ = 1;
+    std::uint64_t revision_ = 0;
 };
 
 // Sets an item's colour filter to its tint at once (none for 0), leaving its other filters.

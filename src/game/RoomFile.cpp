@@ -1,6 +1,7 @@
 #include "game/RoomFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <set>
@@ -89,23 +90,49 @@ void RoomFile::appendLook(std::string& out, const ItemLook& look) {
 
 std::optional<std::filesystem::path> RoomFile::path() { return platform::storagePath(platform::StorageDir::App, kFileName); }
 
-std::string RoomFile::encode(const std::vector<RoomRecord>& rooms) {
+std::string RoomFile::encode(const std::vector<RoomRecord>& rooms) { return Writer().text(rooms); }
+
+std::size_t RoomFile::Writer::Bits::operator()(const ItemLook& l) const {
+    std::uint64_t h = static_cast<std::uint64_t>(l.entry) << 32 | l.tint;
+    for (double v : {l.x, l.y, l.scaleX, l.scaleY, l.rotation}) h = (h ^ std::bit_cast<std::uint64_t>(v)) * 0x100000001b3ull;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
+bool RoomFile::Writer::Bits::operator()(const ItemLook& a, const ItemLook& b) const {
+    auto same = [](double x, double y) { return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y); };
+    return a.entry == b.entry && a.tint == b.tint && same(a.x, b.x) && same(a.y, b.y) && same(a.scaleX, b.scaleX) &&
+           same(a.scaleY, b.scaleY) && same(a.rotation, b.rotation);
+}
+
+std::string RoomFile::Writer::text(const std::vector<RoomRecord>& rooms) {
+    std::unordered_map<ItemLook, std::string, Bits, Bits> kept;
     std::string out;
     std::size_t items = 0;
     for (const auto& room : rooms) items += room.items.size();
     out.reserve(64 + 32 * rooms.size() + 64 * items);
+    kept.reserve(items);
     out += kMagic;
     out += std::to_string(kVersion) + "\n";
     for (const auto& room : rooms) {
         std::size_t n = std::min(room.items.size(), kMaxItemsPerRoom);
         out += "room " + std::to_string(room.number) + " " + room.itemClass + " " + std::to_string(n) + "\n";
         for (std::size_t i = 0; i < n; ++i) {
-            out += "item ";
-            appendLook(out, room.items[i]);
-            out += '\n';
+            const ItemLook& look = room.items[i];
+            auto [slot, made] = kept.try_emplace(look);
+            if (made) {
+                if (auto old = lines_.find(look); old != lines_.end()) {
+                    slot->second = std::move(old->second);
+                } else {
+                    slot->second = "item ";
+                    appendLook(slot->second, look);
+                    slot->second += '\n';
+                }
+            }
+            out += slot->second;
         }
     }
     out += "end\n";
+    lines_ = std::move(kept);
     return out;
 }
 

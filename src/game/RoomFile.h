@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "game/Room.h"
@@ -47,6 +48,20 @@ public:
         bool operator==(const RoomRecord&) const = default;
     };
     static std::string encode(const std::vector<RoomRecord>& rooms);
+    // Makes the text as encode() does, keeping each item's line for the next write, so that a
+    // write makes anew only the lines of the items changed since the last (what the frame feels).
+    class Writer {
+    public:
+        std::string text(const std::vector<RoomRecord>& rooms);
+
+    private:
+        // Looks told apart by their bits, as their lines are (-0 and 0 are written apart).
+        struct Bits {
+            std::size_t operator()(const ItemLook& l) const;
+            bool operator()(const ItemLook& a, const ItemLook& b) const;
+        };
+        std::unordered_map<ItemLook, std::string, Bits, Bits> lines_;
+    };
 
     struct Reading {
         std::vector<RoomRecord> rooms;

@@ -82,20 +82,31 @@ std::uint64_t RoomHistoryFile::fingerprint(const std::vector<ItemLook>& looks) {
     return h;
 }
 
-std::string RoomHistoryFile::Writer::text(const std::vector<Room*>& rooms, const std::vector<std::vector<ItemLook>>& looks,
+std::string RoomHistoryFile::Writer::text(const std::vector<Room*>& rooms, const std::vector<RoomFile::RoomRecord>& written,
                                           std::size_t maxBytes) {
     struct Part {
-        std::string items;
+        std::string head, items;  // the room line up to its count of steps; the items line
         std::vector<const std::string*> steps;
         std::size_t from = 0, stepBytes = 0;
+        std::size_t count() const { return steps.size() - from; }
     };
+    auto digits = [](std::size_t n) { return std::to_string(n).size(); };
     std::map<std::pair<int, std::uint64_t>, std::string> kept;
     std::vector<Part> parts(rooms.size());
+    std::string out = std::string(kMagic) + std::to_string(kVersion) + "\n";
     const std::string end = "end\n";
-    std::size_t total = kMagic.size() + 4 + end.size();
+    std::size_t total = out.size() + end.size();
     for (std::size_t r = 0; r < rooms.size(); ++r) {
         Room& room = *rooms[r];
         Part& part = parts[r];
+        part.head = "room ";
+        appendNumber(part.head, room.number());
+        part.head += ' ';
+        part.head += room.itemClass();
+        part.head += ' ';
+        std::uint64_t fp = fingerprint(r < written.size() ? written[r].items : room.looks());
+        for (int i = 15; i >= 0; --i) part.head += "0123456789abcdef"[(fp >> (4 * i)) & 0xF];
+        part.head += ' ';
         part.items = "items";
         for (auto serial : room.itemSerials()) {
             part.items += ' ';
@@ -112,37 +123,24 @@ std::string RoomHistoryFile::Writer::text(const std::vector<Room*>& rooms, const
             part.steps.push_back(&slot);
             part.stepBytes += slot.size();
         }
-        total += 64 + room.itemClass().size() + part.items.size() + part.stepBytes;
+        total += part.head.size() + digits(part.count()) + 1 + part.items.size() + part.stepBytes;
     }
     steps_ = std::move(kept);
     // Over the bound (never near what a child makes): the oldest steps of the largest history go.
     while (total > maxBytes) {
         auto largest = std::max_element(parts.begin(), parts.end(),
                                         [](const Part& a, const Part& b) { return a.stepBytes < b.stepBytes; });
-        if (largest == parts.end() || largest->from == largest->steps.size()) break;
+        if (largest == parts.end() || largest->count() == 0) break;
+        std::size_t before = digits(largest->count());
         std::size_t n = largest->steps[largest->from++]->size();
         largest->stepBytes -= n;
-        total -= n;
+        total -= n + before - digits(largest->count());
     }
 
-    std::string out;
     out.reserve(total);
-    out += kMagic;
-    appendNumber(out, kVersion);
-    out += '\n';
-    for (std::size_t r = 0; r < rooms.size(); ++r) {
-        const Part& part = parts[r];
-        out += "room ";
-        appendNumber(out, rooms[r]->number());
-        out += ' ';
-        out += rooms[r]->itemClass();
-        out += ' ';
-        char print[16];
-        std::uint64_t fp = fingerprint(r < looks.size() ? looks[r] : rooms[r]->looks());
-        for (int i = 0; i < 16; ++i) print[15 - i] = "0123456789abcdef"[(fp >> (4 * i)) & 0xF];
-        out.append(print, 16);
-        out += ' ';
-        appendNumber(out, part.steps.size() - part.from);
+    for (const Part& part : parts) {
+        out += part.head;
+        appendNumber(out, part.count());
         out += '\n';
         out += part.items;
         for (std::size_t s = part.from; s < part.steps.size(); ++s) out += *part.steps[s];

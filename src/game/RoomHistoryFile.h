@@ -48,8 +48,8 @@ public:
     // than the steps recorded since the last.
     class Writer {
     public:
-        // `looks` are the looks of each room's items, as the rooms' file is written with them.
-        std::string text(const std::vector<Room*>& rooms, const std::vector<std::vector<ItemLook>>& looks,
+        // `written` holds each room's items as the rooms' file is written with them.
+        std::string text(const std::vector<Room*>& rooms, const std::vector<RoomFile::RoomRecord>& written,
                          std::size_t maxBytes = kMaxBytes);
 
     private:

@@ -143,14 +143,12 @@ void RoomKeeper::saveNow() {
     if (written_ == now || queued_ == now) return;
     auto rooms = Room::all();
     std::vector<RoomFile::RoomRecord> records;
-    std::vector<std::vector<ItemLook>> looks;
-    for (auto* room : rooms) looks.push_back(room->looks());
-    for (std::size_t i = 0; i < rooms.size(); ++i) records.push_back({rooms[i]->number(), rooms[i]->itemClass(), looks[i]});
-    std::string text = RoomFile::encode(records);
-    // The history first: a rooms' file written without it (the game ended in between) finds the
-    // history of the rooms before it, which does not follow it, and undo starts afresh; a history
-    // written without the rooms' file is let go the same way, and the rooms are as they were.
-    std::string history = history_.text(rooms, looks);
+    for (auto* room : rooms) records.push_back({room->number(), room->itemClass(), room->looks()});
+    std::string text = rooms_.text(records);
+    std::string history = history_.text(rooms, records);
+    // The history first, so that the rooms' file never runs ahead of it: should the game end
+    // between the two writes, the next start finds the rooms of the write before (a reset not yet
+    // in them), and a history that does not follow them, let go.
     ++outcomes_->awaited;
     auto both = std::make_shared<std::pair<int, bool>>(2, true);
     auto done = [outcomes = outcomes_, now, both](bool ok) {

@@ -295,6 +295,29 @@ TEST(RoomHistory, ADamagedOrStaleHistoryNeverCostsTheRooms) {
     }
 }
 
+// A history that would not fit the bound it is read with leaves out its oldest steps, and what is
+// written still reads whole.
+TEST(RoomHistory, OverTheBoundTheOldestStepsAreLeftOut) {
+    platform::Context outer;
+    platform::TempStorage storage;
+    Start run(storage);
+    furnish(run);
+    std::vector<RoomFile::RoomRecord> records;
+    for (auto* room : {run.room1, run.room2}) records.push_back({room->number(), room->itemClass(), room->looks()});
+    RoomHistoryFile::Writer writer;
+    const std::string whole = writer.text({run.room1, run.room2}, records);
+    EXPECT_EQ(writer.text({run.room1, run.room2}, records, whole.size()), whole) << "at the bound, nothing goes";
+    const std::string cut = writer.text({run.room1, run.room2}, records, whole.size() - 1);
+    auto reading = RoomHistoryFile::decode(cut, [](int, const std::string&, int) { return true; });
+    EXPECT_TRUE(reading.problem.empty()) << reading.problem << "\n" << cut;
+    ASSERT_EQ(reading.rooms.size(), 2u);
+    // Room 1's history was the larger: its oldest step went, the newest are all there.
+    const auto& steps = reading.rooms[0].steps;
+    ASSERT_EQ(steps.size(), run.room1->undoSteps() - 1);
+    for (std::size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i], run.room1->keptStep(i + 1)) << i;
+    EXPECT_EQ(reading.rooms[1].steps.size(), run.room2->undoSteps());
+}
+
 // The grown-up's erase takes the history with the rooms: the next start has nothing to take back.
 TEST(RoomHistory, ForgettingEverythingErasesTheHistoryToo) {
     platform::Context outer;

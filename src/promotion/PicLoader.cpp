@@ -224,10 +224,16 @@ void PicLoader::writeCache(const std::string& name, const platform::BitmapData& 
     // Written by atomic replacement, so a full or unwritable storage leaves no file at all: the
     // picture is shown for this run and fetched again on the next.
     auto dir = _externalWrite ? platform::StorageDir::Documents : platform::StorageDir::App;
+    // Encoded and written on the writing thread, from a copy of its own, so that the frame that
+    // shows the picture does not wait for the encoder and the disk.
     auto path = platform::storagePath(dir, std::string(kCacheDir) + "/" + convertUrl2File(name));
-    platform::Bytes bytes = opaque(data) ? platform::encodeJpeg(data) : platform::encodePng(data);
-    if (!path || bytes.empty() || !platform::writeFile(*path, bytes))
-        platform::log("\t!!!ERROR [PicLoader] cache file not written: " + name);
+    auto failed = [name](bool ok) {
+        if (!ok) platform::log("\t!!!ERROR [PicLoader] cache file not written: " + name);
+    };
+    if (!path) return failed(false);
+    platform::writeFileSoon(*path, [picture = data.clone(), jpeg = opaque(data)] {
+        return jpeg ? platform::encodeJpeg(*picture) : platform::encodePng(*picture);
+    }, failed);
 }
 
 void PicLoader::dispatchLoadEvent(const std::string& name, const BitmapDataPtr& data) {

@@ -57,7 +57,7 @@ TEST_F(PicLoaderTest, BuiltInPicturesComeAtOnceWithoutDiskOrNetwork) {
     loader.replaceBmd(sized, 300, -1, "close_default_177");
     EXPECT_DOUBLE_EQ(sized->width(), 300);
     EXPECT_TRUE(loader.queue().empty());
-    EXPECT_FALSE(std::filesystem::exists(cacheFile("close_default_177")));
+    EXPECT_FALSE(platform::fileExists(cacheFile("close_default_177")));
     r.ctx.runFrames(5);
     EXPECT_TRUE(standIn().log("promo/*").empty());
 }
@@ -123,7 +123,7 @@ TEST_F(PicLoaderTest, WaitingBitmapsShareOneFetchAndTheNextRunReadsTheDisk) {
         EXPECT_DOUBLE_EQ(a->height(), 50);
         EXPECT_DOUBLE_EQ(b->width(), 40);
         EXPECT_DOUBLE_EQ(b->height(), b->bitmapData()->height());
-        EXPECT_TRUE(std::filesystem::exists(cacheFile(url)));
+        EXPECT_TRUE(platform::fileExists(cacheFile(url)));  // waits for the writing thread
         auto late = std::make_shared<platform::Bitmap>();
         loader.replaceBmd(late, -1, -1, url);  // from memory
         EXPECT_TRUE(late->bitmapData());

@@ -200,7 +200,7 @@ void PrivacyPolicy::setText(const std::optional<std::string>& text, bool cleanUp
             say("the policy text is " + std::to_string(html.size()) + " bytes, too long to keep; cache emptied");
             html.clear();
         }
-        platform::writeTextRecord(*cache, html);
+        platform::writeTextRecordSoon(*cache, html);  // the flush to the disk is not the frame's
     }
     double height = t->textHeight() + 100;
     t->setFieldSize(t->fieldWidth(), height);

@@ -99,6 +99,19 @@ BitmapDataPtr PicLoader::builtIn(const std::string& name) const {
     }
 }
 
+void PicLoader::prepareBuiltIns(const std::vector<std::string>& names) {
+    std::vector<std::string> wanted;
+    for (const std::string& name : names)
+        if (std::find(std::begin(kBuiltInNames), std::end(kBuiltInNames), name) != std::end(kBuiltInNames) &&
+            !hasPicture(name) && platform::Library::current().hasBitmap(name))
+            wanted.push_back(name);
+    if (wanted.empty()) return;
+    std::weak_ptr<int> alive = _alive;
+    platform::Library::current().prepareBitmaps(wanted, [this, alive](const std::string& name, BitmapDataPtr data) {
+        if (!alive.expired() && !hasPicture(name)) remember(name, data);
+    });
+}
+
 std::string PicLoader::convertUrl2File(std::string_view url) {
     std::string out(url);
     for (char& c : out) {

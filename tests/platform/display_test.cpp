@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "Settings.h"
 #include "platform/assets/Library.h"
@@ -254,6 +255,30 @@ TEST(Library, ArtPreparedAheadLeavesItsCreationNothingToParseOrMeasure) {
     doc.reset();
     VectorShape::awaitArtAhead();
     EXPECT_EQ(SvgDocument::parsedBytes(), before);
+}
+
+// Library pictures decoded ahead on the helpers are the library's own: bitmap() then decodes
+// nothing here. One in use comes at once, one decoded here meanwhile stays, one unknown comes not.
+TEST(Library, PicturesDecodedAheadAreGivenWithoutADecodeHere) {
+    Context ctx;
+    Library& lib = Library::current();
+    lib.load(settings::kAssetsDir);
+    auto decodes = [] { return WorkTally::totals().count[WorkTally::PictureDecode]; };
+    std::map<std::string, BitmapDataPtr> ready;
+    auto keep = [&](const std::string& name, BitmapDataPtr bd) { ready[name] = std::move(bd); };
+    lib.prepareBitmaps({"BmpBgHoney", "BmpFlagUp", "NoSuchPicture"}, keep);
+    EXPECT_TRUE(ready.empty());  // handed over later, on this thread
+    auto flag = lib.bitmap("BmpFlagUp");  // asked for first: decoded here
+    VectorShape::awaitArtAhead();
+    auto before = decodes();
+    ASSERT_EQ(ready.size(), 2u);
+    EXPECT_EQ(lib.bitmap("BmpBgHoney"), ready["BmpBgHoney"]);
+    EXPECT_EQ(ready["BmpFlagUp"], flag);
+    EXPECT_EQ(decodes(), before);
+    EXPECT_EQ(ready["BmpBgHoney"]->width(), 940);
+    ready.clear();
+    lib.prepareBitmaps({"BmpFlagUp"}, keep);  // in use: at once
+    EXPECT_EQ(ready["BmpFlagUp"], flag);
 }
 
 TEST(Geometry, TransformsBoundsAndHits) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/core/Context.h"
+#include "platform/core/WorkerPool.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Shape.h"
 #include "platform/display/TextField.h"
@@ -394,6 +395,31 @@ BitmapDataPtr Library::bitmap(const std::string& name) const {
     BitmapDataPtr bd = decoded.bitmap;
     bitmaps_[name] = bd;
     return bd;
+}
+
+void Library::prepareBitmaps(const std::vector<std::string>& names,
+                             std::function<void(const std::string&, BitmapDataPtr)> ready) const {
+    std::weak_ptr<int> alive = alive_;
+    for (const std::string& name : names) {
+        if (auto bd = bitmaps_[name].lock()) {
+            ready(name, bd);
+            continue;
+        }
+        auto f = bitmapFiles_.find(name);
+        if (f == bitmapFiles_.end()) continue;  // bitmap() names it
+        artHelpers().submit([this, alive, name, ready, path = fs::path(assetsDir_) / f->second]() -> std::function<void()> {
+            std::optional<Bytes> bytes = readFile(path);
+            auto decoded = std::make_shared<DecodeResult>(bytes ? decodeImage(*bytes) : DecodeResult{});
+            return [this, alive, name, ready, decoded] {
+                if (alive.expired() || !decoded->bitmap) return;  // a picture that cannot be read: bitmap() says why
+                auto& kept = bitmaps_[name];
+                // Read meanwhile by bitmap(): that one is the library's.
+                BitmapDataPtr bd = kept.lock();
+                if (!bd) kept = bd = decoded->bitmap;
+                ready(name, bd);
+            };
+        });
+    }
 }
 
 std::string Library::soundPath(const std::string& name) const {

@@ -54,6 +54,12 @@ public:
 
     bool hasBitmap(const std::string& name) const { return bitmapFiles_.count(name) != 0; }
     BitmapDataPtr bitmap(const std::string& name) const;
+    // Reads and decodes the library pictures `names` on the art helpers; `ready` is given each on
+    // this thread once it is at hand (at once for one in use), for a caller that holds it until it
+    // is shown, as bitmap() would give it then. One that cannot be read comes to nothing (bitmap()
+    // names why); bitmap() asked first decodes at once, as without it.
+    void prepareBitmaps(const std::vector<std::string>& names,
+                        std::function<void(const std::string&, BitmapDataPtr)> ready) const;
     bool hasSound(const std::string& name) const { return soundFiles_.count(name) != 0; }
     // Absolute path of a library sound, "" when unknown.
     std::string soundPath(const std::string& name) const;

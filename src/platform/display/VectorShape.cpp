@@ -350,12 +350,6 @@ std::string maskKey(const std::string& id, double scale) {
     return id + "#mask" + std::string(step, end);
 }
 
-// Art made on helper threads: the rasters of a screen coming in, the masks of large art.
-WorkerPool& artHelpers() {
-    static WorkerPool pool(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 2u));
-    return pool;
-}
-
 // A mask this large costs more than a frame's share to draw (a room's whole picture: 10-15 ms).
 constexpr double kMaskAheadPixels = 256 * 256;
 // Groups shown in turn (a timeline's drawings) made ahead of the one shown, and how many to a job.

@@ -775,14 +775,15 @@ struct Parsed {
     ~Parsed() {
         if (tree) releaseTree(tree);
     }
-    // On the helper thread.
+    // On the helper thread. Its heap's free pages are not given back here: the tree is kept, the
+    // parse leaves little, and giving them back walks every heap, the game thread's among them,
+    // each held while it is walked.
     void parseAndMeasure(const std::vector<std::string>& ids) {
         tree = parse(source, nullptr);
         if (tree) {
             viewBox = viewBoxOf(tree);
             for (const std::string& id : ids) measured.emplace_back(id, measure(tree, viewBox, id));
         }
-        giveBackFreePages();
     }
 };
 }  // namespace

@@ -1,9 +1,10 @@
 // Keeping the rooms as a frame feels it: both rooms full (60 items each of the game's own art,
 // scaled, turned, mirrored and coloured), the write that falls due while they change as the frame
-// makes it (the kept looks read, the file's text made and handed to the writing thread) against one
-// full-frame copy of a 1280 x 768 ARGB picture measured in the same run. Beside it, what the writing
-// thread does with that text (the atomic replacement, flushed to the disk), and what a start does
-// to read both rooms back; those two have no goal.
+// makes it (the kept looks read, the texts of the rooms' file and of their history, 50 steps, made
+// and handed to the writing thread) against one full-frame copy of a 1280 x 768 ARGB picture
+// measured in the same run. Beside it, what the writing thread does with the rooms' text (the
+// atomic replacement, flushed to the disk), and what a start does to read both rooms and their
+// history back; those two have no goal.
 #include <benchmark/benchmark.h>
 
 #include "../MedianReporter.h"
@@ -81,7 +82,8 @@ void BM_SaveOnFrame(benchmark::State& state) {
 }
 
 void BM_FileWrite(benchmark::State& state) {
-    auto path = *game::RoomFile::path();
+    // Beside the rooms' file, which stays the one the keeper wrote with its history.
+    auto path = game::RoomFile::path()->replace_filename("rooms-write.txt");
     for (auto _ : state) benchmark::DoNotOptimize(writeFile(path, g_rooms->text));
 }
 

@@ -286,6 +286,16 @@ bool tour(double copy, double& worst, double& p99) {
     std::sort(top.begin(), top.end(), [](const Frame* a, const Frame* b) { return a->totalUs > b->totalUs; });
     std::printf("the costliest frame of each part of the tour:\n");
     for (auto* f : top) describe(*f, copy);
+    // What the game thread does besides drawing (input, posted work, hooks, timers, art and
+    // pictures made at once) is what can be moved to helpers or done ahead: its costliest frames.
+    std::vector<const Frame*> outside;
+    for (auto& f : run.frames) outside.push_back(&f);
+    auto besidesDrawing = [](const Frame* f) { return f->totalUs - f->drawUs; };
+    std::size_t shown = std::min<std::size_t>(10, outside.size());
+    std::partial_sort(outside.begin(), outside.begin() + long(shown), outside.end(),
+                      [&](const Frame* a, const Frame* b) { return besidesDrawing(a) > besidesDrawing(b); });
+    std::printf("the %zu frames whose game thread did most besides drawing:\n", shown);
+    for (std::size_t i = 0; i < shown; ++i) describe(*outside[i], copy);
     return true;
 }
 

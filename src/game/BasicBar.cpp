@@ -1,8 +1,11 @@
 #include "game/BasicBar.h"
 
+#include <algorithm>
+
 #include "game/BasicMC.h"
 #include "game/Room.h"
 #include "game/Voice.h"
+#include "platform/assets/Library.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/display/MouseEvent.h"
@@ -65,6 +68,20 @@ void BasicBar::turnDown() {
     if (elemts.empty()) return;
     std::rotate(elemts.rbegin(), elemts.rbegin() + 1, elemts.rend());
     for (int i = 0; i < static_cast<int>(elemts.size()); ++i) tweenY(elemts[i], slotY(i - 1), slotY(i));
+}
+
+void BasicBar::prepareItems(const std::string& itemClass) {
+    auto& library = platform::Library::current();
+    if (!library.hasSymbol(itemClass)) return;
+    preparedItems_ = std::make_shared<std::vector<std::shared_ptr<platform::SvgDocument>>>();
+    std::weak_ptr<std::vector<std::shared_ptr<platform::SvgDocument>>> held = preparedItems_;
+    for (auto& thumb : elemts) {
+        auto at = std::find(elemtNameArr.begin(), elemtNameArr.end(), thumb->name);
+        if (at == elemtNameArr.end()) continue;
+        library.prepareArt(itemClass, int(at - elemtNameArr.begin()) + 1, [held](std::shared_ptr<platform::SvgDocument> doc) {
+            if (auto h = held.lock()) h->push_back(std::move(doc));
+        });
+    }
 }
 
 void BasicBar::thumbClicked(const std::string& thumbName) {

@@ -1,8 +1,10 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/display/MovieClip.h"
+#include "platform/display/VectorShape.h"
 
 namespace game {
 
@@ -30,6 +32,11 @@ public:
     // Scrolls by one slot: up lets the top thumbnail leave upward, down brings the last in from above.
     void turnUp();
     void turnDown();
+    // The bar has opened: the art of the items its thumbnails make in the room with this item
+    // class is read and parsed on the art helpers while the child chooses, and held while it stays
+    // open, so that the tap that adds one parses nothing.
+    void prepareItems(const std::string& itemClass);
+    void letGoOfPreparedItems() { preparedItems_.reset(); }
 
 private:
     void thumbClicked(const std::string& thumbName);
@@ -37,6 +44,7 @@ private:
 
     std::string lastThumb_;
     double lastThumbAt_ = 0;
+    std::shared_ptr<std::vector<std::shared_ptr<platform::SvgDocument>>> preparedItems_;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/BasicDoneBar.h"
 
+#include "game/Room.h"
 #include "platform/display/MouseEvent.h"
 
 namespace game {
@@ -59,8 +60,12 @@ void BasicDoneBar::addBtnsAndBarsEvt() {
 void BasicDoneBar::selectBarEvt(std::size_t index) {
     if (index >= bars.size() || !bars[index]) return;
     currBar = bars[index];
-    for (auto& bar : bars) show(bar, false);
+    for (auto& bar : bars) {
+        show(bar, false);
+        if (bar) bar->letGoOfPreparedItems();
+    }
     currBar->setVisible(true);
+    if (auto* room = Room::current()) currBar->prepareItems(room->itemClass());
     afterSelectBar();
 }
 
@@ -73,7 +78,10 @@ void BasicDoneBar::showOpenControls(bool scrollButtons) {
 
 void BasicDoneBar::close() {
     for (const char* n : {"closeBtn", "barBack", "upBtn", "downBtn"}) show(getChildByName(n), false);
-    if (currBar) currBar->setVisible(false);
+    if (currBar) {
+        currBar->setVisible(false);
+        currBar->letGoOfPreparedItems();
+    }
 }
 
 }  // namespace game

@@ -25,6 +25,8 @@ public:
     int blur = 15;
     // The colour given by the colour bar; 0 means none.
     std::uint32_t tint = 0;
+    // Its number in its room's kept history (Room::serialOf); 0 until it is given one.
+    std::uint32_t serial = 0;
 
     void constructed() override;
     // Takes the highlight off; the item stays current.

@@ -1,15 +1,11 @@
 #include "game/ForgetEverything.h"
 
 #include "Settings.h"
-#include "game/BasicMC.h"
 #include "localization/LocalizationGAMETITLE.h"
-#include "platform/assets/Library.h"
 #include "platform/core/Context.h"
-#include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
 #include "platform/services/NativeExtension.h"
 #include "platform/storage/StorageDirs.h"
-#include "platform/tween/Tween.h"
 #include "privacy/PrivacyPolicy.h"
 #include "promotion/InterstitialAds.h"
 #include "promotion/MoreGamesApp.h"
@@ -55,39 +51,18 @@ void ForgetEverything::forget() {
 
 std::shared_ptr<ForgetAsk> ForgetAsk::ask() {
     auto* stage = platform::currentStage();
-    if (!stage || stage->getChildByName(kName)) return nullptr;
-    if (auto& mc = BasicMC::mc()) mc->letGo();
-    auto question = platform::Library::current().createAs<ForgetAsk>("ForgetAsk");
-    if (!question) throw platform::LibraryError("ForgetAsk must be the forget button's question");
-    question->name = kName;
+    if (!stage) return nullptr;
     // Above the game and the settings corner, beneath the native layer's views.
-    stage->addChild(question);
-    question->setAlpha(0);
-    platform::TweenVars v;
-    v.alpha = 1;
-    platform::Tween::to(question, 0.2, v);
-    return question;
+    return show<ForgetAsk>(*stage, "ForgetAsk");
 }
 
 void ForgetAsk::constructed() {
     localization::LocalizationGAMETITLE::INS().writeInto(*this, "txt",
                                                          localization::LocalizationGAMETITLE::IDS_TR_FORGET_ASK, 2);
-    for (bool yes : {true, false}) {
-        auto button = child<platform::DisplayObjectContainer>(yes ? "yes" : "no");
-        if (!button) throw platform::LibraryError("ForgetAsk needs yes and no");
-        button->buttonMode = true;
-        std::weak_ptr<ForgetAsk> weak = std::static_pointer_cast<ForgetAsk>(shared_from_this());
-        button->addEventListener(platform::MouseEvent::CLICK, [weak, yes](platform::Event&) {
-            if (auto self = weak.lock()) self->answer(yes);
-        });
-    }
+    listenForAnswers("ForgetAsk");
 }
 
-void ForgetAsk::answer(bool yes) {
-    auto keep = shared_from_this();
-    auto* host = parent();
-    if (!host) return;  // answered already
-    host->removeChild(this);
+void ForgetAsk::answered(bool yes) {
     if (yes) ForgetEverything::forget();
 }
 

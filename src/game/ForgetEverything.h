@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/display/MovieClip.h"
+#include "game/YesNoAsk.h"
 #include "platform/storage/Erase.h"
 
 namespace game {
@@ -24,7 +24,7 @@ public:
 // The question, in the leave panel's style over the whole stage: a picture of the rooms and the
 // answers falling into a bin and one short line in the family's language; "yes" (the bin) forgets, "no" (a heart kept)
 // leaves everything as it was. The library symbol "ForgetAsk" holds it.
-class ForgetAsk : public platform::MovieClip {
+class ForgetAsk : public YesNoAsk {
 public:
     static constexpr const char* kName = "forgetAsk";
 
@@ -34,7 +34,7 @@ public:
     void constructed() override;
 
 private:
-    void answer(bool yes);
+    void answered(bool yes) override;
 };
 
 }  // namespace game

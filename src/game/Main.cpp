@@ -8,6 +8,7 @@
 #include "game/ResetAsk.h"
 #include "game/Room.h"
 #include "game/RoomPicture.h"
+#include "game/ScreensAhead.h"
 #include "game/SelectBar.h"
 #include "game/TimelineClips.h"
 #include "game/Voice.h"
@@ -194,6 +195,7 @@ void Main::progressing() {
         if (whole >= 100) {
             removeEventListener(progressing_);
             progressing_ = 0;
+            ScreensAhead::after(className, 1, 0);  // the full bar stands for a second
             intervalWaitLoadGame = std::make_unique<platform::Timer>(1000, 0);
             intervalWaitLoadGame->addEventListener(platform::TimerEvent::TIMER, [this](platform::Event&) { doLoadGame(); });
             intervalWaitLoadGame->start();
@@ -213,6 +215,7 @@ void Main::doLoadGame() {
 void Main::init() {
     makeBars();
     gotoAndStop(2, "mainScene");
+    ScreensAhead::after(className, 2);
     if (auto loop = child<platform::MovieClip>("_loopMc")) {
         loop->addEventListener(TransitionClip::TRANSITION_MIDDLE, [this](platform::Event&) { runNextCall(); });
         std::weak_ptr<platform::MovieClip> weak = loop;
@@ -355,6 +358,7 @@ void Main::letGoOfItem() {
 void Main::showChooser() {
     letGoOfItem();
     gotoAndStop(3);
+    ScreensAhead::after(className, 3);
     showChooserShade(false);
     setChooserCallbacks();
     showIf(getChildByName("loadMc"), false);
@@ -384,6 +388,7 @@ void Main::enterRoom(int room) {
     bool first = room == 1;
     letGoOfItem();
     gotoAndStop(first ? 4 : 5);
+    ScreensAhead::after(className, currentFrame());
     showIf(getChildByName("selectBar"), false);
     dMc() = first ? d1Mc : d2Mc;
     // An item of the other room stops being current: the bars would act on it unseen.
@@ -490,6 +495,7 @@ void Main::resetRoom() {
 void Main::showScreen() {
     letGoOfItem();
     gotoAndStop(6);
+    ScreensAhead::after(className, 6);
     bool first = step == 1;
     auto shown = first ? d1Mc : d2Mc, other = first ? d2Mc : d1Mc;
     other->setVisible(false);

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/display/MovieClip.h"
+#include "game/YesNoAsk.h"
 
 namespace game {
 
@@ -10,8 +10,8 @@ class Room;
 // The question the room's reset button asks before the room is emptied, in pictures as the leave
 // panel asks: "yes" shows the room emptied, "no" the room kept. It covers the whole stage, so nothing
 // beneath takes a press while it shows. Yes resets the room it was asked for (a step its undo takes
-// back), no leaves it; either closes the question. The library symbol "ResetAsk" holds it.
-class ResetAsk : public platform::MovieClip {
+// back), no leaves it. The library symbol "ResetAsk" holds it.
+class ResetAsk : public YesNoAsk {
 public:
     static constexpr const char* kName = "resetAsk";
 
@@ -22,7 +22,7 @@ public:
     void constructed() override;
 
 private:
-    void answer(bool yes);
+    void answered(bool yes) override;
     int room_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "game/Room.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 
 #include "game/BasicMC.h"
@@ -19,6 +20,13 @@ struct Rooms {
 Rooms& rooms() { return platform::Context::current().single<Rooms>(); }
 
 constexpr double kGrowSeconds = 0.5;
+
+// Unique in the process, so that no step of a room made anew (or of another context) is taken
+// for one a writer kept the text of.
+std::uint64_t newStepId() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 }  // namespace
 
 const char* roomChangeName(RoomChange kind) {
@@ -124,7 +132,7 @@ bool Room::holdsEntry(int entry) const {
 // ---- changes ----
 
 void Room::record(RoomChange kind, std::vector<Trace> before) {
-    steps_.push_back({kind, std::move(before)});
+    steps_.push_back({kind, std::move(before), newStepId()});
     while (steps_.size() > kUndoSteps) steps_.pop_front();
     ++revision_;
 }
@@ -145,6 +153,7 @@ std::shared_ptr<BasicMC> Room::add(int entry) {
     if (!item) return nullptr;
     Trace before;
     before.item = item;
+    before.look.entry = entry;
     layer_->addChild(item);
     platform::TweenVars v;
     v.scaleX = 1;
@@ -289,6 +298,76 @@ std::size_t Room::restore(const std::vector<ItemLook>& looks) {
     if (auto& mc = BasicMC::mc(); mc && mc->parent() == layer_.get()) mc.reset();
     ++revision_;
     return made;
+}
+
+// ---- the history kept across starts ----
+
+std::uint32_t Room::serialOf(BasicMC& item) {
+    // Unique in the process, as step numbers are: a room made anew over a layer never gives an item
+    // the serial of another already there.
+    static std::atomic<std::uint32_t> last{0};
+    if (!item.serial) item.serial = ++last;
+    return item.serial;
+}
+
+std::vector<std::uint32_t> Room::itemSerials() const {
+    std::vector<std::uint32_t> out;
+    out.reserve(layer_->children().size());
+    for (auto& child : layer_->children())
+        if (auto* item = dynamic_cast<BasicMC*>(child.get())) out.push_back(serialOf(*item));
+    return out;
+}
+
+Room::KeptStep Room::keptStep(std::size_t i) const {
+    const Step& step = steps_[i];
+    KeptStep out{step.kind, {}};
+    out.before.reserve(step.before.size());
+    for (const auto& t : step.before) out.before.push_back({serialOf(*t.item), t.present, t.index, t.look});
+    return out;
+}
+
+bool Room::restoreHistory(const std::vector<std::uint32_t>& items, const std::vector<KeptStep>& steps, std::string& why) {
+    steps_.clear();
+    open_.reset();
+    std::map<std::uint32_t, std::shared_ptr<BasicMC>> bySerial;
+    std::vector<std::shared_ptr<BasicMC>> present;
+    for (auto& child : layer_->children())
+        if (auto item = std::dynamic_pointer_cast<BasicMC>(child)) present.push_back(item);
+    if (present.size() != items.size()) {
+        why = "it follows " + std::to_string(items.size()) + " items, the room holds " + std::to_string(present.size());
+        return false;
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!items[i] || !bySerial.emplace(items[i], present[i]).second) {
+            why = "an item numbered twice or not at all";
+            return false;
+        }
+    }
+    const std::size_t first = steps.size() > kUndoSteps ? steps.size() - kUndoSteps : 0;
+    std::deque<Step> kept;
+    for (std::size_t s = first; s < steps.size(); ++s) {
+        Step step{steps[s].kind, {}, 0};
+        if (steps[s].before.empty()) {
+            why = "a step of nothing";
+            return false;
+        }
+        for (const auto& k : steps[s].before) {
+            auto& item = bySerial[k.item];
+            // Not in the room now: taken out by a later step, made again from its entry.
+            if (!item && k.item) item = make(k.look.entry);
+            if (!item || item->currentFrame() != k.look.entry) {
+                why = "item " + std::to_string(k.item) + " is not of entry " + std::to_string(k.look.entry);
+                return false;
+            }
+            step.before.push_back({item, k.present, k.index, k.look});
+        }
+        kept.push_back(std::move(step));
+    }
+    // Making the items out of the room made each current in turn.
+    if (auto& mc = BasicMC::mc(); mc && mc->parent() == nullptr) mc.reset();
+    for (auto& step : kept) step.id = newStepId();
+    steps_ = std::move(kept);
+    return true;
 }
 
 }  // namespace game

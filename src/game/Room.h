@@ -98,6 +98,33 @@ public:
     // Counts every recorded step, undo and restore: what the keeper compares with what it wrote.
     std::uint64_t revision() const { return revision_; }
 
+    // The history as a start brings it back (RoomHistoryFile). Items are named by a serial number
+    // in the room, given at their first write and the same in every step, so one step can name an
+    // item that another took out of the room.
+    struct KeptTrace {
+        std::uint32_t item = 0;
+        bool present = false;  // in the room before the step, at `index`, looking `look`
+        int index = 0;
+        ItemLook look;  // of an item out of the room only its entry counts: it is made from it
+        bool operator==(const KeptTrace&) const = default;
+    };
+    struct KeptStep {
+        RoomChange kind = RoomChange::Added;
+        std::vector<KeptTrace> before;
+        bool operator==(const KeptStep&) const = default;
+    };
+    // The serial numbers of the room's items, bottom to top.
+    std::vector<std::uint32_t> itemSerials() const;
+    // The steps, oldest first (i < undoSteps()): a number naming the step, never given to another
+    // in the process (what a writer keeps the step's text under), and the step.
+    std::uint64_t stepId(std::size_t i) const { return steps_[i].id; }
+    KeptStep keptStep(std::size_t i) const;
+    // Gives the room, just restored, the history a start read: `items` are the serials of the
+    // room's items, bottom to top. A history that does not fit the room (other items, a serial
+    // given twice, an entry the catalogue does not hold, a step of nothing) is not taken, and
+    // `why` says why; the room then has no history. At most the newest kUndoSteps are taken.
+    bool restoreHistory(const std::vector<std::uint32_t>& items, const std::vector<KeptStep>& steps, std::string& why);
+
 private:
     struct Trace {
         std::shared_ptr<BasicMC> item;
@@ -111,6 +138,7 @@ private:
     struct Step {
         RoomChange kind;
         std::vector<Trace> before;
+        std::uint64_t id = 0;
     };
     struct Open {
         RoomChange kind;
@@ -122,6 +150,7 @@ private:
     void record(RoomChange kind, std::vector<Trace> before);
     void put(const Trace& t);
     std::shared_ptr<BasicMC> make(int entry) const;
+    static std::uint32_t serialOf(BasicMC& item);
 
     int number_;
     std::string itemClass_;

@@ -1,9 +1,9 @@
 #include "game/RoomFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <set>
 
 #include "platform/storage/StorageDirs.h"
@@ -14,23 +14,11 @@ namespace {
 
 constexpr std::string_view kMagic = "cosy-rooms rooms ";
 
-void appendNumber(std::string& out, double v) {
+template <class T>
+void appendNumber(std::string& out, T v) {
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, res.ptr);
-}
-
-std::vector<std::string_view> words(std::string_view line) {
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && line[i] == ' ') ++i;
-        std::size_t j = i;
-        while (j < line.size() && line[j] != ' ') ++j;
-        if (j > i) out.push_back(line.substr(i, j - i));
-        i = j;
-    }
-    return out;
 }
 
 template <class T>
@@ -56,57 +44,95 @@ std::optional<double> scale(std::string_view w) {
     return v;
 }
 
-// An item line's look, or why it is not one.
-std::optional<ItemLook> item(const std::vector<std::string_view>& w, std::string& why) {
-    if (w.size() != 8) {
+}  // namespace
+
+std::vector<std::string_view> RoomFile::words(std::string_view line) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && line[i] == ' ') ++i;
+        std::size_t j = i;
+        while (j < line.size() && line[j] != ' ') ++j;
+        if (j > i) out.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+std::optional<ItemLook> RoomFile::readLook(const std::vector<std::string_view>& w, std::size_t from, std::string& why) {
+    if (w.size() != from + 7) {
         why = "an item line of " + std::to_string(w.size()) + " words";
         return std::nullopt;
     }
-    ItemLook look;
-    auto entry = number<int>(w[1]);
-    auto x = finiteWithin(w[2], RoomFile::kMaxCoordinate), y = finiteWithin(w[3], RoomFile::kMaxCoordinate);
-    auto sx = scale(w[4]), sy = scale(w[5]);
-    auto rotation = finiteWithin(w[6], 360);
-    auto tint = w[7].size() == 6 ? number<std::uint32_t>(w[7], 16) : std::nullopt;
+    auto entry = number<int>(w[from]);
+    auto x = finiteWithin(w[from + 1], kMaxCoordinate), y = finiteWithin(w[from + 2], kMaxCoordinate);
+    auto sx = scale(w[from + 3]), sy = scale(w[from + 4]);
+    auto rotation = finiteWithin(w[from + 5], 360);
+    auto tint = w[from + 6].size() == 6 ? number<std::uint32_t>(w[from + 6], 16) : std::nullopt;
     if (!entry || !x || !y || !sx || !sy || !rotation || !tint) {
         why = "an item line out of bounds";
         return std::nullopt;
     }
-    look.entry = *entry;
-    look.x = *x;
-    look.y = *y;
-    look.scaleX = *sx;
-    look.scaleY = *sy;
-    look.rotation = *rotation;
-    look.tint = *tint;
-    return look;
+    return ItemLook{*entry, *x, *y, *sx, *sy, *rotation, *tint};
 }
 
-}  // namespace
+void RoomFile::appendLook(std::string& out, const ItemLook& look) {
+    appendNumber(out, look.entry);
+    for (double v : {look.x, look.y, look.scaleX, look.scaleY, look.rotation}) {
+        out += ' ';
+        appendNumber(out, v);
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    char tint[7] = {' '};
+    for (int i = 0; i < 6; ++i) tint[6 - i] = kHex[(look.tint >> (4 * i)) & 0xF];
+    out.append(tint, 7);
+}
 
 std::optional<std::filesystem::path> RoomFile::path() { return platform::storagePath(platform::StorageDir::App, kFileName); }
 
-std::string RoomFile::encode(const std::vector<RoomRecord>& rooms) {
+std::string RoomFile::encode(const std::vector<RoomRecord>& rooms) { return Writer().text(rooms); }
+
+std::size_t RoomFile::Writer::Bits::operator()(const ItemLook& l) const {
+    std::uint64_t h = static_cast<std::uint64_t>(l.entry) << 32 | l.tint;
+    for (double v : {l.x, l.y, l.scaleX, l.scaleY, l.rotation}) h = (h ^ std::bit_cast<std::uint64_t>(v)) * 0x100000001b3ull;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
+bool RoomFile::Writer::Bits::operator()(const ItemLook& a, const ItemLook& b) const {
+    auto same = [](double x, double y) { return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y); };
+    return a.entry == b.entry && a.tint == b.tint && same(a.x, b.x) && same(a.y, b.y) && same(a.scaleX, b.scaleX) &&
+           same(a.scaleY, b.scaleY) && same(a.rotation, b.rotation);
+}
+
+std::string RoomFile::Writer::text(const std::vector<RoomRecord>& rooms) {
+    std::unordered_map<ItemLook, std::string, Bits, Bits> kept;
     std::string out;
+    std::size_t items = 0;
+    for (const auto& room : rooms) items += room.items.size();
+    out.reserve(64 + 32 * rooms.size() + 64 * items);
+    kept.reserve(items);
     out += kMagic;
     out += std::to_string(kVersion) + "\n";
     for (const auto& room : rooms) {
         std::size_t n = std::min(room.items.size(), kMaxItemsPerRoom);
         out += "room " + std::to_string(room.number) + " " + room.itemClass + " " + std::to_string(n) + "\n";
         for (std::size_t i = 0; i < n; ++i) {
-            const auto& look = room.items[i];
-            out += "item " + std::to_string(look.entry);
-            for (double v : {look.x, look.y, look.scaleX, look.scaleY, look.rotation}) {
-                out += ' ';
-                appendNumber(out, v);
+            const ItemLook& look = room.items[i];
+            auto [slot, made] = kept.try_emplace(look);
+            if (made) {
+                if (auto old = lines_.find(look); old != lines_.end()) {
+                    slot->second = std::move(old->second);
+                } else {
+                    slot->second = "item ";
+                    appendLook(slot->second, look);
+                    slot->second += '\n';
+                }
             }
-            char tint[8];
-            std::snprintf(tint, sizeof tint, " %06x", static_cast<unsigned>(look.tint & 0xFFFFFF));
-            out += tint;
-            out += '\n';
+            out += slot->second;
         }
     }
     out += "end\n";
+    lines_ = std::move(kept);
     return out;
 }
 
@@ -180,7 +206,7 @@ RoomFile::Reading RoomFile::decode(std::string_view text, const Holds& holds) {
             takeItems = true;
         } else if (w[0] == "item") {
             std::string why;
-            auto look = item(w, why);
+            auto look = readLook(w, 1, why);
             if (room) ++seen;
             if (!room || !takeItems) {
                 ++r.skipped;

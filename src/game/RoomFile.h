@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "game/Room.h"
@@ -47,6 +48,20 @@ public:
         bool operator==(const RoomRecord&) const = default;
     };
     static std::string encode(const std::vector<RoomRecord>& rooms);
+    // Makes the text as encode() does, keeping each item's line for the next write, so that a
+    // write makes anew only the lines of the items changed since the last (what the frame feels).
+    class Writer {
+    public:
+        std::string text(const std::vector<RoomRecord>& rooms);
+
+    private:
+        // Looks told apart by their bits, as their lines are (-0 and 0 are written apart).
+        struct Bits {
+            std::size_t operator()(const ItemLook& l) const;
+            bool operator()(const ItemLook& a, const ItemLook& b) const;
+        };
+        std::unordered_map<ItemLook, std::string, Bits, Bits> lines_;
+    };
 
     struct Reading {
         std::vector<RoomRecord> rooms;
@@ -57,6 +72,13 @@ public:
     // `holds` says whether the library holds that entry of that room's item class.
     using Holds = std::function<bool(int room, const std::string& itemClass, int entry)>;
     static Reading decode(std::string_view text, const Holds& holds);
+
+    // What the history's file (RoomHistoryFile) shares with this one: a look written as an item
+    // line's words after "item" (entry, x, y, scaleX, scaleY, rotation, tint), read back from
+    // `w[from]` on within the same bounds, and a line's words.
+    static void appendLook(std::string& out, const ItemLook& look);
+    static std::optional<ItemLook> readLook(const std::vector<std::string_view>& w, std::size_t from, std::string& why);
+    static std::vector<std::string_view> words(std::string_view line);
 };
 
 }  // namespace game

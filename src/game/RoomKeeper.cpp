@@ -1,9 +1,11 @@
 #include "game/RoomKeeper.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "game/Room.h"
 #include "game/RoomFile.h"
+#include "game/RoomHistoryFile.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Files.h"
@@ -44,6 +46,7 @@ std::uint64_t RoomKeeper::revision() const {
 void RoomKeeper::load() {
     loaded_ = true;
     path_ = RoomFile::path();
+    historyPath_ = RoomHistoryFile::path();
     for (auto* room : Room::all()) room->restore({});
     written_ = revision();
     if (!path_) {
@@ -51,7 +54,10 @@ void RoomKeeper::load() {
         platform::log("[Rooms] no storage for the rooms: they are not kept in this run");
         return;
     }
-    if (!platform::fileExists(*path_)) return;
+    if (!platform::fileExists(*path_)) {
+        loadHistory(true);
+        return;
+    }
 
     const std::string name = RoomFile::kFileName;
     auto setAside = [&](const std::string& why) {
@@ -81,6 +87,8 @@ void RoomKeeper::load() {
     std::size_t back = 0;
     for (const auto& record : reading.rooms)
         if (auto* room = Room::numbered(record.number)) back += room->restore(record.items);
+    // A rooms' file that is not whole says so itself; the histories that do not follow it go unsaid.
+    loadHistory(reading.whole());
     written_ = revision();
     if (reading.whole()) return;
     setAside(reading.problem + "; " + itemsCount(back) + " back, " + itemsCount(reading.skipped) + " skipped");
@@ -88,19 +96,70 @@ void RoomKeeper::load() {
     if (back > 0) written_.reset();
 }
 
+void RoomKeeper::loadHistory(bool tell) {
+    if (!historyPath_ || !platform::fileExists(*historyPath_)) return;
+    const std::string name = RoomHistoryFile::kFileName;
+    std::string problem;
+    RoomHistoryFile::Reading reading;
+    auto size = platform::fileSize(*historyPath_);
+    auto bytes = size && *size > RoomHistoryFile::kMaxBytes ? std::nullopt : platform::readFile(*historyPath_, RoomHistoryFile::kMaxBytes);
+    if (!bytes) {
+        problem = size && *size > RoomHistoryFile::kMaxBytes ? "larger than " + std::to_string(RoomHistoryFile::kMaxBytes) + " bytes, not read"
+                                                             : "cannot be read";
+    } else {
+        reading = RoomHistoryFile::decode(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                                          [](int number, const std::string& itemClass, int entry) {
+                                              auto* room = Room::numbered(number);
+                                              return room && room->itemClass() == itemClass && room->holdsEntry(entry);
+                                          });
+        problem = reading.problem;
+    }
+    std::string fresh;
+    for (auto* room : Room::all()) {
+        auto record = std::find_if(reading.rooms.begin(), reading.rooms.end(), [&](const auto& r) { return r.number == room->number(); });
+        std::string why;
+        if (record == reading.rooms.end()) {
+            if (room->looks().empty()) continue;  // nothing to take back, nothing lost
+            why = "none read";
+        } else if (record->itemClass != room->itemClass()) {
+            why = "of " + record->itemClass;
+        } else if (record->fingerprint != RoomHistoryFile::fingerprint(room->looks())) {
+            why = "it follows other items than " + std::string(RoomFile::kFileName) + " holds";
+        } else if (room->restoreHistory(record->items, record->steps, why)) {
+            continue;
+        }
+        fresh += (fresh.empty() ? "" : "; ") + ("room " + std::to_string(room->number()) + ": " + why);
+    }
+    // The file is written anew at the next change; nothing of it is set aside: the rooms are whole.
+    if (tell && (!problem.empty() || !fresh.empty()))
+        platform::log("[Rooms] " + name + ": " + (problem.empty() ? "" : problem + "; ") + "undo starts afresh" +
+                      (fresh.empty() ? "" : " (" + fresh + ")"));
+}
+
 void RoomKeeper::saveNow() {
     if (!loaded_ || blocked_ || !path_) return;
     takeOutcomes();
     auto now = revision();
     if (written_ == now || queued_ == now) return;
+    auto rooms = Room::all();
     std::vector<RoomFile::RoomRecord> records;
-    for (auto* room : Room::all()) records.push_back({room->number(), room->itemClass(), room->looks()});
-    std::string text = RoomFile::encode(records);
+    for (auto* room : rooms) records.push_back({room->number(), room->itemClass(), room->looks()});
+    std::string text = rooms_.text(records);
+    std::string history = history_.text(rooms, records);
+    // The history first, so that the rooms' file never runs ahead of it: should the game end
+    // between the two writes, the next start finds the rooms of the write before (a reset not yet
+    // in them), and a history that does not follow them, let go.
     ++outcomes_->awaited;
-    platform::writeFileSoon(*path_, platform::Bytes(text.begin(), text.end()), [outcomes = outcomes_, now](bool ok) {
+    auto both = std::make_shared<std::pair<int, bool>>(2, true);
+    auto done = [outcomes = outcomes_, now, both](bool ok) {
+        both->second = both->second && ok;
+        if (--both->first > 0) return;
         --outcomes->awaited;
-        outcomes->heard.push_back({now, ok});
-    });
+        outcomes->heard.push_back({now, both->second});
+    };
+    if (historyPath_) platform::writeFileSoon(*historyPath_, platform::Bytes(history.begin(), history.end()), done);
+    else done(true);
+    platform::writeFileSoon(*path_, platform::Bytes(text.begin(), text.end()), done);
     queued_ = now;
     ++writes_;
     lastQueuedMs_ = runtime_->getTimer();

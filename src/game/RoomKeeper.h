@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "game/RoomFile.h"
+#include "game/RoomHistoryFile.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Runtime.h"
 
@@ -20,6 +22,10 @@ namespace game {
 // ("[Rooms] ...") and the file is set aside (RoomFile::kSetAsideCopies are kept) before anything is
 // written in its place. A file that can be neither read nor set aside is never written over in
 // that run.
+//
+// Each room's undo history goes with it (RoomHistoryFile), written just before the rooms' file and
+// taken back at the start where it follows the rooms read; where it does not, undo starts afresh
+// and the rooms are as their file holds them.
 class RoomKeeper {
 public:
     static constexpr double kWriteEveryMs = 1000;
@@ -47,6 +53,9 @@ public:
 private:
     void frame();
     void takeOutcomes();
+    // Gives each room the undo history kept with it, where it follows the room read; `tell`: log
+    // what was not taken.
+    void loadHistory(bool tell);
     std::uint64_t revision() const;
 
     // How the writes went, heard in the frames after them (it outlives the keeper, for a write
@@ -60,7 +69,9 @@ private:
         int awaited = 0;
     };
     std::shared_ptr<Outcomes> outcomes_ = std::make_shared<Outcomes>();
-    std::optional<std::filesystem::path> path_;
+    std::optional<std::filesystem::path> path_, historyPath_;
+    RoomFile::Writer rooms_;
+    RoomHistoryFile::Writer history_;
     bool loaded_ = false, blocked_ = false;
     // The rooms' revision written last, and queued last.
     std::optional<std::uint64_t> written_, queued_;

@@ -156,8 +156,13 @@ FitResult fitBySearch(TextField& tf, TextFormat& format, const std::string& text
     const int bottom = std::max(startSize - kMaxFitTries, kMinFitSize);
     FitResult r;
     std::vector<FitMeasures::Measure>* known = nullptr;
+    std::string font;
     if (measures)
-        if (const std::string key = FitMeasures::key(tf, format, text); !key.empty()) known = &measures->of(key);
+        if (const std::string key = FitMeasures::key(tf, format, text); !key.empty()) {
+            known = &measures->of(key);
+            font = FitMeasures::fontOf(key, text);
+        }
+    const double characters = static_cast<double>(std::max<std::size_t>(platform::text::codePointCount(text), 1));
     int shown = 0;  // the size the field holds the text at
     auto show = [&](int size) {
         tf.setText(text);
@@ -180,16 +185,33 @@ FitResult fitBySearch(TextField& tf, TextFormat& format, const std::string& text
                 known->push_back(last);
             }
         }
+        if (known) measures->learn(font, {last.width / (size * characters), last.height / size});
         return !(last.height + 5 > box.height || last.width * box.widthFactor + 5 > box.width);
     };
     int pass = bottom - 1, fail = top + 1;  // largest size known to pass, smallest known to fail
+    // `below` is set when the guess is the size above the largest known to pass only because the
+    // proportions put the bound below it: only that size is then tried.
+    bool below = false;
     auto guess = [&] {
         double limit = top;
         if (last.width > 0) limit = std::min(limit, (box.width - 5) / box.widthFactor * last.size / last.width);
         if (last.height > 0) limit = std::min(limit, (box.height - 5) * last.size / last.height);
-        return std::clamp(static_cast<int>(std::floor(limit)), pass + 1, fail - 1);
+        const int g = static_cast<int>(std::floor(limit));
+        below = g < pass + 1;
+        return std::clamp(g, pass + 1, fail - 1);
     };
-    (passesAt(top) ? pass : fail) = top;
+    // The first size: the top, or, where the proportions of the font's last text put the bound below
+    // it, the size just above that bound (which then fails, and the bound passes, when this text is
+    // in proportion with that one).
+    int first = top;
+    if (const FitMeasures::Proportions* seen = known ? measures->proportions(font) : nullptr) {
+        double limit = top;
+        if (seen->widthPerCharacter > 0)
+            limit = std::min(limit, (box.width - 5) / box.widthFactor / (seen->widthPerCharacter * characters));
+        if (seen->height > 0) limit = std::min(limit, (box.height - 5) / seen->height);
+        if (limit < top) first = std::clamp(static_cast<int>(std::floor(limit)) + 1, bottom, top);
+    }
+    (passesAt(first) ? pass : fail) = first;
     // Guesses that keep missing (the proportions of very small sizes are uneven) give way to halving.
     for (int misses = 0; pass + 1 < fail;) {
         if (misses >= 2) {
@@ -198,7 +220,7 @@ FitResult fitBySearch(TextField& tf, TextFormat& format, const std::string& text
             continue;
         }
         const int g = guess();
-        if (g + 1 < fail) {
+        if (g + 1 < fail && !below) {
             if (passesAt(g + 1)) {
                 pass = g + 1;
                 ++misses;
@@ -280,6 +302,16 @@ void FitMeasures::clear() {
     used_.clear();
     outcomeIndex_.clear();
     outcomesUsed_.clear();
+}
+
+const FitMeasures::Proportions* FitMeasures::proportions(const std::string& font) const {
+    const auto it = fonts_.find(font);
+    return it == fonts_.end() ? nullptr : &it->second;
+}
+
+void FitMeasures::learn(const std::string& font, Proportions p) {
+    if (fonts_.size() >= budget_ && !fonts_.count(font)) fonts_.clear();
+    fonts_[font] = p;
 }
 
 const FitMeasures::Outcome* FitMeasures::outcome(const std::string& key) {

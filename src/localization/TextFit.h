@@ -23,7 +23,8 @@ enum class FitMethod {
     // Gives Plain's results with few layouts. Where the layout of the unbroken text decides each
     // size (a one-line limit, or a single-line field), it searches for the largest size that passes,
     // guessing from the proportions of the last layout: usually three layouts, one when the first
-    // size fits. Otherwise it steps through the sizes like Plain but takes the characters' advances
+    // size fits, two when the proportions of the font's last text (kept measures) give the bound.
+    // Otherwise it steps through the sizes like Plain but takes the characters' advances
     // from one layout of the whole text and lays out only where a decision could go either way,
     // which equals Plain while a line laid out alone differs from the sum of its characters'
     // advances by less than one em (the tests check every language).
@@ -83,6 +84,18 @@ public:
     void keep(const std::string& key, Outcome outcome);
     std::size_t outcomes() const { return outcomeIndex_.size(); }
 
+    // The proportions of the text measured last in a font (the formats and field flags of a key, its
+    // text left out): its width per character and unit of size, its height per unit of size. A
+    // first fit of another text in that font tries the sizes they give first, where searching from
+    // the start size lays out one size more. Kept for as many fonts as the budget, and through
+    // clear(), which forgets texts.
+    struct Proportions {
+        double widthPerCharacter, height;
+    };
+    static std::string fontOf(const std::string& key, const std::string& text) { return key.substr(text.size()); }
+    const Proportions* proportions(const std::string& font) const;
+    void learn(const std::string& font, Proportions p);
+
 private:
     using Entry = std::pair<std::string, std::vector<Measure>>;
     std::size_t budget_;
@@ -91,6 +104,7 @@ private:
     using OutcomeEntry = std::pair<std::string, Outcome>;
     std::list<OutcomeEntry> outcomesUsed_;  // most recently used first
     std::unordered_map<std::string, std::list<OutcomeEntry>::iterator> outcomeIndex_;
+    std::unordered_map<std::string, Proportions> fonts_;
 };
 
 // The shrink loop: sets `text` into the field at startSize - 1, startSize - 2, ... until it takes at

@@ -1,4 +1,5 @@
 #include "privacy/CtrlEU.h"
+#include "privacy/elements/QuillPicBase.h"
 
 #include "platform/assets/Library.h"
 #include "platform/core/Context.h"
@@ -97,6 +98,8 @@ void CtrlEU::setUp(bool loadPrev) {
     curPopUp->name = "curPopUp";
     addChild(curPopUp);
     _dicElements.emplace_back("this", curPopUp);
+    // No answer kept: the forms come with the script asked for now, their pictures decoded meanwhile.
+    if (getVal("int_agree").isNull()) QuillPicBase::prepare();
 }
 
 void CtrlEU::parse(const std::string& script) {

@@ -83,7 +83,10 @@ public:
     static std::string cleanUpPage(std::string page);
     // The drag limits: the text area's y at its top and at its lowest position.
     double txtYs() const { return _txtYs; }
-    double txtYm() const { return _txtYm; }
+    double txtYm() const {
+        settleHeight();
+        return _txtYm;
+    }
     int callCount() const { return _callCount; }
 
     std::shared_ptr<CtrlEU> controller() const { return _ctrlEU; }
@@ -126,6 +129,10 @@ private:
     void scrollFrame();
     void pressDown(platform::Event& e);
     void followThumb();
+    // Lays the page out for its height (some 4 ms for a policy, which comes while the screen is not
+    // shown): the field is sized to it and the lowest drag position follows. Done when first asked
+    // for, by the screen shown, a drag or the thumb.
+    void settleHeight() const;
     void linkClick(platform::Event& e);
     void barAnswered(const std::string& text);
     std::shared_ptr<platform::TextField> txt() const;
@@ -135,7 +142,8 @@ private:
     double _lastMouseY = 0;
     double _pressStartY = 0;
     double _txtYs = 0;
-    double _txtYm = 0;
+    mutable double _txtYm = 0;
+    mutable bool _heightUnsettled = false;  // a page set whose height is not measured yet
     int _callDelay = CALL_TRY_EVERY_SEC;
     int _callCount = 0;
     std::weak_ptr<platform::MovieClip> _par;

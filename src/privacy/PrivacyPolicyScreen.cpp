@@ -172,6 +172,7 @@ void PrivacyPolicy::setText(const std::optional<std::string>& text, bool cleanUp
     auto t = txt();
     if (!t) return;
     if (!text || platform::utf8Length(*text) < MIN_TEXT_LEN) {
+        settleHeight();  // the message stands where the page's lowest position was
         // Three lines at its size: the message is one line in English, two in some languages.
         t->setFieldSize(t->fieldWidth(), kMessageHeight);
         t->setText(pleaseConnect());
@@ -183,6 +184,7 @@ void PrivacyPolicy::setText(const std::optional<std::string>& text, bool cleanUp
         followThumb();
         return;
     }
+    _heightUnsettled = false;  // the page before is replaced unmeasured
     t->setY(kTextTopY);
     followThumb();
     t->setFieldSize(t->fieldWidth(), 15000);
@@ -200,8 +202,17 @@ void PrivacyPolicy::setText(const std::optional<std::string>& text, bool cleanUp
             say("the policy text is " + std::to_string(html.size()) + " bytes, too long to keep; cache emptied");
             html.clear();
         }
-        platform::writeTextRecord(*cache, html);
+        platform::writeTextRecordSoon(*cache, html);  // the flush to the disk is not the frame's
     }
+    _heightUnsettled = true;
+    if (isShown()) settleHeight();  // a page arriving on the screen shown is laid out in its frame
+}
+
+void PrivacyPolicy::settleHeight() const {
+    if (!_heightUnsettled) return;
+    _heightUnsettled = false;
+    auto t = txt();
+    if (!t) return;
     double height = t->textHeight() + 100;
     t->setFieldSize(t->fieldWidth(), height);
     _txtYm = 400 - height;
@@ -230,6 +241,7 @@ void PrivacyPolicy::followThumb() {
     auto thumb = getChildByName("btnScroll");
     auto t = txt();
     if (!thumb || !t) return;
+    settleHeight();
     double span = _txtYm - _txtYs;
     thumb->setY(kThumbTop + (span != 0 ? kThumbTravel * (t->y() - _txtYs) / span : 0));
 }
@@ -266,6 +278,7 @@ void PrivacyPolicy::show(platform::DisplayObject& ref) {
             },
             false, KEY_PRIORITY);
     }
+    settleHeight();
     st->addChild(shared_from_this());
     setPosition(st->stageWidth() / 2.0, st->stageHeight() / 2.0);
     double s = st->stageHeight() / 768.0;
@@ -313,7 +326,7 @@ void PrivacyPolicy::scrollFrame() {
     double y = globalToLocal({st->mouseX(), st->mouseY()}).y;
     double moved = y - _lastMouseY;
     _lastMouseY = y;
-    double lowest = std::min(_txtYm, _txtYs);
+    double lowest = std::min(txtYm(), _txtYs);
     t->setY(std::max(lowest, std::min(_txtYs, t->y() + moved)));
     followThumb();
 }

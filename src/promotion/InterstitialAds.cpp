@@ -201,6 +201,12 @@ InterstitialAds::InterstitialAds(const std::string& key, Click click)
     _ad->addEventListener(platform::Event::ENTER_FRAME, [this](platform::Event&) { frame(); });
 
     readCache();
+    // No set kept (a first start): the one the service sends lays out the built-in frame and close
+    // button for this screen's shape, which are decoded meanwhile rather than in that frame.
+    if (!validSet(DATA)) {
+        std::string cls = std::to_string(ratioClass());
+        _pic->prepareBuiltIns({"frame_default_" + cls, "close_default_" + cls});
+    }
     redraw();
 }
 

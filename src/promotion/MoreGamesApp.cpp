@@ -87,9 +87,13 @@ void MoreGamesApp::writeList(const std::vector<std::string>& keys) const {
 }
 
 void MoreGamesApp::writeInfo(const GameInfo& info) const {
+    // Written on the writing thread: a list's icons arrive a frame apart, and each flush to the disk
+    // would hold its frame.
     auto path = cachePath(gameFolder(info.key()) + "info.jsn");
-    if (!path || !platform::writeTextRecord(*path, info.toJson().dump()))
-        platform::log("[MoreGamesApp] info file not written: " + info.key());
+    auto failed = [key = info.key()](bool ok) {
+        if (!ok) platform::log("[MoreGamesApp] info file not written: " + key);
+    };
+    if (!path || !platform::writeTextRecordSoon(*path, info.toJson().dump(), failed)) failed(false);
 }
 
 void MoreGamesApp::newGamesListFromServer(const platform::Json& list) {
@@ -254,10 +258,13 @@ void MoreGamesApp::iconArrived(const std::string& key, platform::BitmapDataPtr b
     keepIcon(key, bmp);
     redraw();
     // Atomic replacement: a full storage leaves no icon file, and the next run fetches it again.
+    // Encoded and written on the writing thread, from a copy of its own.
     auto path = cachePath(gameFolder(key) + "ico.ibm");
-    auto png = platform::encodePng(*bmp);
-    if (!path || png.empty() || !platform::writeFile(*path, png))
-        platform::log("[MoreGamesApp] icon file not written: " + key);
+    auto failed = [key](bool ok) {
+        if (!ok) platform::log("[MoreGamesApp] icon file not written: " + key);
+    };
+    if (!path) return failed(false);
+    platform::writeFileSoon(*path, [icon = bmp->clone()] { return platform::encodePng(*icon); }, failed);
 }
 
 std::size_t MoreGamesApp::answerBytesHeld() const {

@@ -99,6 +99,19 @@ BitmapDataPtr PicLoader::builtIn(const std::string& name) const {
     }
 }
 
+void PicLoader::prepareBuiltIns(const std::vector<std::string>& names) {
+    std::vector<std::string> wanted;
+    for (const std::string& name : names)
+        if (std::find(std::begin(kBuiltInNames), std::end(kBuiltInNames), name) != std::end(kBuiltInNames) &&
+            !hasPicture(name) && platform::Library::current().hasBitmap(name))
+            wanted.push_back(name);
+    if (wanted.empty()) return;
+    std::weak_ptr<int> alive = _alive;
+    platform::Library::current().prepareBitmaps(wanted, [this, alive](const std::string& name, BitmapDataPtr data) {
+        if (!alive.expired() && !hasPicture(name)) remember(name, data);
+    });
+}
+
 std::string PicLoader::convertUrl2File(std::string_view url) {
     std::string out(url);
     for (char& c : out) {
@@ -224,10 +237,16 @@ void PicLoader::writeCache(const std::string& name, const platform::BitmapData& 
     // Written by atomic replacement, so a full or unwritable storage leaves no file at all: the
     // picture is shown for this run and fetched again on the next.
     auto dir = _externalWrite ? platform::StorageDir::Documents : platform::StorageDir::App;
+    // Encoded and written on the writing thread, from a copy of its own, so that the frame that
+    // shows the picture does not wait for the encoder and the disk.
     auto path = platform::storagePath(dir, std::string(kCacheDir) + "/" + convertUrl2File(name));
-    platform::Bytes bytes = opaque(data) ? platform::encodeJpeg(data) : platform::encodePng(data);
-    if (!path || bytes.empty() || !platform::writeFile(*path, bytes))
-        platform::log("\t!!!ERROR [PicLoader] cache file not written: " + name);
+    auto failed = [name](bool ok) {
+        if (!ok) platform::log("\t!!!ERROR [PicLoader] cache file not written: " + name);
+    };
+    if (!path) return failed(false);
+    platform::writeFileSoon(*path, [picture = data.clone(), jpeg = opaque(data)] {
+        return jpeg ? platform::encodeJpeg(*picture) : platform::encodePng(*picture);
+    }, failed);
 }
 
 void PicLoader::dispatchLoadEvent(const std::string& name, const BitmapDataPtr& data) {

@@ -57,6 +57,10 @@ public:
     // at the picture's own size). An empty name does nothing.
     void replaceBmd(const BitmapPtr& bitmap, double bw, double bh, const std::string& picUrl);
 
+    // Decodes built-in pictures on the art helpers into the memory, so that a later replaceBmd
+    // of them decodes nothing; one asked for before it is handed over is decoded at once.
+    void prepareBuiltIns(const std::vector<std::string>& names);
+
     // The cache file name of an address: ":" -> "@", "/" -> "#", "." -> "$".
     static std::string convertUrl2File(std::string_view url);
 

@@ -14,6 +14,7 @@
 #include "game/Main.h"
 #include "game/Room.h"
 #include "game/SelectBar.h"
+#include "platform/core/WorkTally.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/media/BitmapData.h"
 #include "platform/display/VectorShape.h"
@@ -384,6 +385,32 @@ TEST_F(RoomCatalogueTest, EachRoomHas58DistinctItemsAndEveryEntryInExactlyOneRea
         for (int n = 1; n <= 58; ++n) EXPECT_EQ(holders[n], 1) << barSet << ": d" << n;
         EXPECT_EQ(holders.size(), 58u) << barSet << ": a thumbnail outside d1..d58";
     }
+}
+
+// An open bar's items are read and parsed on the art helpers: the tap that adds one, and its first
+// measures, then read and parse nothing on the game thread. A bar closed lets go of them.
+TEST_F(RoomCatalogueTest, AnOpenBarsItemsAreMadeReadyBeforeATapAddsOne) {
+    auto layer = std::make_shared<platform::Sprite>();
+    root->addChild(layer);
+    game::Main::dMc() = layer;
+    game::Room::attach(1, "Mc1", layer);
+    auto set = platform::Library::current().createAs<game::BasicDoneBar>("BasicDoneBar1");
+    ASSERT_TRUE(set);
+    auto tally = [](platform::WorkTally::Kind k) { return platform::WorkTally::totals().count[k]; };
+    for (std::size_t i : {0, 1}) {
+        set->selectBarEvt(i);
+        platform::VectorShape::awaitArtAhead();
+        auto& bar = set->bars[i];
+        ASSERT_FALSE(bar->elemts.empty());
+        auto parsed = tally(platform::WorkTally::SvgParse), measured = tally(platform::WorkTally::ArtMeasure);
+        auto item = game::Room::current()->add(std::stoi(bar->elemts.back()->name.substr(1)));
+        ASSERT_TRUE(item);
+        item->getBounds(nullptr);
+        EXPECT_EQ(tally(platform::WorkTally::SvgParse), parsed) << bar->name;
+        EXPECT_EQ(tally(platform::WorkTally::ArtMeasure), measured) << bar->name;
+    }
+    set->close();
+    game::Main::dMc().reset();
 }
 
 }  // namespace

@@ -202,6 +202,8 @@ TEST_F(RoomFileTest, ChangesAreWrittenAtMostOnceASecondAndAtOnceWhenTheAppIsLeft
     auto kept = RoomFile::decode(onDisk(), [](int, const std::string&, int) { return true; });
     ASSERT_EQ(kept.rooms.size(), 2u);
     EXPECT_EQ(kept.rooms[1].items.size(), 1u);
+    // The lines kept from write to write are those of the rooms as they are now.
+    EXPECT_EQ(onDisk(), RoomFile::encode({{1, "Mc1", room1->looks()}, {2, "Mc2", room2->looks()}}));
 }
 
 TEST_F(RoomFileTest, TheNextStartFindsBothRoomsAsTheyWere) {

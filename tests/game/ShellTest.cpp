@@ -6,6 +6,7 @@
 #include "game/BackSoundSpeaker.h"
 #include "game/ColorBar.h"
 #include "game/ControlBar.h"
+#include "game/ForgetEverything.h"
 #include "game/SelectBar.h"
 #include "game/Voice.h"
 #include "platform/core/Context.h"
@@ -645,6 +646,30 @@ TEST_F(ShellTest, TheResetAsksFirstAndItsYesIsUndoneByTheUndoButton) {
     frames(1);
     EXPECT_EQ(undo->alpha(), game::ControlBar::kUndoFaded);
     EXPECT_EQ(layer(2).numChildren(), 1);
+}
+
+// The forget question over the title: a tap while it fades in answers it, and only the first
+// answer counts, however fast the taps come (a double tap on yes, then no where it stood).
+TEST_F(ShellTest, TheForgetQuestionTakesItsFirstAnswerOnly) {
+    startGame();
+    auto& app = ctx.app();
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        auto question = game::ForgetAsk::ask();
+        ASSERT_TRUE(question);
+        EXPECT_FALSE(game::ForgetAsk::ask()) << "asked once";
+        frames(1);
+        ASSERT_LT(question->alpha(), 1) << "still fading in";
+        auto answer = centre(*question->getChildByName(yes ? "yes" : "no"));
+        auto other = centre(*question->getChildByName(yes ? "no" : "yes"));
+        int tap = 0;
+        for (auto at : {answer, answer, other}) {
+            stage->pointerDown(at.x, at.y);
+            stage->pointerUp(at.x, at.y);
+            EXPECT_FALSE(stage->getChildByName(game::ForgetAsk::kName)) << "closed by the first answer";
+            EXPECT_EQ(static_cast<bool>(app.takeStartOver()), yes && tap++ == 0) << "forgets on the first yes only";
+        }
+    }
 }
 
 // ---- sound switches ----

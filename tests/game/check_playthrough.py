@@ -215,15 +215,12 @@ def check_restart(workdir):
         for layer in (1, 2):
             a, b = kept(before[room].items(layer)), kept(after[room].items(layer))
             check(a == b, f"room {layer} after the restart (seen from room {room}): {a} became {b}")
-        # Every pixel but the undo button's, which shows whether there is a step to take back: the
-        # tour made many, a start has none.
+        # Every pixel, the undo button's too: the steps the tour made come back with the rooms.
         undo = after[room].get("controlBar.undoBtn")
         if check(undo is not None, f"{after[room].name}: no undo button"):
-            check(undo["alpha"] < 1, f"{after[room].name}: the undo button is not faded after a start")
-            box = [int(v) for v in undo["bounds"]]
-            box = [box[0] - 2, box[1] - 2, box[2] + 4, box[3] + 4]
+            check(undo["alpha"] == 1, f"{after[room].name}: the undo button is faded after a start")
             differ = differing_pixels(os.path.join(workdir, f"room{room}-kept.png"),
-                                      os.path.join(workdir, f"room{room}-back.png"), box)
+                                      os.path.join(workdir, f"room{room}-back.png"), [0, 0, 0, 0])
             check(not differ, f"room {room} looks different after the restart at {differ[:5]} "
                               f"({len(differ)} pixels; room{room}-kept.png, room{room}-back.png)")
 

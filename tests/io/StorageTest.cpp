@@ -5,8 +5,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <algorithm>
 #include <future>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "IoTestSupport.h"
@@ -256,6 +259,35 @@ TEST(Files, AFailedWriteSoonIsLoggedOnTheGameThread) {
     ctx.runtime().advanceFrame();
     EXPECT_EQ(result, false);
     EXPECT_TRUE(log.contains("[Storage] cannot create folder"));
+}
+
+// Bytes made on the writing thread: the latest maker asked of a path is the one run, off the game
+// thread; one that makes nothing leaves the file as it was and is heard as a failure.
+TEST(Files, AWriteSoonMayMakeItsBytesOnTheWritingThread) {
+    Context ctx;
+    TempStorage tmp;
+    auto p = *storagePath(StorageDir::Documents, "quillfen/made.bin");
+    std::vector<std::thread::id> madeOn;
+    std::mutex made;
+    auto maker = [&](std::string text) {
+        return [&, text] {
+            std::lock_guard lock(made);
+            madeOn.push_back(std::this_thread::get_id());
+            return Bytes(text.begin(), text.end());
+        };
+    };
+    std::vector<bool> results;
+    for (const char* text : {"first", "second", "third"})
+        writeFileSoon(p, maker(text), [&](bool ok) { results.push_back(ok); });
+    EXPECT_EQ(bytesText(*readFile(p)), "third");
+    for (auto id : madeOn) EXPECT_NE(id, std::this_thread::get_id());
+    writeFileSoon(p, [] { return Bytes{}; }, [&](bool ok) { results.push_back(ok); });
+    settleWrites();
+    ctx.runtime().advanceFrame();
+    EXPECT_EQ(bytesText(*readFile(p)), "third");
+    ASSERT_FALSE(results.empty());
+    EXPECT_FALSE(results.back());
+    EXPECT_EQ(std::count(results.begin(), results.end(), true), long(results.size()) - 1);
 }
 
 TEST(Files, ProbeCreatesAnEmptyFile) {

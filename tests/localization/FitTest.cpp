@@ -151,6 +151,30 @@ TEST_F(FitTest, KeptMeasuresStayWithinTheirBudget) {
     EXPECT_NE(regular.size, fit("MORE GAMES", true, nullptr).size);  // the formats do differ in size
 }
 
+// A title fitted for the first time in a font that fitted another text before starts where that
+// text's proportions put the bound: the size above it fails and the bound passes, two layouts where
+// the search from the start size takes three; the sizes are those of the search without them.
+TEST_F(FitTest, TheFontsLastTextGuidesTheFirstFitOfAnother) {
+    localization::FitMeasures measures;
+    auto fit = [&](const std::string& text, localization::FitMeasures* kept) {
+        auto tf = field(260, 30, 15);
+        platform::TextFormat f = tf->defaultTextFormat();
+        f.bold = true;
+        return localization::fitText(*tf, f, text, 1, 16, {260, 30, 1}, FitMethod::Fast, kept);
+    };
+    const std::string title = "THE VERY BUSY BAKERY OF LITTLE BEAR TOWN";
+    const FitResult alone = fit(title, nullptr);
+    EXPECT_EQ(fit(title, &measures).layouts, alone.layouts);  // nothing known of the font yet
+    measures.clear();  // the text forgotten, the font's proportions kept
+    const FitResult guided = fit(title, &measures);
+    EXPECT_EQ(guided.size, alone.size);
+    EXPECT_LT(guided.layouts, alone.layouts);
+    // Other texts after it, shorter and longer, in proportion or not: the same sizes.
+    for (const char* text : {"OCEAN PUZZLE PALS AND THE WHALE", "WWWWWWWWWWWWWWWWWWWWWWWW", "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
+                             "DINO", "THE LITTLE TRAIN THAT WENT ALL THE WAY ROUND THE MOON AND BACK"})
+        EXPECT_EQ(fit(text, &measures).size, fit(text, nullptr).size) << text;
+}
+
 // A fit seen before ends as it ended, without a layout: a two-line title, one that needs a
 // break, one nothing fits. The outcomes stay within the budget, the least recently used dropped
 // and fitted again from scratch.

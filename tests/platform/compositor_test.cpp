@@ -2,6 +2,7 @@
 // equal a whole redraw of the same tree.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "platform/core/Context.h"
@@ -9,6 +10,7 @@
 #include "platform/display/Bitmap.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Shape.h"
+#include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/display/VectorShape.h"
 #include "platform/render/Filters.h"
@@ -426,6 +428,65 @@ TEST(StageCompositor, LargeArtComingInIsRasteredAheadAndShownWhenReady) {
     VectorShape::setRasterCache(false);
 }
 
+// Art that holds under a map that is no plain scale step (an odd scale, a turn, a mirror), and art
+// inside a glowing picture that is to be made, is rastered ahead too, under the very map it is drawn
+// with: the frame waits, then shows what vectors show with nothing made on this thread. Art whose
+// scale runs from frame to frame never holds a frame back.
+TEST(StageCompositor, ArtUnderAnyHeldMapAndInsideFilteredPicturesIsRasteredAhead) {
+    Context ctx;
+    VectorShape::setRasterCache(true);
+    struct Case {
+        const char* name;
+        std::function<void(VectorShape&, Sprite&)> place;
+    } cases[] = {
+        {"odd scale", [](VectorShape& a, Sprite&) { a.setScaleX(0.85), a.setScaleY(0.85); }},
+        {"turned", [](VectorShape& a, Sprite&) { a.setRotation(20), a.setPosition(60, -40); }},
+        {"mirrored", [](VectorShape& a, Sprite&) { a.setScaleX(-1), a.setPosition(310, 0); }},
+        {"inside a glow", [](VectorShape&, Sprite& holder) {
+             auto glow = std::make_shared<GlowFilter>();
+             glow->blurX = glow->blurY = 6;
+             holder.setFilters({glow});
+         }},
+    };
+    for (auto& c : cases) {
+        auto art = std::make_shared<VectorShape>(hills());  // a document of its own: no raster yet
+        auto holder = std::make_shared<Sprite>();
+        holder->addChild(art);
+        c.place(*art, *holder);
+        auto root = std::make_shared<Sprite>();
+        root->graphics().beginFill(0xBFE3F5);
+        root->graphics().drawRect(0, 0, 320, 200);
+        BitmapData shown(320, 200, false), vectors(320, 200, false);
+        StageCompositor ahead;
+        ahead.setArtAhead(true);
+        ahead.render(shown, *root, Matrix{}, 0xFFFFFF);
+        VectorShape::setRasterCache(false);
+        root->addChild(holder);
+        StageCompositor().render(vectors, *root, Matrix{}, 0xFFFFFF);
+        VectorShape::setRasterCache(true);
+        auto work = WorkTally::totals();
+        EXPECT_FALSE(ahead.render(shown, *root, Matrix{}, 0xFFFFFF)) << c.name;
+        VectorShape::awaitArtAhead();
+        EXPECT_TRUE(ahead.render(shown, *root, Matrix{}, 0xFFFFFF)) << c.name;
+        EXPECT_EQ(WorkTally::totals().count[WorkTally::ArtRaster], work.count[WorkTally::ArtRaster]) << c.name;
+        EXPECT_LE(pixelsApart(shown, vectors, 24), 60) << c.name;
+    }
+
+    auto running = std::make_shared<VectorShape>(hills());
+    auto root = std::make_shared<Sprite>();
+    BitmapData shown(320, 200, false);
+    StageCompositor ahead;
+    ahead.setArtAhead(true);
+    ahead.render(shown, *root, Matrix{}, 0xFFFFFF);
+    root->addChild(running);
+    for (int i = 0; i < 6; ++i) {
+        running->setScaleX(0.5 + 0.07 * i), running->setScaleY(0.5 + 0.07 * i);
+        if (i == 0 && !ahead.render(shown, *root, Matrix{}, 0xFFFFFF)) VectorShape::awaitArtAhead();
+        else EXPECT_TRUE(ahead.render(shown, *root, Matrix{}, 0xFFFFFF)) << "step " << i;
+    }
+    VectorShape::setRasterCache(false);
+}
+
 // A press on large art whose mask is not at hand is answered from the vectors while a helper draws
 // the mask (nothing is drawn for it on this thread), and the mask then gives the same answers.
 TEST(VectorShape, APressOnLargeArtIsAnsweredTheSameBeforeAndAfterItsMaskArrives) {
@@ -483,4 +544,97 @@ TEST(StageCompositor, InkBeyondATextBoxIsRedrawnWithTheText) {
         tf->setPosition(60, 110);
         EXPECT_EQ(apart(), 0) << "moved";
     }
+}
+
+// A glowing item dragged by parts of a pixel (in a window the stage is stretched to) is drawn at whole
+// pixels from where it was taken, its finished picture kept; whatever changes while it is held is
+// drawn anew; let go, it is drawn exactly as the same item never dragged.
+TEST(StageCompositor, ADraggedItemKeepsItsPictureAndIsExactOnceLetGo) {
+    VectorShape::setRasterCache(false);
+    struct Room {
+        Context ctx;
+        std::shared_ptr<Stage> stage = std::make_shared<Stage>();
+        std::shared_ptr<Sprite> item = std::make_shared<Sprite>();
+        Room() {
+            auto floor = blob(0xBFE3F5, 400, 250);
+            stage->addChild(floor);
+            for (int i = 0; i < 4; ++i) {
+                auto other = blob(0x40A0FF + 0x1F2000 * i, 50, 40);
+                other->setPosition(30 + 80 * i, 40 + 30 * (i % 2));
+                stage->addChild(other);
+            }
+            item->addChild(std::make_shared<VectorShape>(SvgDocument::fromData(kFlower, "flower")));
+            auto glow = std::make_shared<GlowFilter>();
+            glow->color = 0xFFEE00;
+            glow->blurX = glow->blurY = 10;
+            item->setFilters({glow});
+            item->setPosition(100.3, 60.7);
+            stage->addChild(item);
+        }
+    };
+    const Matrix view{0.77, 0, 0, 0.81, 0, 0};
+    auto whole = [&](const DisplayObject& root) {
+        auto picture = std::make_unique<BitmapData>(320, 200, false);
+        Renderer::Options o;
+        o.matrix = view;
+        o.ignoreRootTransform = true;
+        Renderer::renderTo(*picture, root, o);
+        return picture;
+    };
+    Room room;
+    auto& stage = *room.stage;
+    BitmapData shown(320, 200, false);
+    StageCompositor compositor;
+    auto frame = [&](const std::string& what) {
+        compositor.render(shown, stage, view, 0xFFFFFF);
+        auto redraw = whole(stage);
+        EXPECT_EQ(pixelsApart(shown, *redraw, 48), 0) << what;
+        EXPECT_LE(pixelsApart(shown, *redraw, 2), 40) << what;
+    };
+    frame("before the drag");
+    stage.pointerDown(130, 90);
+    room.item->startDrag();
+    std::uint64_t made = compositor.offscreenPicturesMade();
+    for (int i = 1; i <= 12; ++i) {
+        stage.pointerMove(130 + 3.37 * i, 90 + 1.91 * i);
+        frame("moved " + std::to_string(i));
+        Matrix exact = room.item->matrix().concat(view), drawn = room.item->drawnMatrix(view);
+        EXPECT_LE(std::abs(drawn.tx - exact.tx), 0.5);
+        EXPECT_LE(std::abs(drawn.ty - exact.ty), 0.5);
+    }
+    EXPECT_EQ(compositor.offscreenPicturesMade(), made) << "the moving item's picture was made again";
+
+    // Changed while held: every change is drawn at once.
+    ColorTransform tint;
+    tint.setColor(0x22AA44);
+    const std::vector<std::pair<std::string, std::function<void(DisplayObject&)>>> changes = {
+        {"recoloured", [&](DisplayObject& o) { o.setColorTransform(tint); }},
+        {"scaled", [](DisplayObject& o) { o.setScaleX(1.3), o.setScaleY(1.3); }},
+        {"mirrored", [](DisplayObject& o) { o.setScaleX(-o.scaleX()); }},
+        {"turned", [](DisplayObject& o) { o.setRotation(30); }},
+        {"glow changed", [](DisplayObject& o) {
+             auto glow = std::make_shared<GlowFilter>();
+             glow->color = 0x33CCFF;
+             o.setFilters({glow});
+         }},
+    };
+    for (auto& [what, change] : changes) {
+        made = compositor.offscreenPicturesMade();
+        change(*room.item);
+        frame(what + " while held");
+        EXPECT_EQ(compositor.offscreenPicturesMade(), made + 1) << what;
+        stage.pointerMove(stage.mouseX() + 0.43, stage.mouseY() + 0.29);
+        frame(what + ", then moved");
+    }
+
+    stage.pointerMove(171.123, 88.456);
+    stage.pointerUp(171.123, 88.456);
+    room.item->stopDrag();
+    compositor.render(shown, stage, view, 0xFFFFFF);
+    Room still;
+    still.item->setMatrix(room.item->matrix());
+    still.item->setColorTransform(room.item->colorTransform());
+    still.item->setFilters(room.item->filters());
+    EXPECT_EQ(pixelsApart(*whole(stage), *whole(*still.stage), 0), 0) << "let go, not where it is";
+    EXPECT_EQ(pixelsApart(shown, *whole(*still.stage), 48), 0) << "let go";
 }

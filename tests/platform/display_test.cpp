@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "Settings.h"
 #include "platform/assets/Library.h"
@@ -11,6 +12,8 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "platform/display/VectorShape.h"
+#include "platform/media/BitmapData.h"
+#include "platform/render/StageCompositor.h"
 
 using namespace platform;
 
@@ -169,6 +172,115 @@ TEST(Library, ArtReadAheadIsKeptAsReadHereWithoutParsingHere) {
     EXPECT_TRUE(atOnce);
 }
 
+// The drawings of a playing animation (groups of one document on frames of their own) are rastered
+// ahead of the one shown: the animation waits for its first drawing alone, then plays a drawing a
+// frame (the host giving the helpers a frame's time) with nothing rastered on this thread.
+TEST(StageCompositor, AnAnimationsDrawingsAreRasteredAheadOfTheOneShown) {
+    Context ctx;
+    VectorShape::setRasterCache(true);
+    Library::current().load(settings::kAssetsDir);
+    auto clip = Library::current().createAs<MovieClip>("LoadingBalloon");
+    ASSERT_TRUE(clip);
+    clip->setPosition(640, 384);
+    auto root = std::make_shared<Sprite>();
+    root->addChild(clip);
+    BitmapData shown(1280, 768, false);
+    StageCompositor compositor;
+    compositor.setArtAhead(true);
+    compositor.render(shown, *std::make_shared<Sprite>(), Matrix{}, 0xFFFFFF);
+    EXPECT_FALSE(compositor.render(shown, *root, Matrix{}, 0xFFFFFF));
+    VectorShape::awaitArtAhead();
+    EXPECT_TRUE(compositor.render(shown, *root, Matrix{}, 0xFFFFFF));
+    auto work = WorkTally::totals();
+    for (int frame = 2; frame <= 12; ++frame) {
+        clip->advancePlayhead();
+        VectorShape::waitForArtAhead(1000);
+        EXPECT_TRUE(compositor.render(shown, *root, Matrix{}, 0xFFFFFF)) << "frame " << frame;
+        EXPECT_GT(compositor.lastRedrawnShare(), 0) << "frame " << frame;
+    }
+    EXPECT_EQ(WorkTally::totals().count[WorkTally::ArtRaster], work.count[WorkTally::ArtRaster]);
+    VectorShape::setRasterCache(false);
+}
+
+// A symbol's art prepared ahead is read, parsed and measured on the helpers: its creation and first
+// measures then parse and measure nothing here. A document read here before the hand-over stays the
+// library's; one whose tree was let go is parsed again there; one gone before the hand-over, or a
+// library gone with its context, takes nothing.
+TEST(Library, ArtPreparedAheadLeavesItsCreationNothingToParseOrMeasure) {
+    auto tally = [](WorkTally::Kind k) { return WorkTally::totals().count[k]; };
+    auto createAndMeasure = [](Library& lib) {
+        auto made = lib.create("Loading");
+        forEachInTree(*made, [](DisplayObject& o) { o.getBounds(nullptr); });
+        return made;
+    };
+    {
+        Context ctx;
+        Library& lib = Library::current();
+        lib.load(settings::kAssetsDir);
+        lib.prepareArt("Loading");
+        auto early = lib.svg("art/ads/loading_track.svg");  // asked for before the hand-over: read here
+        VectorShape::awaitArtAhead();
+        auto parsed = tally(WorkTally::SvgParse), measured = tally(WorkTally::ArtMeasure);
+        auto made = createAndMeasure(lib);
+        EXPECT_EQ(tally(WorkTally::SvgParse), parsed);
+        EXPECT_EQ(tally(WorkTally::ArtMeasure), measured);
+        EXPECT_EQ(lib.svg("art/ads/loading_track.svg"), early);
+    }
+    {
+        Context ctx;
+        Library& lib = Library::current();
+        lib.load(settings::kAssetsDir);
+        auto made = createAndMeasure(lib);
+        // Every tree let go but the last one parsed; then prepared again, parsed on the helpers.
+        SvgDocument::setParsedBudget(1);
+        SvgDocument::setParsedBudget(SvgDocument::kParsedBudget);
+        lib.prepareArt("Loading");
+        VectorShape::awaitArtAhead();
+        auto parsed = tally(WorkTally::SvgParse);
+        BitmapData picture(320, 192);
+        picture.draw(*made);  // its rasters, made from the trees
+        EXPECT_EQ(tally(WorkTally::SvgParse), parsed);
+
+        lib.prepareArt("Loading");  // still on its way when the context goes
+    }
+    VectorShape::awaitArtAhead();  // its library is gone: what comes of it is let go
+    // A document let go before its hand-over takes nothing.
+    std::string text = R"(<svg xmlns="http://www.w3.org/2000/svg"><rect id="r" width="4" height="4"/></svg>)";
+    auto doc = SvgDocument::fromData(text, "gone.svg");
+    SvgDocument::setParsedBudget(1);
+    auto other = SvgDocument::fromData(text, "other.svg");  // lets go of the first one's tree
+    SvgDocument::setParsedBudget(SvgDocument::kParsedBudget);
+    auto before = SvgDocument::parsedBytes();
+    doc->prepareAhead({"r"});
+    doc.reset();
+    VectorShape::awaitArtAhead();
+    EXPECT_EQ(SvgDocument::parsedBytes(), before);
+}
+
+// Library pictures decoded ahead on the helpers are the library's own: bitmap() then decodes
+// nothing here. One in use comes at once, one decoded here meanwhile stays, one unknown comes not.
+TEST(Library, PicturesDecodedAheadAreGivenWithoutADecodeHere) {
+    Context ctx;
+    Library& lib = Library::current();
+    lib.load(settings::kAssetsDir);
+    auto decodes = [] { return WorkTally::totals().count[WorkTally::PictureDecode]; };
+    std::map<std::string, BitmapDataPtr> ready;
+    auto keep = [&](const std::string& name, BitmapDataPtr bd) { ready[name] = std::move(bd); };
+    lib.prepareBitmaps({"BmpBgHoney", "BmpFlagUp", "NoSuchPicture"}, keep);
+    EXPECT_TRUE(ready.empty());  // handed over later, on this thread
+    auto flag = lib.bitmap("BmpFlagUp");  // asked for first: decoded here
+    VectorShape::awaitArtAhead();
+    auto before = decodes();
+    ASSERT_EQ(ready.size(), 2u);
+    EXPECT_EQ(lib.bitmap("BmpBgHoney"), ready["BmpBgHoney"]);
+    EXPECT_EQ(ready["BmpFlagUp"], flag);
+    EXPECT_EQ(decodes(), before);
+    EXPECT_EQ(ready["BmpBgHoney"]->width(), 940);
+    ready.clear();
+    lib.prepareBitmaps({"BmpFlagUp"}, keep);  // in use: at once
+    EXPECT_EQ(ready["BmpFlagUp"], flag);
+}
+
 TEST(Geometry, TransformsBoundsAndHits) {
     struct Case {
         double x, y, sx, sy, rot;
@@ -280,7 +392,7 @@ TEST(Pointer, ADragEndsWhenTheDraggedObjectLeavesTheStage) {
         stage->addChild(layer);
         stage->pointerDown(50, 50);
         item->startDrag();
-        stage->pointerMove(80, 60);
+        stage->pointerMove(80.4, 60.3);
         ASSERT_EQ(stage->dragging(), item.get());
         if (wholeLayer) stage->removeChild(layer.get());
         else layer->removeChild(item.get());
@@ -289,8 +401,10 @@ TEST(Pointer, ADragEndsWhenTheDraggedObjectLeavesTheStage) {
         else layer->addChild(item);
         stage->pointerMove(400, 300);
         stage->pointerUp(400, 300);
-        EXPECT_DOUBLE_EQ(item->x(), 30) << "layer removed: " << wholeLayer;
-        EXPECT_DOUBLE_EQ(item->y(), 10) << "layer removed: " << wholeLayer;
+        EXPECT_DOUBLE_EQ(item->x(), 30.4) << "layer removed: " << wholeLayer;
+        EXPECT_DOUBLE_EQ(item->y(), 10.3) << "layer removed: " << wholeLayer;
+        Matrix drawn = item->drawnMatrix(Matrix{}), exact = item->matrix();
+        EXPECT_TRUE(drawn == exact) << "drawn " << drawn.tx << "," << drawn.ty << ", layer removed: " << wholeLayer;
         stage->removeChild(layer.get());
     }
 }

@@ -461,7 +461,7 @@ TEST_F(MoreGamesTest, OfflineStartShowsTheCachedListWithIconsFromDisk) {
         ASSERT_TRUE(r.frames([&] { return m->iconQueue().empty(); }));
         EXPECT_EQ(platform::readTextRecord(cache(std::string("list_") + kKey + ".jsn")), "101_1,102_2,103_3");
         for (const char* f : {"101/1/info.jsn", "101/1/ico.ibm", "103/3/ico.ibm"})
-            EXPECT_TRUE(std::filesystem::exists(cache(f))) << f;
+            EXPECT_TRUE(platform::fileExists(cache(f))) << f;  // waits for the writing thread
         auto info = Json::parse(*platform::readTextRecord(cache("102/2/info.jsn")));
         EXPECT_EQ(info["title"], "Game 2");
         EXPECT_EQ(info["icon_loaded"], true);
@@ -563,8 +563,9 @@ TEST_F(MoreGamesTest, AnIconWriteCutShortLeavesTheEarlierIconFileWhole) {
         {
             FileSizeLimit full(rlim_t(double(earlier->size()) * cutAt));
             ASSERT_TRUE(r.frames([&] { return iconFetches() == 2 && m->iconQueue().empty() && m->find("101_1")->icon_bmp; }));
+            platform::settleWrites();  // the icon is written on the writing thread
         }
-        EXPECT_TRUE(log.hasLine("[MoreGamesApp] icon file not written: 101_1"));
+        EXPECT_TRUE(r.frames([&] { return log.hasLine("[MoreGamesApp] icon file not written: 101_1"); }, 5));
         EXPECT_EQ(platform::readFile(cache("101/1/ico.ibm")), earlier);
         for (const auto& e : std::filesystem::directory_iterator(cache("101/1")))
             EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();

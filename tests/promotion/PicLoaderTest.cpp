@@ -4,7 +4,9 @@
 
 #include "PromoFixture.h"
 #include "SurfaceRun.h"
+#include "platform/core/WorkTally.h"
 #include "platform/display/Bitmap.h"
+#include "platform/display/VectorShape.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/storage/Files.h"
 #include "promotion/PicLoader.h"
@@ -43,6 +45,28 @@ TEST(PicLoaderNames, CacheFileNamesReplaceColonsSlashesAndDots) {
     for (auto& c : cases) EXPECT_EQ(PicLoader::convertUrl2File(c.url), c.file) << c.url;
 }
 
+// Built-ins decoded ahead on the art helpers are in the memory: putting one in a bitmap then decodes
+// nothing on the game thread; one not handed over yet is decoded at once, the same picture.
+TEST_F(PicLoaderTest, BuiltInPicturesPreparedAheadAreShownWithoutADecodeHere) {
+    LoaderRun r(storage);
+    PicLoader loader(true);
+    auto decodes = [] { return platform::WorkTally::totals().count[platform::WorkTally::PictureDecode]; };
+    loader.prepareBuiltIns({"frame_default_177", "close_default_177", "no such picture"});
+    auto early = std::make_shared<platform::Bitmap>();
+    loader.replaceBmd(early, -1, -1, "close_default_177");  // before the hand-over
+    ASSERT_TRUE(early->bitmapData());
+    platform::VectorShape::awaitArtAhead();
+    auto before = decodes();
+    auto frame = std::make_shared<platform::Bitmap>(), close = std::make_shared<platform::Bitmap>();
+    loader.replaceBmd(frame, 640, 360, "frame_default_177");
+    loader.replaceBmd(close, -1, -1, "close_default_177");
+    EXPECT_EQ(decodes(), before);
+    ASSERT_TRUE(frame->bitmapData());
+    EXPECT_DOUBLE_EQ(frame->width(), 640);
+    EXPECT_EQ(close->bitmapData(), early->bitmapData());
+    EXPECT_FALSE(loader.hasPicture("no such picture"));
+}
+
 TEST_F(PicLoaderTest, BuiltInPicturesComeAtOnceWithoutDiskOrNetwork) {
     LoaderRun r(storage);
     PicLoader loader(true);
@@ -57,7 +81,7 @@ TEST_F(PicLoaderTest, BuiltInPicturesComeAtOnceWithoutDiskOrNetwork) {
     loader.replaceBmd(sized, 300, -1, "close_default_177");
     EXPECT_DOUBLE_EQ(sized->width(), 300);
     EXPECT_TRUE(loader.queue().empty());
-    EXPECT_FALSE(std::filesystem::exists(cacheFile("close_default_177")));
+    EXPECT_FALSE(platform::fileExists(cacheFile("close_default_177")));
     r.ctx.runFrames(5);
     EXPECT_TRUE(standIn().log("promo/*").empty());
 }
@@ -123,7 +147,7 @@ TEST_F(PicLoaderTest, WaitingBitmapsShareOneFetchAndTheNextRunReadsTheDisk) {
         EXPECT_DOUBLE_EQ(a->height(), 50);
         EXPECT_DOUBLE_EQ(b->width(), 40);
         EXPECT_DOUBLE_EQ(b->height(), b->bitmapData()->height());
-        EXPECT_TRUE(std::filesystem::exists(cacheFile(url)));
+        EXPECT_TRUE(platform::fileExists(cacheFile(url)));  // waits for the writing thread
         auto late = std::make_shared<platform::Bitmap>();
         loader.replaceBmd(late, -1, -1, url);  // from memory
         EXPECT_TRUE(late->bitmapData());

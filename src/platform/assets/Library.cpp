@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/core/Context.h"
+#include "platform/core/WorkerPool.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Shape.h"
 #include "platform/display/TextField.h"
@@ -169,11 +170,44 @@ void Library::buildTimeline(Symbol& sym) const {
     }
     tl->totalFrames = def.value("frames", 0) > 0 ? def.value("frames", 1) : last;
     for (auto& tc : tl->children) tc.lastFrame = std::min(tc.lastFrame, tl->totalFrames);
+    if (children != def.end()) markArtInTurn(*children, *tl);
     if (auto l = def.find("labels"); l != def.end() && l->is_object())
         for (auto& [label, f] : l->items()) tl->labels[label] = f.get<int>();
     if (auto s = def.find("scenes"); s != def.end() && s->is_array())
         for (auto& sc : *s) tl->scenes.push_back({sc.value("name", std::string()), sc.value("frame", 1)});
     const_cast<Symbol&>(sym).timeline = tl;
+}
+
+void Library::markArtInTurn(const Json& children, Timeline& tl) {
+    // Groups of one document on frames of their own, one after another: an animation's drawings.
+    std::map<std::string, std::vector<std::size_t>> byFile;
+    for (std::size_t i = 0; i < children.size(); ++i)
+        if (auto v = children[i].find("svg"); v != children[i].end() && v->is_string()) {
+            const std::string& ref = v->get_ref<const std::string&>();
+            if (auto hash = ref.find('#'); hash != std::string::npos) byFile[ref.substr(0, hash)].push_back(i);
+        }
+    for (auto& [file, at] : byFile) {
+        if (at.size() < 2) continue;
+        std::sort(at.begin(), at.end(), [&](std::size_t a, std::size_t b) { return tl.children[a].firstFrame < tl.children[b].firstFrame; });
+        bool inTurn = true;
+        auto groups = std::make_shared<std::vector<std::string>>();
+        for (std::size_t k = 0; k < at.size() && inTurn; ++k) {
+            if (k > 0 && tl.children[at[k]].firstFrame <= tl.children[at[k - 1]].lastFrame) inTurn = false;
+            const std::string& ref = children[at[k]]["svg"].get_ref<const std::string&>();
+            std::string id = ref.substr(ref.find('#') + 1);
+            if (std::find(groups->begin(), groups->end(), id) != groups->end()) inTurn = false;
+            groups->push_back(id);
+        }
+        if (!inTurn) continue;
+        for (std::size_t i : at) {
+            auto make = std::move(tl.children[i].make);
+            tl.children[i].make = [make, groups]() -> DisplayObjectPtr {
+                DisplayObjectPtr o = make();
+                if (auto v = std::dynamic_pointer_cast<VectorShape>(o)) v->setArtInTurn(groups);
+                return o;
+            };
+        }
+    }
 }
 
 void Library::validate(const std::vector<std::string>& required) const {
@@ -269,43 +303,84 @@ void Library::keepAsked(const std::string& relativePath, Art& art, const std::sh
     }
 }
 
-void Library::svgAhead(const std::string& relativePath, std::function<void(std::shared_ptr<SvgDocument>)> done) const {
+void Library::svgAhead(const std::string& relativePath, std::function<void(std::shared_ptr<SvgDocument>)> done,
+                       std::vector<std::string> ids) const {
     if (auto doc = svgs_[relativePath].doc.lock()) return done(doc);
     std::weak_ptr<int> alive = alive_;
+    ++svgs_[relativePath].coming;
     SvgDocument::loadAhead((fs::path(assetsDir_) / relativePath).string(),
                            [this, alive, relativePath, done](std::shared_ptr<SvgDocument> doc) {
                                if (alive.expired()) return done(nullptr);
+                               Art& art = svgs_[relativePath];
+                               --art.coming;
                                if (doc) {
-                                   Art& art = svgs_[relativePath];
                                    // Read meanwhile by svg(): that one is the library's.
                                    if (auto kept = art.doc.lock()) doc = kept;
                                    else art.doc = doc;
                                    keepAsked(relativePath, art, doc);
                                }
                                done(doc);
-                           });
+                           },
+                           std::move(ids));
 }
 
-std::vector<std::string> Library::artFiles(const std::string& className, bool firstFrame) const {
+void Library::prepareArt(const std::string& className, int frame,
+                         std::function<void(std::shared_ptr<SvgDocument>)> ready) const {
+    std::map<std::string, std::vector<std::string>> ids;
     std::vector<std::string> files;
-    std::set<std::string> seenFiles, seenSymbols;
-    std::function<void(const std::string&)> visit = [&](const std::string& name) {
+    visitArt(className, frame, 1, [&](const std::string& file, const std::string& id) {
+        auto [at, added] = ids.try_emplace(file);
+        if (added) files.push_back(file);
+        at->second.push_back(id);
+    });
+    for (const std::string& file : files) {
+        Art& art = svgs_[file];
+        if (auto doc = art.doc.lock()) {
+            doc->prepareAhead(ids[file]);
+            if (ready) ready(doc);
+        } else if (art.coming == 0) {
+            svgAhead(file, [ready](std::shared_ptr<SvgDocument> doc) {
+                if (doc && ready) ready(std::move(doc));
+            }, ids[file]);
+        }
+    }
+}
+
+void Library::visitArt(const std::string& className, int frame, int nestedFrame,
+                       const std::function<void(const std::string&, const std::string&)>& use) const {
+    std::set<std::string> seenSymbols;
+    // Whether a child's "frames" (absent: all of them) hold frame f (0: any frame).
+    auto shows = [](const Json& child, int f) {
+        auto at = child.find("frames");
+        if (f == 0 || at == child.end()) return true;
+        if (at->is_number_integer()) return at->get<int>() == f;
+        return at->is_array() && at->size() == 2 && (*at)[0].is_number_integer() && (*at)[1].is_number_integer() &&
+               (*at)[0].get<int>() <= f && f <= (*at)[1].get<int>();
+    };
+    std::function<void(const std::string&, int)> visit = [&](const std::string& name, int f) {
         auto it = symbols_.find(name);
         if (it == symbols_.end() || !seenSymbols.insert(name).second) return;
         auto children = it->second.def.find("children");
         if (children == it->second.def.end()) return;
         for (const Json& c : *children) {
-            if (firstFrame)
-                if (auto f = c.find("frames"); f != c.end() && !(*f == 1 || (f->is_array() && !f->empty() && (*f)[0] == 1)))
-                    continue;
-            if (auto s = c.find("symbol"); s != c.end() && s->is_string()) visit(s->get<std::string>());
+            if (!shows(c, f)) continue;
+            if (auto s = c.find("symbol"); s != c.end() && s->is_string()) visit(s->get<std::string>(), nestedFrame);
             else if (auto v = c.find("svg"); v != c.end() && v->is_string()) {
-                std::string file = v->get<std::string>().substr(0, v->get<std::string>().find('#'));
-                if (seenFiles.insert(file).second) files.push_back(file);
+                const std::string& ref = v->get_ref<const std::string&>();
+                auto hash = ref.find('#');
+                use(ref.substr(0, hash), hash == std::string::npos ? "" : ref.substr(hash + 1));
             }
         }
     };
-    visit(className);
+    visit(className, frame);
+}
+
+std::vector<std::string> Library::artFiles(const std::string& className, bool firstFrame) const {
+    std::vector<std::string> files;
+    std::set<std::string> seenFiles;
+    visitArt(className, firstFrame ? 1 : 0, firstFrame ? 1 : 0, [&](const std::string& file, const std::string&) {
+        if (seenFiles.insert(file).second) files.push_back(file);
+    });
     return files;
 }
 
@@ -320,6 +395,31 @@ BitmapDataPtr Library::bitmap(const std::string& name) const {
     BitmapDataPtr bd = decoded.bitmap;
     bitmaps_[name] = bd;
     return bd;
+}
+
+void Library::prepareBitmaps(const std::vector<std::string>& names,
+                             std::function<void(const std::string&, BitmapDataPtr)> ready) const {
+    std::weak_ptr<int> alive = alive_;
+    for (const std::string& name : names) {
+        if (auto bd = bitmaps_[name].lock()) {
+            ready(name, bd);
+            continue;
+        }
+        auto f = bitmapFiles_.find(name);
+        if (f == bitmapFiles_.end()) continue;  // bitmap() names it
+        artHelpers().submit([this, alive, name, ready, path = fs::path(assetsDir_) / f->second]() -> std::function<void()> {
+            std::optional<Bytes> bytes = readFile(path);
+            auto decoded = std::make_shared<DecodeResult>(bytes ? decodeImage(*bytes) : DecodeResult{});
+            return [this, alive, name, ready, decoded] {
+                if (alive.expired() || !decoded->bitmap) return;  // a picture that cannot be read: bitmap() says why
+                auto& kept = bitmaps_[name];
+                // Read meanwhile by bitmap(): that one is the library's.
+                BitmapDataPtr bd = kept.lock();
+                if (!bd) kept = bd = decoded->bitmap;
+                ready(name, bd);
+            };
+        });
+    }
 }
 
 std::string Library::soundPath(const std::string& name) const {

@@ -54,6 +54,12 @@ public:
 
     bool hasBitmap(const std::string& name) const { return bitmapFiles_.count(name) != 0; }
     BitmapDataPtr bitmap(const std::string& name) const;
+    // Reads and decodes the library pictures `names` on the art helpers; `ready` is given each on
+    // this thread once it is at hand (at once for one in use), for a caller that holds it until it
+    // is shown, as bitmap() would give it then. One that cannot be read comes to nothing (bitmap()
+    // names why); bitmap() asked first decodes at once, as without it.
+    void prepareBitmaps(const std::vector<std::string>& names,
+                        std::function<void(const std::string&, BitmapDataPtr)> ready) const;
     bool hasSound(const std::string& name) const { return soundFiles_.count(name) != 0; }
     // Absolute path of a library sound, "" when unknown.
     std::string soundPath(const std::string& name) const;
@@ -61,7 +67,19 @@ public:
     // The same document read and parsed on a helper thread (SvgDocument::loadAhead), kept as svg()
     // keeps it; `done` runs on this thread, at once when it is in use already. nullptr when it cannot
     // be read: svg() names why.
-    void svgAhead(const std::string& relativePath, std::function<void(std::shared_ptr<SvgDocument>)> done) const;
+    // The elements `ids` are measured there too.
+    void svgAhead(const std::string& relativePath, std::function<void(std::shared_ptr<SvgDocument>)> done,
+                  std::vector<std::string> ids = {}) const;
+    // Makes ready on the art helpers the art that creating a symbol at frame `frame` (0: every frame)
+    // would read, parse and measure on this thread, the symbols inside it at their first frame: read
+    // and parsed there, or parsed again when its tree was let go, with the bounds of the elements
+    // shown. For while the screen shown stands still, ahead of the screens that may come next; what
+    // it makes is kept as svg() keeps what it reads, under the same budgets, and creation asked for
+    // before it is handed over reads the art at once, as without it. `ready` is given each document
+    // once it is at hand (a file already read at once, one read there at its hand-over), for a
+    // caller that holds them until the screen comes.
+    void prepareArt(const std::string& className, int frame = 0,
+                    std::function<void(std::shared_ptr<SvgDocument>)> ready = {}) const;
     // The SVG files that a symbol and the symbols inside it draw from, each once: reading these
     // first (svg()) leaves its creation no art to read. With `firstFrame`, only what their first
     // frames show.
@@ -84,6 +102,12 @@ private:
         std::optional<Rectangle> clip;
     };
     void buildTimeline(Symbol& sym) const;
+    // Tells the art of a timeline's drawings shown one after another (see VectorShape::setArtInTurn).
+    static void markArtInTurn(const Json& children, Timeline& tl);
+    // Calls `use` with the file and element id of each SVG child of a symbol whose "frames" hold
+    // `frame`, and of the symbols inside it at `nestedFrame` (0: every frame); each symbol once.
+    void visitArt(const std::string& className, int frame, int nestedFrame,
+                  const std::function<void(const std::string& file, const std::string& id)>& use) const;
     std::string incomplete(const std::vector<std::string>& missing) const;
     DisplayObjectPtr makeChild(const Json& child, const Symbol& owner) const;
 
@@ -100,6 +124,7 @@ private:
         std::weak_ptr<SvgDocument> doc;
         bool isRecent = false;
         RecentArt::iterator recent;  // its place in recentArt_ while isRecent
+        int coming = 0;              // reads on the helpers not handed over yet
     };
     mutable RecentArt recentArt_;  // least recently asked for first
     mutable std::size_t recentArtBytes_ = 0;

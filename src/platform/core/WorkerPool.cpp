@@ -62,6 +62,11 @@ bool WorkerPool::waitFor(int maxMs) {
     return !finished_.wait_for(lock, std::chrono::milliseconds(std::max(0, maxMs)), [this] { return running_ == 0; });
 }
 
+WorkerPool& artHelpers() {
+    static WorkerPool pool(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 2u));
+    return pool;
+}
+
 std::size_t WorkerPool::unfinished() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return unfinished_;

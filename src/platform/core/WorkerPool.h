@@ -45,4 +45,8 @@ private:
     bool stopping_ = false;
 };
 
+// The art helpers: two threads (one on a machine of two cores) shared by the art made ahead of the
+// game thread (rasters, masks, parsed and measured documents, library pictures decoded).
+WorkerPool& artHelpers();
+
 }  // namespace platform

@@ -49,6 +49,15 @@ Matrix DisplayObject::matrix() const {
     return {cs * scaleX_, sn * scaleX_, -sn * scaleY_, cs * scaleY_, x_, y_};
 }
 
+Matrix DisplayObject::drawnMatrix(const Matrix& parentToTarget) const {
+    Matrix m = matrix().concat(parentToTarget);
+    if (!stepsFrom_) return m;
+    Point from = parentToTarget.transformPoint(*stepsFrom_);
+    m.tx = from.x + std::round(m.tx - from.x);
+    m.ty = from.y + std::round(m.ty - from.y);
+    return m;
+}
+
 void DisplayObject::setMatrix(const Matrix& m) {
     x_ = m.tx;
     y_ = m.ty;

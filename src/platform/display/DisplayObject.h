@@ -102,6 +102,13 @@ public:
 
     void startDrag();
     void stopDrag();
+    // While set (the stage sets it for the object it drags, to where the drag took it from), the
+    // object is drawn moved from there by whole pixels of the target, at most half a pixel from
+    // where it is: its finished picture (a glow) is moved as it is, not made again for every part
+    // of a pixel. Its position stays exact, and once cleared it is drawn exactly there again.
+    void setDrawnInStepsFrom(std::optional<Point> from) { stepsFrom_ = from; }
+    // The object's map to the target as it is drawn, under its parent's map `parentToTarget`.
+    Matrix drawnMatrix(const Matrix& parentToTarget) const;
 
     // Content of this object alone (children excluded), in local coordinates.
     virtual Rectangle contentBounds() const { return {}; }
@@ -141,6 +148,7 @@ private:
     std::vector<std::shared_ptr<BitmapFilter>> filters_;
     std::uint64_t filtersKey_ = 0;
     std::optional<Rectangle> clipRect_;
+    std::optional<Point> stepsFrom_;
     std::uint64_t renderId_ = nextRevision();
     struct KeptCoverage;
     mutable std::unique_ptr<KeptCoverage> coverage_;

@@ -193,14 +193,19 @@ bool Stage::wantsHandCursor() const {
 }
 
 void Stage::beginDrag(DisplayObject* obj) {
+    endDrag();
     drag_ = lock(obj);
+    obj->setDrawnInStepsFrom(Point{obj->x(), obj->y()});
     if (auto* p = obj->parent()) {
         Point lp = p->globalToLocal({mouseX_, mouseY_});
         dragOffset_ = {obj->x() - lp.x, obj->y() - lp.y};
     }
 }
 
-void Stage::endDrag() { drag_.reset(); }
+void Stage::endDrag() {
+    if (auto d = drag_.lock()) d->setDrawnInStepsFrom(std::nullopt);
+    drag_.reset();
+}
 
 // The native layer keeps its topmost view, while it is a child, above the views added after it.
 class Stage::NativeLayer : public Sprite {
@@ -246,7 +251,7 @@ void Stage::objectRemoved(DisplayObject* obj) {
     if (inside(press_)) press_.reset();
     // A dragged object that leaves the stage stops following the pointer: it cannot end its own
     // drag any more (it has no stage), and it would jump to the pointer when it came back.
-    if (inside(drag_)) drag_.reset();
+    if (inside(drag_)) endDrag();
 }
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -44,6 +46,52 @@ RsvgHandle* parse(const std::string& data, GError** err) {
 }
 std::size_t g_parsedBytes = 0, g_parsedPeak = 0;
 std::size_t g_parsedBudget = SvgDocument::kParsedBudget;
+
+// Trees and rasters let go are freed on a thread of their own: a tree takes about a tenth of its
+// parse to free, a raster of a screen's background about a millisecond, and a screen coming in lets
+// go of dozens of them in one frame. Only the last holder frees either, so handing it over to that
+// thread is safe. Never destroyed: documents may be let go while statics are torn down.
+class Release {
+public:
+    static void later(std::function<void()> free) {
+        static Release* release = new Release;
+        release->push(std::move(free));
+    }
+
+private:
+    Release() {
+        std::thread([this] { run(); }).detach();
+    }
+    void push(std::function<void()> free) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(free));
+        }
+        wake_.notify_one();
+    }
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return !queue_.empty(); });
+            std::vector<std::function<void()>> batch;
+            batch.swap(queue_);
+            lock.unlock();
+            for (auto& free : batch) free();
+            batch.clear();
+            lock.lock();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<std::function<void()>> queue_;
+};
+
+void releaseTree(RsvgHandle* tree) {
+    Release::later([tree] { g_object_unref(tree); });
+}
+void releaseSurface(cairo_surface_t* surface) {
+    Release::later([surface] { cairo_surface_destroy(surface); });
+}
 }  // namespace
 
 std::shared_ptr<SvgDocument> SvgDocument::fromData(const std::string& data, const std::string& label) {
@@ -78,8 +126,7 @@ void SvgDocument::keepParsed(RsvgHandle* h) const {
 
 void SvgDocument::unparse() const {
     if (!handle_) return;
-    g_object_unref(handle_);
-    handle_ = nullptr;
+    releaseTree(std::exchange(handle_, nullptr));
     parsedUse().erase(parsedAt_);
     g_parsedBytes -= source_.size();
 }
@@ -127,17 +174,37 @@ bool SvgDocument::hasElement(const std::string& id) const {
     return id.empty() || rsvg_handle_has_sub(handle(), ref(id).c_str());
 }
 
+namespace {
+// Ink bounds of an element through a parsed tree (any thread: reads that tree alone).
+Rectangle measure(RsvgHandle* tree, const Rectangle& viewBox, const std::string& id) {
+    RsvgRectangle vp{viewBox.x, viewBox.y, viewBox.width, viewBox.height}, ink, logical;
+    Rectangle r;
+    WorkTally::Scope tally(WorkTally::ArtMeasure);
+    if (rsvg_handle_get_geometry_for_layer(tree, ref(id).c_str(), &vp, &ink, &logical, nullptr))
+        r = {ink.x, ink.y, ink.width, ink.height};
+    return r;
+}
+
+// Where a raster of art with these bounds under a linear map lies in device pixels; false when none
+// is made (empty art, too large a side, larger than the budget).
+bool areaOf(const Rectangle& b, const Matrix& linear, std::size_t budget, double& x0, double& y0, int& w, int& h) {
+    if (b.isEmpty()) return false;
+    // One device pixel of margin keeps anti-aliased edges.
+    Rectangle d = linear.transformRect(b);
+    x0 = std::floor(d.x) - 1;
+    y0 = std::floor(d.y) - 1;
+    w = static_cast<int>(std::ceil(d.right()) + 1 - x0);
+    h = static_cast<int>(std::ceil(d.bottom()) + 1 - y0);
+    if (w <= 0 || h <= 0 || w > kMaxRasterSide || h > kMaxRasterSide) return false;
+    return std::size_t(w) * h * 4 <= budget;
+}
+}  // namespace
+
 Rectangle SvgDocument::bounds(const std::string& id) const {
     if (id.empty()) return viewBox_;
     auto it = boundsCache_.find(id);
     if (it != boundsCache_.end()) return it->second;
-    RsvgRectangle vp{viewBox_.x, viewBox_.y, viewBox_.width, viewBox_.height}, ink, logical;
-    Rectangle r;
-    WorkTally::Scope tally(WorkTally::ArtMeasure);
-    if (rsvg_handle_get_geometry_for_layer(handle(), ref(id).c_str(), &vp, &ink, &logical, nullptr))
-        r = {ink.x, ink.y, ink.width, ink.height};
-    boundsCache_[id] = r;
-    return r;
+    return boundsCache_[id] = measure(handle(), viewBox_, id);
 }
 
 namespace {
@@ -213,7 +280,7 @@ SvgDocument::RasterUse& SvgDocument::rasterUse() {
 void SvgDocument::drop(std::map<std::string, Raster>::iterator it) const {
     g_rasterBytes -= it->second.bytes;
     if (it->second.surface) asked_[it->first] = 1;
-    if (it->second.surface) cairo_surface_destroy(it->second.surface);
+    if (it->second.surface) releaseSurface(it->second.surface);
     rasterUse().erase(it->second.use);
     rasters_.erase(it);
 }
@@ -236,16 +303,7 @@ const SvgDocument::Raster* SvgDocument::cached(const std::string& key) const {
 
 bool SvgDocument::rasterArea(const std::string& id, const Matrix& linear, double& x0, double& y0, int& w,
                              int& h) const {
-    Rectangle b = bounds(id);
-    if (b.isEmpty()) return false;
-    // One device pixel of margin keeps anti-aliased edges.
-    Rectangle d = linear.transformRect(b);
-    x0 = std::floor(d.x) - 1;
-    y0 = std::floor(d.y) - 1;
-    w = static_cast<int>(std::ceil(d.right()) + 1 - x0);
-    h = static_cast<int>(std::ceil(d.bottom()) + 1 - y0);
-    if (w <= 0 || h <= 0 || w > kMaxRasterSide || h > kMaxRasterSide) return false;
-    return std::size_t(w) * h * 4 <= g_rasterBudget;
+    return areaOf(bounds(id), linear, g_rasterBudget, x0, y0, w, h);
 }
 
 cairo_surface_t* SvgDocument::drawRaster(RsvgHandle* tree, const Rectangle& viewBox, const std::string& id,
@@ -292,14 +350,10 @@ std::string maskKey(const std::string& id, double scale) {
     return id + "#mask" + std::string(step, end);
 }
 
-// Art made on helper threads: the rasters of a screen coming in, the masks of large art.
-WorkerPool& artHelpers() {
-    static WorkerPool pool(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 2u));
-    return pool;
-}
-
 // A mask this large costs more than a frame's share to draw (a room's whole picture: 10-15 ms).
 constexpr double kMaskAheadPixels = 256 * 256;
+// Groups shown in turn (a timeline's drawings) made ahead of the one shown, and how many to a job.
+constexpr std::size_t kTurnAhead = 8, kTurnJob = 4;
 }  // namespace
 
 std::shared_ptr<const CoverageMask> SvgDocument::maskAhead(const std::string& id, double scale) const {
@@ -551,27 +605,62 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
     struct Job {
         std::string id, key;
         Matrix linear;
-        double x0, y0;
-        int w, h;
+        bool measured;  // x0, y0, w and h are known; else the helper measures the group itself
+        double x0 = 0, y0 = 0;
+        int w = 0, h = 0;
         std::string maskKey;  // the element's mask at one pixel a unit, when it is made too
         Rectangle area;
     };
-    std::vector<std::pair<const SvgDocument*, std::vector<Job>>> docs;
+    using Jobs = std::vector<std::pair<const SvgDocument*, std::vector<Job>>>;
+    auto listed = [](const Jobs& in, const SvgDocument* doc, const std::string& key) {
+        for (auto& [d, jobs] : in)
+            if (d == doc && std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; })) return true;
+        return false;
+    };
+    auto add = [](Jobs& in, const SvgDocument* doc, Job job) {
+        auto d = std::find_if(in.begin(), in.end(), [&](const auto& e) { return e.first == doc; });
+        if (d == in.end()) d = in.insert(in.end(), {doc, {}});
+        d->second.push_back(std::move(job));
+    };
+    Jobs docs, turns;
     bool making = false;
     std::size_t pixels = 0;
     for (auto& [shape, m] : shapes) {
         bool plain;
         std::string key = SvgDocument::exactKey(shape->id_, m, plain);
         const SvgDocument* doc = shape->doc_.get();
-        if (!plain || doc->rasters_.count(key)) continue;
+        // A map that is no plain scale step (an odd scale, a turn, a mirror) is made while it holds:
+        // art that comes in under it, or was under it last time too. One that changes from call to
+        // call (a running scale) is drawn as vectors, as the draw does.
+        Matrix linear{m.a, m.b, m.c, m.d, 0, 0};
+        bool held = !shape->aheadMap_ || *shape->aheadMap_ == linear;
+        shape->aheadMap_ = linear;
+        if (!plain && !held) continue;
+        if (shape->turn_) {
+            // The groups that come after it in turn, under its map, as many as a quarter of the
+            // budget holds if they are its size.
+            double x0, y0;
+            int w, h;
+            std::size_t count = doc->rasterArea(shape->id_, linear, x0, y0, w, h)
+                                    ? std::min(kTurnAhead, g_rasterBudget / 4 / (std::size_t(w) * h * 4))
+                                    : 0;
+            const auto& turn = *shape->turn_;
+            auto at = std::find(turn.begin(), turn.end(), shape->id_);
+            for (std::size_t k = 1; at != turn.end() && k <= count && k < turn.size(); ++k) {
+                const std::string& next = turn[(std::size_t(at - turn.begin()) + k) % turn.size()];
+                bool p;
+                std::string nextKey = SvgDocument::exactKey(next, m, p);
+                if (doc->rasters_.count(nextKey) || doc->makingAhead_.count(nextKey) || listed(turns, doc, nextKey)) continue;
+                add(turns, doc, {next, nextKey, linear, false, 0, 0, 0, 0, {}, {}});
+            }
+        }
+        if (doc->rasters_.count(key)) continue;
         if (doc->makingAhead_.count(key)) {
             making = true;
             continue;
         }
-        auto d = std::find_if(docs.begin(), docs.end(), [&](const auto& e) { return e.first == doc; });
-        if (d != docs.end() && std::any_of(d->second.begin(), d->second.end(), [&](const Job& j) { return j.key == key; }))
-            continue;
-        Job job{shape->id_, key, Matrix::scaling(m.a, m.d), 0, 0, 0, 0, {}, {}};
+        if (listed(docs, doc, key)) continue;
+        Job job{shape->id_, key, linear, true, 0, 0, 0, 0, {}, {}};
         if (!doc->rasterArea(job.id, job.linear, job.x0, job.y0, job.w, job.h)) continue;
         job.area = doc->bounds(job.id);
         std::string mk = maskKey(job.id, 1);
@@ -579,18 +668,16 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
             job.area.height < kMaxRasterSide && !doc->rasters_.count(mk) && !doc->makingAhead_.count(mk))
             job.maskKey = mk;
         pixels += std::size_t(job.w) * job.h;
-        if (d == docs.end()) d = docs.insert(docs.end(), {doc, {}});
-        d->second.push_back(std::move(job));
+        add(docs, doc, std::move(job));
     }
-    // A little art (an item from a bar) is made by the draw itself, at once.
-    if (!making && pixels < minPixels) return false;
-    for (auto& [doc, jobs] : docs) {
+    auto submit = [](const SvgDocument* doc, std::vector<Job> jobs) {
         for (const Job& j : jobs) {
             doc->makingAhead_[j.key] = true;
             if (!j.maskKey.empty()) doc->makingAhead_[j.maskKey] = true;
         }
         std::weak_ptr<const SvgDocument> weak = doc->shared_from_this();
-        artHelpers().submit([weak, source = doc->source_, viewBox = doc->viewBox_, jobs = std::move(jobs)]() {
+        artHelpers().submit([weak, source = doc->source_, viewBox = doc->viewBox_, budget = g_rasterBudget,
+                             jobs = std::move(jobs)]() mutable {
             // Freed with the hand-over unless it gave them to the cache.
             struct Made {
                 cairo_surface_t* surface = nullptr;
@@ -605,8 +692,9 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
             auto made = std::make_shared<std::vector<Made>>(jobs.size());
             RsvgHandle* tree = parse(source, nullptr);
             for (std::size_t i = 0; tree && i < jobs.size(); ++i) {
-                const Job& j = jobs[i];
+                Job& j = jobs[i];
                 Made& m = (*made)[i];
+                if (!j.measured && !areaOf(measure(tree, viewBox, j.id), j.linear, budget, j.x0, j.y0, j.w, j.h)) continue;
                 m.surface = SvgDocument::drawRaster(tree, viewBox, j.id, j.linear, j.x0, j.y0, j.w, j.h);
                 m.core = findOpaqueCore(m.surface);
                 if (!j.maskKey.empty())
@@ -615,7 +703,7 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
             }
             if (tree) g_object_unref(tree);
             giveBackFreePages();
-            return std::function<void()>([weak, jobs, made] {
+            return std::function<void()>([weak, jobs = std::move(jobs), made] {
                 auto doc = weak.lock();
                 if (!doc) return;
                 for (std::size_t i = 0; i < jobs.size(); ++i) {
@@ -632,44 +720,96 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
                 }
             });
         });
-    }
-    return true;
+    };
+    // A little art (an item from a bar) is made by the draw itself, at once.
+    bool ahead = making || pixels >= minPixels;
+    if (ahead)
+        for (auto& [doc, jobs] : docs) submit(doc, std::move(jobs));
+    // The groups coming in turn follow, a few to a helper's job (each parses its document anew).
+    for (auto& [doc, jobs] : turns)
+        for (std::size_t from = 0; from < jobs.size(); from += kTurnJob)
+            submit(doc, {std::make_move_iterator(jobs.begin() + long(from)),
+                         std::make_move_iterator(jobs.begin() + long(std::min(jobs.size(), from + kTurnJob)))});
+    return ahead;
 }
 
 void VectorShape::awaitArtAhead() { artHelpers().handOver(true); }
 
 void SvgDocument::handOverAhead() { artHelpers().handOver(); }
 
-void SvgDocument::loadAhead(const std::string& path, std::function<void(std::shared_ptr<SvgDocument>)> done) {
-    artHelpers().submit([path, done = std::move(done)]() -> std::function<void()> {
-        struct Parsed {
-            std::string source;
-            RsvgHandle* tree = nullptr;
-            Rectangle viewBox;
-            Parsed() = default;
-            Parsed(const Parsed&) = delete;
-            ~Parsed() {
-                if (tree) g_object_unref(tree);
-            }
-        };
+namespace {
+// A tree parsed on a helper thread and the elements measured through it, until the game thread
+// takes them (freed with the hand-over otherwise).
+struct Parsed {
+    std::string source;
+    RsvgHandle* tree = nullptr;
+    Rectangle viewBox;
+    std::vector<std::pair<std::string, Rectangle>> measured;
+    Parsed() = default;
+    Parsed(const Parsed&) = delete;
+    ~Parsed() {
+        if (tree) releaseTree(tree);
+    }
+    // On the helper thread.
+    void parseAndMeasure(const std::vector<std::string>& ids) {
+        tree = parse(source, nullptr);
+        if (tree) {
+            viewBox = viewBoxOf(tree);
+            for (const std::string& id : ids) measured.emplace_back(id, measure(tree, viewBox, id));
+        }
+        giveBackFreePages();
+    }
+};
+}  // namespace
+
+void SvgDocument::loadAhead(const std::string& path, std::function<void(std::shared_ptr<SvgDocument>)> done,
+                            std::vector<std::string> ids) {
+    artHelpers().submit([path, done = std::move(done), ids = std::move(ids)]() -> std::function<void()> {
         auto parsed = std::make_shared<Parsed>();
         gchar* contents = nullptr;
         gsize len = 0;
         if (g_file_get_contents(path.c_str(), &contents, &len, nullptr)) {
             parsed->source.assign(contents, len);
             g_free(contents);
-            parsed->tree = parse(parsed->source, nullptr);
+            parsed->parseAndMeasure(ids);
         }
-        if (parsed->tree) parsed->viewBox = viewBoxOf(parsed->tree);
-        giveBackFreePages();
         return [path, done, parsed] {
             if (!parsed->tree) return done(nullptr);
             auto doc = std::shared_ptr<SvgDocument>(new SvgDocument());
             doc->path_ = path;
             doc->source_ = std::move(parsed->source);
             doc->viewBox_ = parsed->viewBox;
+            doc->boundsCache_.insert(parsed->measured.begin(), parsed->measured.end());
             doc->keepParsed(std::exchange(parsed->tree, nullptr));
             done(doc);
+        };
+    });
+}
+
+void SvgDocument::prepareAhead(const std::vector<std::string>& ids) const {
+    if (preparingAhead_) return;
+    std::vector<std::string> unmeasured;
+    for (const std::string& id : ids)
+        if (!id.empty() && !boundsCache_.count(id) && std::find(unmeasured.begin(), unmeasured.end(), id) == unmeasured.end())
+            unmeasured.push_back(id);
+    if (handle_ && unmeasured.empty()) {
+        parsedUse().splice(parsedUse().end(), parsedUse(), parsedAt_);  // about to be used
+        return;
+    }
+    preparingAhead_ = true;
+    std::weak_ptr<const SvgDocument> weak = shared_from_this();
+    artHelpers().submit([weak, source = source_, unmeasured = std::move(unmeasured)]() -> std::function<void()> {
+        auto parsed = std::make_shared<Parsed>();
+        parsed->source = std::move(source);
+        parsed->parseAndMeasure(unmeasured);
+        return [weak, parsed] {
+            auto doc = weak.lock();
+            if (!doc) return;
+            doc->preparingAhead_ = false;
+            // Measured meanwhile on this thread, or parsed again: what is here already stays.
+            doc->boundsCache_.insert(parsed->measured.begin(), parsed->measured.end());
+            if (parsed->tree && !doc->handle_) doc->keepParsed(std::exchange(parsed->tree, nullptr));
+            else if (parsed->tree) releaseTree(std::exchange(parsed->tree, nullptr));
         };
     });
 }

@@ -36,9 +36,16 @@ public:
     // Throws std::runtime_error naming the file when it cannot be read or parsed.
     static std::shared_ptr<SvgDocument> load(const std::string& path);
     static std::shared_ptr<SvgDocument> fromData(const std::string& data, const std::string& label);
-    // Reads and parses the file on a helper thread; `done` is given the document on this thread at
-    // a later handOverAhead() (nullptr when it cannot be read or parsed: load() names why).
-    static void loadAhead(const std::string& path, std::function<void(std::shared_ptr<SvgDocument>)> done);
+    // Reads and parses the file on a helper thread, and measures there the elements `ids` (bounds());
+    // `done` is given the document on this thread at a later handOverAhead() (nullptr when it cannot
+    // be read or parsed: load() names why).
+    static void loadAhead(const std::string& path, std::function<void(std::shared_ptr<SvgDocument>)> done,
+                          std::vector<std::string> ids = {});
+    // Makes ready on a helper thread what drawing the elements `ids` first asks of the game thread:
+    // the tree, parsed again from the text when it was let go, and the elements' bounds. Handed over
+    // at a later handOverAhead(); until then (or when the document goes first) nothing changes, and
+    // what is asked meanwhile is made at once as before.
+    void prepareAhead(const std::vector<std::string>& ids) const;
     // Hands over to the game thread the documents, rasters and masks made on helper threads so far.
     static void handOverAhead();
     ~SvgDocument();
@@ -121,6 +128,7 @@ private:
     }
     static cairo_surface_t* drawRaster(RsvgHandle* tree, const Rectangle& viewBox, const std::string& id,
                                        const Matrix& linear, double x0, double y0, int w, int h);
+    mutable bool preparingAhead_ = false;
     // Keys of rasters and masks being made on helper threads.
     mutable std::map<std::string, bool> makingAhead_;
     // A mask drawn, kept under the raster budget.
@@ -151,6 +159,10 @@ public:
     std::uint64_t contentRevision() const override { return 0; }
     const SvgDocument& document() const { return *doc_; }
     const std::string& elementId() const { return id_; }
+    // The groups of its document that a timeline shows one after another (the drawings of an
+    // animation), this one among them: rastering it ahead makes the next ones ahead too, under
+    // the same map, so that a playing animation does not wait for each drawing in turn.
+    void setArtInTurn(std::shared_ptr<const std::vector<std::string>> groups) { turn_ = std::move(groups); }
     // Draw from a raster cache at the device scale and hit-test from masks (default), or always
     // draw and hit-test as vectors.
     static void setRasterCache(bool on);
@@ -171,11 +183,14 @@ public:
     // once (the first) waits for the largest of them instead of for all in turn. Only plain scales
     // are made, the maps whose raster the first draw makes at once.
     static void prepareRasters(const std::vector<std::pair<const VectorShape*, Matrix>>& shapes);
-    // Starts on helper threads the rasters that the next draw of these shapes under these device
-    // maps would make at once, when together they cover at least `minPixels` (each document parsed
-    // there anew from its text, so the game thread's trees are never shared), with the masks of
-    // large art that a press will ask for; and hands over to the caches what the helpers made
-    // meanwhile. Returns whether any raster of these shapes is still being made.
+    // Starts on helper threads the rasters that the next draws of these shapes under these device
+    // maps take, when together they cover at least `minPixels` (each document parsed there anew
+    // from its text, so the game thread's trees are never shared), with the masks of large art
+    // that a press will ask for; and hands over to the caches what the helpers made meanwhile.
+    // Exact rasters of maps that are no plain scale step are made for a shape whose map holds from
+    // one call to the next (or that is new), not under a running scale. The groups that follow a
+    // shape in turn (setArtInTurn) are started whatever the pixels. Returns whether any raster of
+    // these shapes is still being made (and the frame should wait for it).
     static bool makeRastersAhead(const std::vector<std::pair<const VectorShape*, Matrix>>& shapes,
                                  std::size_t minPixels);
     // Waits for the rasters and masks being made on helper threads and hands them over.
@@ -202,6 +217,9 @@ private:
     std::shared_ptr<SvgDocument> doc_;
     std::string id_;
     mutable std::optional<Rectangle> bounds_;
+    // The linear map makeRastersAhead last saw it under.
+    mutable std::optional<Matrix> aheadMap_;
+    std::shared_ptr<const std::vector<std::string>> turn_;
 };
 
 }  // namespace platform

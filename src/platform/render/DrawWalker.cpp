@@ -33,7 +33,7 @@ Rectangle subtreeDeviceBounds(const DisplayObject& o, const Matrix& m, bool ownF
     Rectangle r = m.transformRect(o.paintBounds());
     if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
         for (auto& ch : c->children())
-            if (ch->visible()) r = r.united(subtreeDeviceBounds(*ch, ch->matrix().concat(m)));
+            if (ch->visible()) r = r.united(subtreeDeviceBounds(*ch, ch->drawnMatrix(m)));
     if (ownFilters)
         for (auto& f : o.filterList()) {
             FilterPadding p = f->padding(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
@@ -72,10 +72,14 @@ std::uint64_t GroupCache::pictureKey(const GroupKey& group, const Matrix& m, con
     return mix(mix(group.key, std::uint64_t(int(wholePixel(m.tx)))), std::uint64_t(int(wholePixel(m.ty))));
 }
 
-OpaqueCore GroupCache::opaqueAt(std::uint64_t id, const GroupKey& group, const Matrix& m, const Rectangle& area) const {
+bool GroupCache::keeps(std::uint64_t id, const GroupKey& group, const Matrix& m, const Rectangle& area) const {
     auto it = entries_.find(id);
-    if (it == entries_.end() || !it->second.surface || it->second.key != pictureKey(group, m, area)) return {};
-    const Entry& e = it->second;
+    return it != entries_.end() && it->second.surface && it->second.key == pictureKey(group, m, area);
+}
+
+OpaqueCore GroupCache::opaqueAt(std::uint64_t id, const GroupKey& group, const Matrix& m, const Rectangle& area) const {
+    if (!keeps(id, group, m, area)) return {};
+    const Entry& e = entries_.at(id);
     return placeCore(e.core, wholePixel(m.tx) + e.dx, wholePixel(m.ty) + e.dy);
 }
 
@@ -122,7 +126,7 @@ void Walker::drawSubtree(const DisplayObject& o, const Matrix& m) {
         endVisible(o);
     }
     if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
-        for (auto& ch : c->children()) drawObject(*ch, ch->matrix().concat(m), ch->colorTransform(), ch->alpha(), true);
+        for (auto& ch : c->children()) drawObject(*ch, ch->drawnMatrix(m), ch->colorTransform(), ch->alpha(), true);
     if (clipped) cairo_restore(cr);
 }
 

@@ -60,6 +60,8 @@ public:
     // Where the group's kept picture, if the walk will reuse it under m, is fully opaque (device
     // pixels); nothing when it is to be made.
     OpaqueCore opaqueAt(std::uint64_t id, const GroupKey& group, const Matrix& m, const Rectangle& area) const;
+    // Whether the walk will reuse the group's kept picture under m (else it draws the subtree).
+    bool keeps(std::uint64_t id, const GroupKey& group, const Matrix& m, const Rectangle& area) const;
 
 private:
     friend struct Walker;

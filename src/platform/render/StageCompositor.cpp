@@ -91,6 +91,16 @@ struct Collector {
         pieces.push_back({id, key, b, untracked, opaque});
     }
 
+    // The art of o's subtree, as the drawing of its offscreen picture meets it.
+    void listArt(const DisplayObject& o, const Matrix& m) {
+        if (auto* v = dynamic_cast<const VectorShape*>(&o); v && !o.paintBounds().isEmpty()) art->push_back({v, m});
+        if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
+            for (auto& ch : c->children()) {
+                Matrix cm = ch->drawnMatrix(m);
+                if (ch->visible() && !render::collapsed(cm) && ch->alpha() > 0) listArt(*ch, cm);
+            }
+    }
+
     // Mirrors the drawing walk: each piece is what the walk draws in one go.
     void collect(const DisplayObject& o, const Matrix& m, ColorTransform ct, double alpha,
                  const std::optional<Rectangle>& clip, bool clipSquare, double outerAlpha) {
@@ -108,13 +118,18 @@ struct Collector {
             k = mixFilters(mixColour(k, colours), o);
             Rectangle device = render::subtreeDeviceBounds(o, m);
             OpaqueCore opaque{};
+            bool kept = false;
             if (!untracked) {
                 render::GroupKey group{k, device};
                 groupKeys[o.renderId()] = group;
-                if (outerAlpha * ct.alphaMultiplier >= 1) opaque = cache->opaqueAt(o.renderId(), group, m, target);
+                kept = cache->keeps(o.renderId(), group, m, target);
+                if (kept && outerAlpha * ct.alphaMultiplier >= 1) opaque = cache->opaqueAt(o.renderId(), group, m, target);
             }
             std::uint64_t placed = mix(mix(mix(k, m.tx), m.ty), outerAlpha * ct.alphaMultiplier);
+            std::size_t before = pieces.size();
             add(o.renderId(), mixRect(placed, clip), device, clip, clipSquare, untracked, opaque);
+            // The art a picture to be made draws, under the maps it is drawn with there.
+            if (art && !kept && pieces.size() > before) listArt(o, m);
             return;
         }
         double a = outerAlpha * ct.alphaMultiplier;
@@ -137,7 +152,7 @@ struct Collector {
         }
         if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
             for (auto& ch : c->children())
-                collect(*ch, ch->matrix().concat(m), ch->colorTransform(), ch->alpha(), inner, innerSquare, a);
+                collect(*ch, ch->drawnMatrix(m), ch->colorTransform(), ch->alpha(), inner, innerSquare, a);
     }
 };
 

@@ -104,13 +104,14 @@ public:
         wake_.notify_all();
         if (thread_.joinable()) thread_.join();
     }
-    void push(fs::path path, Bytes bytes, std::function<void(std::string)> report) {
+    void push(fs::path path, Bytes bytes, std::function<Bytes()> make, std::function<void(std::string)> report) {
         std::lock_guard lock(mutex_);
         // Only the latest content counts: a write of the same path still waiting takes the new bytes
         // in its place, and whoever asked for either hears how it went.
         auto same = std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.path == path; });
         if (same != queue_.end()) {
             same->bytes = std::move(bytes);
+            same->make = std::move(make);
             same->report = [first = std::move(same->report), then = std::move(report)](std::string failure) {
                 first(failure);
                 then(std::move(failure));
@@ -118,7 +119,7 @@ public:
             return;
         }
         ++pending_[path];
-        queue_.push_back({std::move(path), std::move(bytes), std::move(report)});
+        queue_.push_back({std::move(path), std::move(bytes), std::move(make), std::move(report)});
         if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
         wake_.notify_all();
     }
@@ -133,6 +134,7 @@ private:
     struct Job {
         fs::path path;
         Bytes bytes;
+        std::function<Bytes()> make;  // the bytes, made here when given
         std::function<void(std::string)> report;
     };
     void run() {
@@ -143,7 +145,10 @@ private:
             Job job = std::move(queue_.front());
             queue_.pop_front();
             lock.unlock();
-            std::string failure = replaceFile(job.path, job.bytes, FileAccess::Readable);
+            if (job.make) job.bytes = job.make();
+            std::string failure = job.bytes.empty() && job.make
+                                      ? "[Storage] nothing to write to \"" + job.path.string() + "\""
+                                      : replaceFile(job.path, job.bytes, FileAccess::Readable);
             job.report(std::move(failure));
             fs::path path = std::move(job.path);
             job = {};
@@ -176,7 +181,8 @@ bool writeFile(const fs::path& path, std::span<const std::uint8_t> bytes, FileAc
     return failure.empty();
 }
 
-void writeFileSoon(const fs::path& path, Bytes bytes, std::function<void(bool)> done) {
+namespace {
+void pushWrite(const fs::path& path, Bytes bytes, std::function<Bytes()> make, std::function<void(bool)> done) {
     // The result comes back through a slot that a frame hook reads, as for a picture's decode: the
     // hook logs and calls back on the game thread, and goes away unrun with the runtime.
     struct Slot {
@@ -198,10 +204,19 @@ void writeFileSoon(const fs::path& path, Bytes bytes, std::function<void(bool)> 
         if (!failure->empty()) log(*failure);
         if (keep) keep(failure->empty());
     });
-    writer().push(path, std::move(bytes), [slot](std::string failure) {
+    writer().push(path, std::move(bytes), std::move(make), [slot](std::string failure) {
         std::lock_guard lock(slot->mutex);
         slot->failure = std::move(failure);
     });
+}
+}  // namespace
+
+void writeFileSoon(const fs::path& path, Bytes bytes, std::function<void(bool)> done) {
+    pushWrite(path, std::move(bytes), nullptr, std::move(done));
+}
+
+void writeFileSoon(const fs::path& path, std::function<Bytes()> make, std::function<void(bool)> done) {
+    pushWrite(path, {}, std::move(make), std::move(done));
 }
 
 void settleWrites() { writer().settle({}); }

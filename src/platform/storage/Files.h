@@ -52,6 +52,10 @@ std::filesystem::path setAsidePath(const std::filesystem::path& path, int n);
 // new bytes in its place. A failure is logged on the game thread; `done`, when given, hears the
 // result there too, in a frame after the write (neither runs once the runtime is gone).
 void writeFileSoon(const std::filesystem::path& path, Bytes bytes, std::function<void(bool)> done = nullptr);
+// The same with the bytes made on the writing thread by `make` (a picture encoded there: `make` must
+// own what it reads). Bytes that come out empty are not written, and count as a failure.
+void writeFileSoon(const std::filesystem::path& path, std::function<Bytes()> make,
+                   std::function<void(bool)> done = nullptr);
 // Waits until every write asked of writeFileSoon so far is done (storage about to be removed).
 void settleWrites();
 // Removes a file (a missing file counts as removed).

@@ -7,11 +7,30 @@
 
 namespace privacy {
 
+namespace {
+constexpr const char* kPictures[] = {"BmpBgDark", "BmpBgHoney", "BmpBtnHoney", "BmpFlagUp", "BmpFlagDown"};
+
+// Decoded ahead, held until the popups' pictures are taken.
+struct Prepared {
+    std::vector<platform::BitmapDataPtr> pictures;
+};
+}  // namespace
+
 QuillPicBase& QuillPicBase::INS() { return platform::Context::current().single<QuillPicBase>(); }
+
+void QuillPicBase::prepare() {
+    platform::Library::current().prepareBitmaps({std::begin(kPictures), std::end(kPictures)},
+                                                [](const std::string&, platform::BitmapDataPtr picture) {
+                                                    platform::Context::current().single<Prepared>().pictures.push_back(
+                                                        std::move(picture));
+                                                });
+}
 
 QuillPicBase::QuillPicBase() {
     auto& lib = platform::Library::current();
-    for (const char* name : {"BmpBgDark", "BmpBgHoney", "BmpBtnHoney", "BmpFlagUp", "BmpFlagDown"}) {
+    // Those decoded ahead are the library's pictures in use: bitmap() gives them without decoding.
+    auto prepared = std::move(platform::Context::current().single<Prepared>().pictures);
+    for (const char* name : kPictures) {
         try {
             if (lib.hasBitmap(name))
                 if (auto pic = lib.bitmap(name)) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/display/MovieClip.h"
 #include "platform/media/BitmapData.h"
@@ -11,6 +12,10 @@ namespace privacy {
 class QuillPicBase {
 public:
     static QuillPicBase& INS();
+    // Decodes the pictures on the art helpers, for popups about to come (a first start's consent
+    // forms, while their script is on its way): the first popup then decodes nothing. Those not
+    // handed over by then are decoded at once, as without it.
+    static void prepare();
     QuillPicBase();
 
     std::map<std::string, platform::BitmapDataPtr> dicPic;

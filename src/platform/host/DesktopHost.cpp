@@ -178,6 +178,10 @@ DesktopHost::DesktopHost(const HostOptions& options) : impl_(std::make_unique<Im
     // is made (its assets read, its main timeline built) on a second thread while the display is
     // opened, and once the window's size is known the first frame's art is rastered there too. Only
     // that thread touches the context and the art until it is handed over here.
+    // SDL's events first, before any other thread: they connect to the session bus, which may start
+    // a process to find it, and a process forked while another thread allocates can hang before it
+    // runs (under the address sanitizer).
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) throw NoDisplay(SDL_GetError());
     std::promise<void> read;
     std::future<void> assets = read.get_future();
     std::promise<std::pair<int, int>> sized;
@@ -238,6 +242,7 @@ DesktopHost::DesktopHost(const HostOptions& options) : impl_(std::make_unique<Im
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // see ensureSurface()
     impl_->hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     impl_->arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    (void)SDL_GetWindowSurface(impl_->window);  // the window's pixels are set up meanwhile too
     float ddpi;
     bool dpi = SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0;
     impl_->host = preparing.get();

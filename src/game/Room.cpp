@@ -6,6 +6,7 @@
 
 #include "game/BasicMC.h"
 #include "game/Main.h"
+#include "game/RoomFile.h"
 #include "platform/assets/Library.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
@@ -326,21 +327,20 @@ Room::KeptStep Room::keptStep(std::size_t i) const {
     return out;
 }
 
-bool Room::restoreHistory(const std::vector<std::uint32_t>& items, const std::vector<KeptStep>& steps, std::string& why) {
-    steps_.clear();
-    open_.reset();
+std::optional<std::deque<Room::Step>> Room::readHistory(const std::vector<std::uint32_t>& items, const std::vector<KeptStep>& steps,
+                                                         std::string& why) const {
     std::map<std::uint32_t, std::shared_ptr<BasicMC>> bySerial;
     std::vector<std::shared_ptr<BasicMC>> present;
     for (auto& child : layer_->children())
         if (auto item = std::dynamic_pointer_cast<BasicMC>(child)) present.push_back(item);
     if (present.size() != items.size()) {
         why = "it follows " + std::to_string(items.size()) + " items, the room holds " + std::to_string(present.size());
-        return false;
+        return std::nullopt;
     }
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (!items[i] || !bySerial.emplace(items[i], present[i]).second) {
             why = "an item numbered twice or not at all";
-            return false;
+            return std::nullopt;
         }
     }
     const std::size_t first = steps.size() > kUndoSteps ? steps.size() - kUndoSteps : 0;
@@ -349,24 +349,39 @@ bool Room::restoreHistory(const std::vector<std::uint32_t>& items, const std::ve
         Step step{steps[s].kind, {}, 0};
         if (steps[s].before.empty()) {
             why = "a step of nothing";
-            return false;
+            return std::nullopt;
         }
         for (const auto& k : steps[s].before) {
             auto& item = bySerial[k.item];
-            // Not in the room now: taken out by a later step, made again from its entry.
-            if (!item && k.item) item = make(k.look.entry);
+            // Not in the room now: taken out by a later step, made again from its entry (no more
+            // than a room holds: a file naming more is no history the game wrote).
+            if (!item && k.item) {
+                if (bySerial.size() > items.size() + RoomFile::kMaxItemsPerRoom) {
+                    why = "more items out of the room than a room holds";
+                    return std::nullopt;
+                }
+                item = make(k.look.entry);
+            }
             if (!item || item->currentFrame() != k.look.entry) {
                 why = "item " + std::to_string(k.item) + " is not of entry " + std::to_string(k.look.entry);
-                return false;
+                return std::nullopt;
             }
             step.before.push_back({item, k.present, k.index, k.look});
         }
         kept.push_back(std::move(step));
     }
-    // Making the items out of the room made each current in turn.
+    return kept;
+}
+
+bool Room::restoreHistory(const std::vector<std::uint32_t>& items, const std::vector<KeptStep>& steps, std::string& why) {
+    steps_.clear();
+    open_.reset();
+    auto kept = readHistory(items, steps, why);
+    // Making the items out of the room made each current in turn, taken or not.
     if (auto& mc = BasicMC::mc(); mc && mc->parent() == nullptr) mc.reset();
-    for (auto& step : kept) step.id = newStepId();
-    steps_ = std::move(kept);
+    if (!kept) return false;
+    for (auto& step : *kept) step.id = newStepId();
+    steps_ = std::move(*kept);
     return true;
 }
 

@@ -121,8 +121,9 @@ public:
     KeptStep keptStep(std::size_t i) const;
     // Gives the room, just restored, the history a start read: `items` are the serials of the
     // room's items, bottom to top. A history that does not fit the room (other items, a serial
-    // given twice, an entry the catalogue does not hold, a step of nothing) is not taken, and
-    // `why` says why; the room then has no history. At most the newest kUndoSteps are taken.
+    // given twice, an entry the catalogue does not hold, a step of nothing, more items out of the
+    // room than a room holds) is not taken, and `why` says why; the room then has no history. At
+    // most the newest kUndoSteps are taken.
     bool restoreHistory(const std::vector<std::uint32_t>& items, const std::vector<KeptStep>& steps, std::string& why);
 
 private:
@@ -151,6 +152,8 @@ private:
     void put(const Trace& t);
     std::shared_ptr<BasicMC> make(int entry) const;
     static std::uint32_t serialOf(BasicMC& item);
+    std::optional<std::deque<Step>> readHistory(const std::vector<std::uint32_t>& items, const std::vector<KeptStep>& steps,
+                                                std::string& why) const;
 
     int number_;
     std::string itemClass_;

@@ -37,7 +37,8 @@ public:
     RoomKeeper(const RoomKeeper&) = delete;
     RoomKeeper& operator=(const RoomKeeper&) = delete;
 
-    // Fills every room from the file, forgetting their histories; nothing is written before.
+    // Fills every room from the file, and its history from the history's file where that follows
+    // it (else it has none); nothing is written before.
     void load();
     // Queues the file now when the rooms changed since it was last queued.
     void saveNow();

@@ -244,19 +244,24 @@ TEST(BitmapDataOverPixels, DrawsIntoThePixelsGivenAtTheirStride) {
     EXPECT_THROW(BitmapData(pixels.data(), 3, 3, 8), std::invalid_argument);
 }
 
-// A picture shown smaller keeps its filtered copy across moves by whole pixels, also when the
-// arithmetic of the placement leaves the fraction a hair off.
+// A picture shown smaller, or a little larger (an advertisement fitted to the window), keeps its
+// filtered copy across moves by whole pixels, also when the arithmetic of the placement leaves the
+// fraction a hair off. At its own size, or more than doubled, none is kept.
 TEST(BitmapDataSmoothed, KeptForWholePixelMoves) {
     BitmapData pic(64, 64, true, 0xFF3366CC);
-    Matrix half{0.5, 0, 0, 0.5, 10.3, 20.7};
-    int x0 = 0, y0 = 0, x = 0, y = 0;
-    auto* first = pic.smoothedUnder(half, x0, y0);
-    ASSERT_NE(first, nullptr);
-    Matrix moved = half;
-    moved.tx = (0.1 + 0.2) + 10 + 555;  // 565.3 give or take the last bits
-    moved.ty = 20.7 - 7;
-    ASSERT_NE(moved.tx - std::floor(moved.tx), half.tx - std::floor(half.tx));
-    EXPECT_EQ(pic.smoothedUnder(moved, x, y), first);
-    EXPECT_EQ(x - x0, 555);
-    EXPECT_EQ(y - y0, -7);
+    for (Matrix shown : {Matrix{0.5, 0, 0, 0.5, 10.3, 20.7}, Matrix{1.062, 0, 0, 0.955, 10.3, 20.7}}) {
+        int x0 = 0, y0 = 0, x = 0, y = 0;
+        auto* first = pic.smoothedUnder(shown, x0, y0);
+        ASSERT_NE(first, nullptr) << shown.a;
+        Matrix moved = shown;
+        moved.tx = (0.1 + 0.2) + 10 + 555;  // 565.3 give or take the last bits
+        moved.ty = 20.7 - 7;
+        ASSERT_NE(moved.tx - std::floor(moved.tx), shown.tx - std::floor(shown.tx));
+        EXPECT_EQ(pic.smoothedUnder(moved, x, y), first) << shown.a;
+        EXPECT_EQ(x - x0, 555);
+        EXPECT_EQ(y - y0, -7);
+    }
+    int x, y;
+    EXPECT_EQ(pic.smoothedUnder({1, 0, 0, 1, 3.5, 2}, x, y), nullptr);
+    EXPECT_EQ(pic.smoothedUnder({1.5, 0, 0, 1.5, 0, 0}, x, y), nullptr);
 }

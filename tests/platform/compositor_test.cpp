@@ -638,3 +638,85 @@ TEST(StageCompositor, ADraggedItemKeepsItsPictureAndIsExactOnceLetGo) {
     EXPECT_EQ(pixelsApart(*whole(stage), *whole(*still.stage), 0), 0) << "let go, not where it is";
     EXPECT_EQ(pixelsApart(shown, *whole(*still.stage), 48), 0) << "let go";
 }
+
+// A kept picture put down by the compositor, its core copied and the rest blended row by row, gives
+// the same bits as cairo painting it: pixels of every opacity, in runs of four alike and mixed, over
+// a backdrop of every colour, reaching past the target's edges, in either kind of target.
+TEST(StageCompositor, BlendedPicturesEqualCairosPaintingExactly) {
+    for (bool transparent : {false, true}) {
+        Context ctx;
+        std::mt19937 rng(3);
+        auto any = [&](unsigned n) { return unsigned(rng() % n); };
+        auto backdrop = std::make_shared<BitmapData>(160, 100, true, 0);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 160; ++x) backdrop->setPixel32(x, y, 0xFF000000u | any(0x1000000));
+        auto picture = std::make_shared<BitmapData>(53, 21, true, 0);
+        for (int y = 0; y < 21; ++y)
+            for (int x = 0; x < 53; x += 4) {
+                unsigned kind = any(3);  // four transparent, opaque, or of any opacity
+                for (int k = x; k < std::min(x + 4, 53); ++k) {
+                    unsigned a = kind == 0 ? 0 : kind == 1 ? 255 : any(256);
+                    bool core = y >= 6 && y < 15 && k >= 8 && k < 38;
+                    picture->setPixel32(k, y, ((core ? 255 : a) << 24) | any(0x1000000));
+                }
+            }
+        auto root = std::make_shared<Sprite>();
+        root->addChild(std::make_shared<Bitmap>(backdrop));
+        auto holder = std::make_shared<Sprite>();
+        holder->addChild(std::make_shared<Bitmap>(picture));
+        holder->cacheAsBitmap = true;
+        root->addChild(holder);
+        BitmapData shown(160, 100, transparent);
+        StageCompositor compositor;
+        for (Point at : {Point{17, 14}, Point{131, 88}, Point{-9, -3}, Point{60, 40}}) {
+            holder->setPosition(at.x, at.y);
+            compositor.render(shown, *root, Matrix{}, 0xFFFFFF);
+            BitmapData whole(160, 100, transparent);
+            Renderer::renderTo(whole, *root, {});
+            ASSERT_EQ(pixelsApart(shown, whole, 0), 0) << "at " << at.x << "," << at.y << (transparent ? ", transparent" : "");
+        }
+    }
+}
+
+// Art that shows only between opaque pieces above it is put down in those parts directly, and never
+// past the clip of a container it lies in: a stripe reaching out of a clipped holder, half under an
+// opaque card, while a see-through blob passes over all of it.
+TEST(StageCompositor, ArtShownBetweenOpaquePiecesKeepsToItsContainersClip) {
+    Context ctx;
+    VectorShape::setRasterCache(true);
+    auto art = [](const char* name, int w, int h, const char* fill) {
+        return std::make_shared<VectorShape>(SvgDocument::fromData(
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
+                std::to_string(h) + "\"><rect width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+                "\" fill=\"" + fill + "\"/></svg>",
+            name));
+    };
+    auto root = std::make_shared<Sprite>();
+    root->addChild(art("sky", 120, 80, "#BFE6F7"));
+    auto holder = std::make_shared<Sprite>();
+    holder->setClipRect(Rectangle{10, 10, 50, 50});
+    auto stripe = art("stripe", 100, 20, "#223344");
+    stripe->setPosition(0, 30);
+    holder->addChild(stripe);
+    auto card = std::make_shared<Sprite>();
+    card->graphics().beginFill(0xF0E0D0);
+    card->graphics().drawRect(0, 0, 20, 40);
+    card->cacheAsBitmap = true;
+    card->setPosition(25, 20);
+    holder->addChild(card);
+    root->addChild(holder);
+    auto blob = std::make_shared<Shape>();
+    blob->graphics().beginFill(0xFF0000, 0.3);
+    blob->graphics().drawRect(0, 0, 90, 50);
+    root->addChild(blob);
+    BitmapData shown(120, 80, false);
+    StageCompositor compositor;
+    for (int step = 0; step < 6; ++step) {
+        blob->setPosition(step % 2, 15 + step % 3);
+        compositor.render(shown, *root, Matrix{}, 0xFFFFFF);
+        BitmapData whole(120, 80, false);
+        Renderer::renderTo(whole, *root, {});
+        ASSERT_EQ(pixelsApart(shown, whole, 0), 0) << "after step " << step;
+    }
+    VectorShape::setRasterCache(false);
+}

@@ -121,6 +121,10 @@ public:
     // Draws the content at an opacity without an offscreen group, when the content can; false when
     // it cannot and nothing was drawn.
     virtual bool drawContentWithAlpha(cairo_t* cr, double alpha) const { return false; }
+    // Draws the content at full opacity only inside these whole device pixels (which lie inside the
+    // current clip) without a clip of its own, when the content can (a picture put down on whole
+    // pixels); false, with nothing drawn, when it cannot.
+    virtual bool drawContentWithin(cairo_t* cr, const std::vector<Rectangle>& devicePixels) const { return false; }
     // Where the own content paints at `scale` pixels per local unit; the last one asked is kept
     // while the content is unchanged. nullptr when the content is empty, too large, or cannot
     // report its changes.

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -136,12 +140,14 @@ cairo_region_t* wholePixelClip(cairo_t* cr) {
     return whole ? cairo_region_create_rectangles(rects.data(), int(rects.size())) : nullptr;
 }
 
-// Copies the picture's opaque pixels within `region` (device pixels, the picture's first pixel at x,
-// y) straight into the target when that is an image of 32-bit pixels (an RGB24 target ignores the
-// alpha byte): cairo's fill costs more per rectangle than a row copy, and the background seen
-// between the rows of a list is some fifty rectangles a frame.
-// False when the target is of another kind.
-bool copyInto(cairo_t* cr, cairo_surface_t* picture, int x, int y, const cairo_region_t* region) {
+// The picture's pixels within `region` (device pixels, the picture's first pixel at x, y) put
+// straight into the target, row by row, when that is an image of 32-bit pixels (an RGB24 target
+// ignores the alpha byte): `put(to, from, n)` takes n pixels of a row. cairo's fill costs more per
+// rectangle than such a row: the background seen between the rows of a list is some fifty
+// rectangles a frame, the rounded corners of its rows as many. False, with nothing put, when the
+// target is of another kind.
+template <class Put>
+bool putInto(cairo_t* cr, cairo_surface_t* picture, int x, int y, const cairo_region_t* region, Put put) {
     cairo_surface_t* target = cairo_get_group_target(cr);
     if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
         (cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 &&
@@ -167,37 +173,79 @@ bool copyInto(cairo_t* cr, cairo_surface_t* picture, int x, int y, const cairo_r
         int y1 = std::min({r.y + r.height + int(oy), y + ph + int(oy), th});
         if (x1 <= x0 || y1 <= y0) continue;
         for (int row = y0; row < y1; ++row)
-            std::memcpy(to + row * ts + x0 * 4, from + (row - y - int(oy)) * ps + (x0 - x - int(ox)) * 4,
-                        std::size_t(x1 - x0) * 4);
+            put(reinterpret_cast<std::uint32_t*>(to + row * ts + x0 * 4),
+                reinterpret_cast<const std::uint32_t*>(from + (row - y - int(oy)) * ps + (x0 - x - int(ox)) * 4),
+                x1 - x0);
         cairo_surface_mark_dirty_rectangle(target, x0, y0, x1 - x0, y1 - y0);
     }
     return true;
 }
 
+// Copies the picture's opaque pixels.
+bool copyInto(cairo_t* cr, cairo_surface_t* picture, int x, int y, const cairo_region_t* region) {
+    return putInto(cr, picture, x, y, region, [](std::uint32_t* to, const std::uint32_t* from, int n) {
+        std::memcpy(to, from, std::size_t(n) * 4);
+    });
+}
+
+// One premultiplied pixel over another, rounded as cairo's OVER does it: each channel of the one
+// beneath times 255 minus the alpha over it, divided by 255, plus the channel over it (at most 255).
+inline std::uint32_t over(std::uint32_t s, std::uint32_t d) {
+    std::uint32_t ia = 255 - (s >> 24), out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        std::uint32_t t = ((d >> shift) & 0xFF) * ia + 0x80;
+        std::uint32_t c = (((t >> 8) + t) >> 8) + ((s >> shift) & 0xFF);
+        out |= std::min(c, 255u) << shift;
+    }
+    return out;
+}
+
+// Blends the picture's pixels over the target's, with the same bits as cairo's OVER (whose fast path
+// also blends the unused byte of an RGB24 target): four fully transparent pixels at a time are
+// passed over, four opaque ones copied, four others blended together.
+bool blendInto(cairo_t* cr, cairo_surface_t* picture, int x, int y, const cairo_region_t* region) {
+    return putInto(cr, picture, x, y, region, [](std::uint32_t* to, const std::uint32_t* from, int n) {
+        int i = 0;
+#ifdef __SSE2__
+        const __m128i zero = _mm_setzero_si128(), lowBytes = _mm_set1_epi16(0xFF), half = _mm_set1_epi16(0x80),
+                      byDivisor = _mm_set1_epi16(0x101);
+        // Each of two pixels' 16-bit channels times 255 minus its alpha, divided by 255.
+        auto scaleBelow = [&](__m128i d, __m128i s) {
+            __m128i ia = _mm_xor_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF), lowBytes);
+            return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(d, ia), half), byDivisor);
+        };
+        for (; i + 4 <= n; i += 4) {
+            __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+            int alphaOpaque = _mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_set1_epi32(-1))) & 0x8888;
+            if (alphaOpaque == 0x8888) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), s);
+                continue;
+            }
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(s, zero)) == 0xFFFF) continue;
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+            __m128i lo = scaleBelow(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
+            __m128i hi = scaleBelow(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_adds_epu8(_mm_packus_epi16(lo, hi), s));
+        }
+#endif
+        for (; i < n; ++i)
+            if (from[i]) to[i] = over(from[i], to[i]);
+    });
+}
+
 }  // namespace
 
-void paintPicture(cairo_t* cr, cairo_surface_t* picture, double x, double y, const OpaqueCore& core,
-                  double alpha, const Rectangle* ink) {
-    int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_region_t* rest = alpha >= 1 && x == std::floor(x) && y == std::floor(y) &&
-                                   (!core[0].isEmpty() || !core[1].isEmpty())
-                               ? wholePixelClip(cr)
-                               : nullptr;
-    if (!rest) {
-        cairo_rectangle(cr, x, y, w, h);
-        cairo_clip(cr);
-        cairo_set_source_surface(cr, picture, x, y);
-        cairo_paint_with_alpha(cr, alpha);
-        cairo_restore(cr);
-        return;
-    }
-    cairo_rectangle_int_t whole{int(x), int(y), w, h};
+namespace {
+
+// Puts the picture down inside `shown` (device pixels, whole; the region is taken over) at full
+// opacity, its first pixel at x, y: what it shows of the core is copied, the rest of it blended, both
+// as exact rectangles without a clip (blending a picture painted through a clip costs cairo about
+// three times as much as filling the same rectangles).
+void putDown(cairo_t* cr, cairo_surface_t* picture, int x, int y, const OpaqueCore& core, cairo_region_t* shown,
+             const Rectangle* ink) {
+    cairo_region_t* rest = shown;
+    cairo_rectangle_int_t whole{x, y, cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture)};
     cairo_region_intersect_rectangle(rest, &whole);
-    // What the clip shows of the core is copied, the rest of it blended, both as exact rectangles
-    // without the clip: blending a picture painted through a clip costs cairo about three times as
-    // much as filling the same rectangles.
     cairo_region_t* copied = cairo_region_create();
     for (const Rectangle& r : core) {
         if (r.isEmpty()) continue;
@@ -210,6 +258,8 @@ void paintPicture(cairo_t* cr, cairo_surface_t* picture, double x, double y, con
         cairo_rectangle_int_t r{int(x + ink->x), int(y + ink->y), int(ink->width), int(ink->height)};
         cairo_region_intersect_rectangle(rest, &r);
     }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
     cairo_reset_clip(cr);
     auto paintIn = [&](cairo_region_t* region, cairo_operator_t op) {
         int n = cairo_region_num_rectangles(region);
@@ -223,11 +273,42 @@ void paintPicture(cairo_t* cr, cairo_surface_t* picture, double x, double y, con
         cairo_set_source_surface(cr, picture, x, y);
         cairo_fill(cr);
     };
-    if (!copyInto(cr, picture, int(x), int(y), copied)) paintIn(copied, CAIRO_OPERATOR_SOURCE);
-    paintIn(rest, CAIRO_OPERATOR_OVER);
+    if (!copyInto(cr, picture, x, y, copied)) paintIn(copied, CAIRO_OPERATOR_SOURCE);
+    if (!blendInto(cr, picture, x, y, rest)) paintIn(rest, CAIRO_OPERATOR_OVER);
     cairo_region_destroy(copied);
     cairo_region_destroy(rest);
     cairo_restore(cr);
+}
+
+}  // namespace
+
+void paintPicture(cairo_t* cr, cairo_surface_t* picture, double x, double y, const OpaqueCore& core,
+                  double alpha, const Rectangle* ink) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);  // the clip's rectangles are read in device pixels
+    cairo_region_t* shown = alpha >= 1 && x == std::floor(x) && y == std::floor(y) &&
+                                    (!core[0].isEmpty() || !core[1].isEmpty())
+                                ? wholePixelClip(cr)
+                                : nullptr;
+    if (shown) {
+        cairo_restore(cr);
+        return putDown(cr, picture, int(x), int(y), core, shown, ink);
+    }
+    cairo_rectangle(cr, x, y, cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture));
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, picture, x, y);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
+void paintPictureWithin(cairo_t* cr, cairo_surface_t* picture, int x, int y, const OpaqueCore& core,
+                        const std::vector<Rectangle>& within, const Rectangle* ink) {
+    cairo_region_t* shown = cairo_region_create();
+    for (const Rectangle& r : within) {
+        cairo_rectangle_int_t box{int(r.x), int(r.y), int(r.width), int(r.height)};
+        cairo_region_union_rectangle(shown, &box);
+    }
+    putDown(cr, picture, x, y, core, shown, ink);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <vector>
 
 #include "platform/display/Geometry.h"
 
@@ -33,5 +34,10 @@ OpaqueCore placeCore(const OpaqueCore& core, double x, double y);
 // outside `ink` (in its own pixels, when known) is blended: the same pixels for less work.
 void paintPicture(cairo_t* cr, cairo_surface_t* picture, double x, double y, const OpaqueCore& core,
                   double alpha, const Rectangle* ink = nullptr);
+// The same at full opacity on whole pixels, inside `within` (whole device pixels that lie inside the
+// current clip) instead of the clip: a piece that shows only between others (the background between
+// a list's rows) is put down without a clip of some fifty rectangles made for it and read back.
+void paintPictureWithin(cairo_t* cr, cairo_surface_t* picture, int x, int y, const OpaqueCore& core,
+                        const std::vector<Rectangle>& within, const Rectangle* ink = nullptr);
 
 }  // namespace platform

@@ -825,6 +825,15 @@ bool VectorShape::drawContentWithAlpha(cairo_t* cr, double alpha) const {
     return true;
 }
 
+bool VectorShape::drawContentWithin(cairo_t* cr, const std::vector<Rectangle>& devicePixels) const {
+    double x, y;
+    OpaqueCore core;
+    cairo_surface_t* s = g_rasterCache ? exactFor(*doc_, id_, cr, x, y, core) : nullptr;
+    if (!s) return false;
+    paintPictureWithin(cr, s, int(x), int(y), core, devicePixels);
+    return true;
+}
+
 OpaqueCore VectorShape::opaqueArea(const Matrix& m) const {
     OpaqueCore core{};
     if (!g_rasterCache || g_exactPlacement > 0 || !(std::fabs(m.a * m.d - m.b * m.c) >= 1.0 / 1024)) return {};

@@ -152,6 +152,7 @@ public:
     std::shared_ptr<const CoverageMask> coverage(double scale) const override { return doc_->mask(id_, scale); }
     void drawContent(cairo_t* cr) const override;
     bool drawContentWithAlpha(cairo_t* cr, double alpha) const override;
+    bool drawContentWithin(cairo_t* cr, const std::vector<Rectangle>& devicePixels) const override;
     // Known only once the art has a raster under the map's scale; kept two pixels inside it, where a
     // drawing from another raster or as vectors (should the raster be dropped meanwhile) is opaque too.
     OpaqueCore opaqueArea(const Matrix& m) const override;

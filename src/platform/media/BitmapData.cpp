@@ -55,8 +55,14 @@ BitmapData::~BitmapData() {
     if (smoothed_.surface) cairo_surface_destroy(smoothed_.surface);
 }
 
+namespace {
+constexpr int kMaxSide = 8192;  // of a smoothed copy
+}  // namespace
+
 cairo_surface_t* BitmapData::smoothedUnder(const Matrix& m, int& x, int& y) const {
-    if (!(std::fabs(m.a * m.d - m.b * m.c) < 1)) return nullptr;
+    // Drawn at its own size it is a copy (or a shift by a part of a pixel) already; a copy larger
+    // than twice the picture is not kept.
+    if ((m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1) || !(std::fabs(m.a * m.d - m.b * m.c) <= 2)) return nullptr;
     double ix = std::floor(m.tx), iy = std::floor(m.ty);
     Matrix at{m.a, m.b, m.c, m.d, m.tx - ix, m.ty - iy};
     Smoothed& s = smoothed_;
@@ -68,7 +74,9 @@ cairo_surface_t* BitmapData::smoothedUnder(const Matrix& m, int& x, int& y) cons
         Rectangle b = at.transformRect(rect());
         int ox = int(std::floor(b.x)), oy = int(std::floor(b.y));
         int w = int(std::ceil(b.right())) - ox, h = int(std::ceil(b.bottom())) - oy;
-        if (w <= 0 || h <= 0 || w > width_ + 2 || h > height_ + 2) return nullptr;
+        if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide ||
+            double(w) * h > 2.0 * (width_ + 2) * (height_ + 2))
+            return nullptr;
         if (s.surface) cairo_surface_destroy(s.surface);
         s.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         cairo_t* cr = cairo_create(s.surface);

@@ -82,11 +82,13 @@ public:
     // Changes with every change of the pixels; never the same for two pictures.
     std::uint64_t version() const { return version_; }
 
-    // This picture filtered smooth under m, exactly as drawing it under m would paint it, as a
-    // picture of its own whose first pixel goes at device (x, y). Kept for one map while the pixels
-    // stay the same: a picture shown smaller than it is (an icon in a list row that is drawn again
-    // whenever the row shows another game) costs a copy instead of a filtering. Null when m does not
-    // make it smaller.
+    // This picture filtered smooth under m, as drawing it under m paints it, as a picture of its own
+    // whose first pixel goes at device (x, y). Kept for one map while the pixels stay the same: a
+    // picture shown smaller than it is (an icon in a list row that is drawn again whenever the row
+    // shows another game), or a little larger (an advertisement fitted to the window as it slides
+    // in), costs a copy instead of a filtering. Made smaller, it is the drawing's very pixels; made
+    // larger, a pixel may differ from the drawing by a level or three where the filter's samples
+    // fall a hair apart. Null at the picture's own size, and for a map that more than doubles it.
     cairo_surface_t* smoothedUnder(const Matrix& m, int& x, int& y) const;
 
 private:

@@ -120,13 +120,23 @@ void Walker::drawSubtree(const DisplayObject& o, const Matrix& m) {
         cairo_clip(cr);
     }
     Rectangle own = o.paintBounds();
-    if (!own.isEmpty() && !culled(m.transformRect(own)) && beginVisible(o)) {
+    if (!own.isEmpty() && !culled(m.transformRect(own))) {
+        // Content that shows only in parts is put down in them directly where it can.
+        const std::vector<Rectangle>* only = nullptr;
+        if (visible && clips == 0)
+            if (auto it = visible->find(o.renderId()); it != visible->end()) only = &it->second;
         cairo_set_matrix(cr, &cm);
-        o.drawContent(cr);
-        endVisible(o);
+        bool done = only && (only->empty() || o.drawContentWithin(cr, *only));
+        if (!done && beginVisible(o)) {
+            cairo_set_matrix(cr, &cm);
+            o.drawContent(cr);
+            endVisible(o);
+        }
     }
+    clips += clipped;
     if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
         for (auto& ch : c->children()) drawObject(*ch, ch->drawnMatrix(m), ch->colorTransform(), ch->alpha(), true);
+    clips -= clipped;
     if (clipped) cairo_restore(cr);
 }
 
@@ -185,7 +195,9 @@ void Walker::drawObject(const DisplayObject& o, const Matrix& m, ColorTransform 
         cairo_rectangle(cr, l, t, std::ceil(dev.right()) + 1 - l, std::ceil(dev.bottom()) + 1 - t);
         cairo_clip(cr);
         cairo_push_group(cr);
+        ++clips;
         drawSubtree(o, m);
+        --clips;
         cairo_pop_group_to_source(cr);
         cairo_identity_matrix(cr);
         cairo_paint_with_alpha(cr, std::clamp(ct.alphaMultiplier, 0.0, 1.0));

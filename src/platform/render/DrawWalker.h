@@ -93,6 +93,9 @@ struct Walker {
     // drawn only inside its device rectangles: the rest of it lies under opaque pieces drawn later.
     // An empty list hides it.
     const std::unordered_map<std::uint64_t, std::vector<Rectangle>>* visible = nullptr;
+    // Clips of containers and groups pushed around what is being drawn: where there are none, the
+    // rectangles of `visible` lie inside the clip.
+    int clips = 0;
 
     void drawSubtree(const DisplayObject& o, const Matrix& m);
     // Draws one object with its own colour transform and alpha; m maps its local units to device pixels.

@@ -470,6 +470,14 @@ TEST(StageCompositor, ArtUnderAnyHeldMapAndInsideFilteredPicturesIsRasteredAhead
         EXPECT_TRUE(ahead.render(shown, *root, Matrix{}, 0xFFFFFF)) << c.name;
         EXPECT_EQ(WorkTally::totals().count[WorkTally::ArtRaster], work.count[WorkTally::ArtRaster]) << c.name;
         EXPECT_LE(pixelsApart(shown, vectors, 24), 60) << c.name;
+        // Its raster let go for room, the art moved by a pixel is waited for again, not made here.
+        VectorShape::setRasterBudget(1);
+        VectorShape::setRasterBudget(VectorShape::kDesignRasterBudget);
+        art->setX(art->x() + 1);
+        EXPECT_FALSE(ahead.render(shown, *root, Matrix{}, 0xFFFFFF)) << c.name;
+        VectorShape::awaitArtAhead();
+        EXPECT_TRUE(ahead.render(shown, *root, Matrix{}, 0xFFFFFF)) << c.name;
+        EXPECT_EQ(WorkTally::totals().count[WorkTally::ArtRaster], work.count[WorkTally::ArtRaster]) << c.name;
     }
 
     auto running = std::make_shared<VectorShape>(hills());

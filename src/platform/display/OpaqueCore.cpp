@@ -303,12 +303,10 @@ void paintPicture(cairo_t* cr, cairo_surface_t* picture, double x, double y, con
 
 void paintPictureWithin(cairo_t* cr, cairo_surface_t* picture, int x, int y, const OpaqueCore& core,
                         const std::vector<Rectangle>& within, const Rectangle* ink) {
-    cairo_region_t* shown = cairo_region_create();
-    for (const Rectangle& r : within) {
-        cairo_rectangle_int_t box{int(r.x), int(r.y), int(r.width), int(r.height)};
-        cairo_region_union_rectangle(shown, &box);
-    }
-    putDown(cr, picture, x, y, core, shown, ink);
+    std::vector<cairo_rectangle_int_t> boxes;
+    boxes.reserve(within.size());
+    for (const Rectangle& r : within) boxes.push_back({int(r.x), int(r.y), int(r.width), int(r.height)});
+    putDown(cr, picture, x, y, core, cairo_region_create_rectangles(boxes.data(), int(boxes.size())), ink);
 }
 
 }  // namespace platform

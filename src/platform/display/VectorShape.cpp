@@ -21,6 +21,7 @@ namespace platform {
 
 namespace {
 bool g_rasterCache = true;
+std::uint64_t g_rasterDrops = 0;  // rasters and masks let go so far
 std::size_t g_rasterBytes = 0, g_rasterPeak = 0;
 std::size_t g_rasterBudget = VectorShape::kDesignRasterBudget;
 constexpr int kMaxRasterSide = 4096;
@@ -278,6 +279,7 @@ SvgDocument::RasterUse& SvgDocument::rasterUse() {
 }
 
 void SvgDocument::drop(std::map<std::string, Raster>::iterator it) const {
+    ++g_rasterDrops;
     g_rasterBytes -= it->second.bytes;
     if (it->second.surface) asked_[it->first] = 1;
     if (it->second.surface) releaseSurface(it->second.surface);
@@ -626,15 +628,18 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
     bool making = false;
     std::size_t pixels = 0;
     for (auto& [shape, m] : shapes) {
-        bool plain;
-        std::string key = SvgDocument::exactKey(shape->id_, m, plain);
-        const SvgDocument* doc = shape->doc_.get();
         // A map that is no plain scale step (an odd scale, a turn, a mirror) is made while it holds:
         // art that comes in under it, or was under it last time too. One that changes from call to
         // call (a running scale) is drawn as vectors, as the draw does.
         Matrix linear{m.a, m.b, m.c, m.d, 0, 0};
-        bool held = !shape->aheadMap_ || *shape->aheadMap_ == linear;
+        bool same = shape->aheadMap_ && *shape->aheadMap_ == linear, held = same || !shape->aheadMap_;
         shape->aheadMap_ = linear;
+        // Art found rastered under the same map, with no raster let go since, is rastered still.
+        if (same && shape->rasteredAsOf_ == g_rasterDrops) continue;
+        shape->rasteredAsOf_ = kNotRastered;
+        bool plain;
+        std::string key = SvgDocument::exactKey(shape->id_, m, plain);
+        const SvgDocument* doc = shape->doc_.get();
         if (!plain && !held) continue;
         if (shape->turn_) {
             // The groups that come after it in turn, under its map, as many as a quarter of the
@@ -654,7 +659,10 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
                 add(turns, doc, {next, nextKey, linear, false, 0, 0, 0, 0, {}, {}});
             }
         }
-        if (doc->rasters_.count(key)) continue;
+        if (doc->rasters_.count(key)) {
+            shape->rasteredAsOf_ = g_rasterDrops;
+            continue;
+        }
         if (doc->makingAhead_.count(key)) {
             making = true;
             continue;

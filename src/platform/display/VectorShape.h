@@ -218,8 +218,11 @@ private:
     std::shared_ptr<SvgDocument> doc_;
     std::string id_;
     mutable std::optional<Rectangle> bounds_;
-    // The linear map makeRastersAhead last saw it under.
+    // The linear map makeRastersAhead last saw it under, and how many rasters had been let go when
+    // it found its raster under that map made.
     mutable std::optional<Matrix> aheadMap_;
+    static constexpr std::uint64_t kNotRastered = ~std::uint64_t(0);
+    mutable std::uint64_t rasteredAsOf_ = kNotRastered;
     std::shared_ptr<const std::vector<std::string>> turn_;
 };
 

@@ -250,6 +250,9 @@ void shadowLike(std::uint32_t* px, int w, int h, int stride, double sx, double s
                 double alpha, double blurX, double blurY, double strength, int quality, bool inner, bool knockout,
                 bool hideObject, int dx, int dy) {
     if (w <= 0 || h <= 0) return;
+    // A glow behind the shapes that adds nothing (faded out, or of no strength) leaves every pixel
+    // as it is: the picture is not looked at.
+    if (!inner && !knockout && !hideObject && (!(alpha > 0) || !(strength > 0))) return;
     float outside = inner ? 1.0f : 0.0f;
     // The plane of a picture of up to a mebibyte is kept for the next one: a glow made every frame
     // (an item dragged) would otherwise map fresh pages and fault them in each time.

@@ -205,8 +205,13 @@ std::vector<Rectangle> merge(std::vector<Rectangle> rects) {
 class Region {
 public:
     Region() : r_(cairo_region_create()) {}
-    explicit Region(const std::vector<Rectangle>& rects) : Region() {
-        for (auto& r : rects) add(r);
+    // At once: added one by one, each rectangle would cost a pass over those added before.
+    explicit Region(const std::vector<Rectangle>& rects) {
+        std::vector<cairo_rectangle_int_t> boxes;
+        boxes.reserve(rects.size());
+        for (auto& r : rects)
+            if (!r.isEmpty()) boxes.push_back(boxOf(r));
+        r_ = cairo_region_create_rectangles(boxes.data(), int(boxes.size()));
     }
     ~Region() { cairo_region_destroy(r_); }
     Region(const Region&) = delete;

@@ -5,6 +5,7 @@
 
 #include "platform/assets/Library.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/Files.h"
 
@@ -99,17 +100,21 @@ BitmapDataPtr PicLoader::builtIn(const std::string& name) const {
     }
 }
 
-void PicLoader::prepareBuiltIns(const std::vector<std::string>& names) {
+void PicLoader::prepareBuiltIns(const std::vector<std::string>& names, double holdMs) {
     std::vector<std::string> wanted;
     for (const std::string& name : names)
         if (std::find(std::begin(kBuiltInNames), std::end(kBuiltInNames), name) != std::end(kBuiltInNames) &&
             !hasPicture(name) && platform::Library::current().hasBitmap(name))
             wanted.push_back(name);
     if (wanted.empty()) return;
+    // Held apart from the memory: builtIn() then finds them in use by the library, without a decode.
     std::weak_ptr<int> alive = _alive;
-    platform::Library::current().prepareBitmaps(wanted, [this, alive](const std::string& name, BitmapDataPtr data) {
-        if (!alive.expired() && !hasPicture(name)) remember(name, data);
+    platform::Library::current().prepareBitmaps(wanted, [this, alive](const std::string&, BitmapDataPtr data) {
+        if (!alive.expired()) _prepared.push_back(std::move(data));
     });
+    platform::setTimeout([this, alive] {
+        if (!alive.expired()) _prepared.clear();
+    }, holdMs);
 }
 
 std::string PicLoader::convertUrl2File(std::string_view url) {

@@ -57,9 +57,12 @@ public:
     // at the picture's own size). An empty name does nothing.
     void replaceBmd(const BitmapPtr& bitmap, double bw, double bh, const std::string& picUrl);
 
-    // Decodes built-in pictures on the art helpers into the memory, so that a later replaceBmd
-    // of them decodes nothing; one asked for before it is handed over is decoded at once.
-    void prepareBuiltIns(const std::vector<std::string>& names);
+    // Decodes built-in pictures on the art helpers and holds them for `holdMs`, so that a
+    // replaceBmd of them meanwhile decodes nothing (it then keeps them in the memory as always);
+    // one asked for before it is handed over is decoded at once. Held no longer, so that pictures
+    // a set never asked for (none came: offline) are not kept.
+    static constexpr double kHoldPreparedMs = 10000;
+    void prepareBuiltIns(const std::vector<std::string>& names, double holdMs = kHoldPreparedMs);
 
     // The cache file name of an address: ":" -> "@", "/" -> "#", "." -> "$".
     static std::string convertUrl2File(std::string_view url);
@@ -95,6 +98,7 @@ private:
         std::weak_ptr<platform::BitmapData> seen;
         std::list<std::string>::iterator use;
     };
+    std::vector<platform::BitmapDataPtr> _prepared;  // built-ins decoded ahead, until asked for or held long enough
     std::map<std::string, Remembered> _picData;
     std::list<std::string> _picUse;  // names of the kept pictures, least recently used first
     std::size_t _picBytes = 0, _picBudget;

@@ -51,7 +51,7 @@ TEST_F(PicLoaderTest, BuiltInPicturesPreparedAheadAreShownWithoutADecodeHere) {
     LoaderRun r(storage);
     PicLoader loader(true);
     auto decodes = [] { return platform::WorkTally::totals().count[platform::WorkTally::PictureDecode]; };
-    loader.prepareBuiltIns({"frame_default_177", "close_default_177", "no such picture"});
+    loader.prepareBuiltIns({"frame_default_177", "close_default_177", "ads_default", "no such picture"});
     auto early = std::make_shared<platform::Bitmap>();
     loader.replaceBmd(early, -1, -1, "close_default_177");  // before the hand-over
     ASSERT_TRUE(early->bitmapData());
@@ -65,6 +65,14 @@ TEST_F(PicLoaderTest, BuiltInPicturesPreparedAheadAreShownWithoutADecodeHere) {
     EXPECT_DOUBLE_EQ(frame->width(), 640);
     EXPECT_EQ(close->bitmapData(), early->bitmapData());
     EXPECT_FALSE(loader.hasPicture("no such picture"));
+    // One never asked for is let go once held long enough: a later loader decodes it again.
+    r.ctx.runFrames(int(PicLoader::kHoldPreparedMs / 33) + 5);
+    PicLoader later(true);
+    auto ad = std::make_shared<platform::Bitmap>();
+    before = decodes();
+    later.replaceBmd(ad, -1, -1, "ads_default");
+    EXPECT_TRUE(ad->bitmapData());
+    EXPECT_EQ(decodes(), before + 1);
 }
 
 TEST_F(PicLoaderTest, BuiltInPicturesComeAtOnceWithoutDiskOrNetwork) {

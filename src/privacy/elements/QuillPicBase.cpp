@@ -2,6 +2,7 @@
 
 #include "platform/assets/Library.h"
 #include "platform/core/Context.h"
+#include "platform/core/Runtime.h"
 #include "privacy/LibraryClips.h"
 #include "privacy/ScriptInterpreter.h"
 
@@ -24,6 +25,9 @@ void QuillPicBase::prepare() {
                                                     platform::Context::current().single<Prepared>().pictures.push_back(
                                                         std::move(picture));
                                                 });
+    // No popup by then (no script came: the fallback's popup, if any, decodes what it shows): not
+    // kept for nothing.
+    platform::setTimeout([] { platform::Context::current().single<Prepared>().pictures.clear(); }, kHoldPreparedMs);
 }
 
 QuillPicBase::QuillPicBase() {

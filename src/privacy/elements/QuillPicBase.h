@@ -14,7 +14,8 @@ public:
     static QuillPicBase& INS();
     // Decodes the pictures on the art helpers, for popups about to come (a first start's consent
     // forms, while their script is on its way): the first popup then decodes nothing. Those not
-    // handed over by then are decoded at once, as without it.
+    // handed over by then are decoded at once, as without it. Held for kHoldPreparedMs at most.
+    static constexpr double kHoldPreparedMs = 10000;
     static void prepare();
     QuillPicBase();
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # usage: command_line.sh GAME MANUAL_PAGE_GZ VERSION
 # The program's command line from outside: --help and the manual page describe the same options,
-# --version prints the package's version, a wrong option names itself and exits 2, and --fullscreen
-# and --window open the window so on a virtual X display.
+# --version prints the package's version, a wrong option names itself and exits 2, --fullscreen
+# and --window open the window so on a virtual X display, and a start without a display counts no launch.
 set -euo pipefail
 game=$1
 manual=$2
@@ -45,6 +45,17 @@ refuse "'--bogus'" --bogus
 refuse "'-x'" --headless -x
 refuse "--script" --headless --script
 refuse "'ten'" --freeze-after ten
+
+# Without a display the start ends with exit code 3, and the game made meanwhile counts no launch.
+mkdir "$work/unseen"
+set +e
+env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" COSY_DATA_HOME="$work/unseen" \
+  SDL_AUDIODRIVER=dummy "$game" >"$work/out" 2>&1
+rc=$?
+set -e
+[ "$rc" -eq 3 ] || fail "without a display the game exited $rc: $(cat "$work/out")"
+counted=$(find "$work/unseen" -name 'ratingPrompt*')
+[ -z "$counted" ] || fail "a start without a display counted a launch: $counted"
 
 # --fullscreen covers the virtual screen; --window opens the 1280 x 768 window. Full screen is the
 # window manager's to give, so one runs on the display, as on any desktop.

@@ -480,17 +480,25 @@ TEST(StageCompositor, ArtUnderAnyHeldMapAndInsideFilteredPicturesIsRasteredAhead
         EXPECT_EQ(WorkTally::totals().count[WorkTally::ArtRaster], work.count[WorkTally::ArtRaster]) << c.name;
     }
 
-    auto running = std::make_shared<VectorShape>(hills());
-    auto root = std::make_shared<Sprite>();
-    BitmapData shown(320, 200, false);
-    StageCompositor ahead;
-    ahead.setArtAhead(true);
-    ahead.render(shown, *root, Matrix{}, 0xFFFFFF);
-    root->addChild(running);
-    for (int i = 0; i < 6; ++i) {
-        running->setScaleX(0.5 + 0.07 * i), running->setScaleY(0.5 + 0.07 * i);
-        if (i == 0 && !ahead.render(shown, *root, Matrix{}, 0xFFFFFF)) VectorShape::awaitArtAhead();
-        else EXPECT_TRUE(ahead.render(shown, *root, Matrix{}, 0xFFFFFF)) << "step " << i;
+    // The same shape scaled, or a new shape of the same art at each step (a timeline's drawings).
+    for (bool newShapes : {false, true}) {
+        auto doc = hills();
+        auto running = std::make_shared<VectorShape>(doc);
+        auto root = std::make_shared<Sprite>();
+        BitmapData shown(320, 200, false);
+        StageCompositor ahead;
+        ahead.setArtAhead(true);
+        ahead.render(shown, *root, Matrix{}, 0xFFFFFF);
+        for (int i = 0; i < 6; ++i) {
+            if (i == 0 || newShapes) {
+                root->removeChildren();
+                running = std::make_shared<VectorShape>(doc);
+                root->addChild(running);
+            }
+            running->setScaleX(0.5 + 0.07 * i), running->setScaleY(0.5 + 0.07 * i);
+            if (i == 0 && !ahead.render(shown, *root, Matrix{}, 0xFFFFFF)) VectorShape::awaitArtAhead();
+            else EXPECT_TRUE(ahead.render(shown, *root, Matrix{}, 0xFFFFFF)) << "step " << i << ", new shapes " << newShapes;
+        }
     }
     VectorShape::setRasterCache(false);
 }

@@ -1,10 +1,12 @@
 #include "platform/assets/Library.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "platform/core/Context.h"
 #include "platform/core/WorkerPool.h"
@@ -210,6 +212,21 @@ void Library::markArtInTurn(const Json& children, Timeline& tl) {
     }
 }
 
+void Library::readSideBySide(std::map<std::string, std::optional<std::string>>& texts) const {
+    std::vector<std::pair<const std::string*, std::optional<std::string>*>> todo;
+    for (auto& [file, text] : texts) todo.emplace_back(&file, &text);
+    std::atomic<std::size_t> next{0};
+    auto readSome = [&] {
+        for (std::size_t i; (i = next++) < todo.size();)
+            if (std::optional<Bytes> bytes = readFile(fs::path(assetsDir_) / *todo[i].first))
+                *todo[i].second = std::string(bytes->begin(), bytes->end());
+    };
+    std::vector<std::thread> readers;
+    for (std::size_t i = 1; i < std::min<std::size_t>(4, todo.size() / 16 + 1); ++i) readers.emplace_back(readSome);
+    readSome();
+    for (auto& t : readers) t.join();
+}
+
 void Library::validate(const std::vector<std::string>& required) const {
     auto fail = [](const Symbol& s, const std::string& what) {
         throw LibraryError(s.file + ": symbol " + s.name + ": " + what);
@@ -231,7 +248,15 @@ void Library::validate(const std::vector<std::string>& required) const {
     for (auto& [name, path] : bitmapFiles_) need(path, "bitmap " + name);
     for (auto& [name, path] : soundFiles_) need(path, "sound " + name);
     if (!missing.empty()) throw LibraryError(incomplete(missing));
-    std::map<std::string, std::string> svgTexts;
+    // Art is parsed when a screen first shows it: here each file is only read and searched for the
+    // groups' ids. The few hundred files are read side by side; the checks go in order below.
+    std::map<std::string, std::optional<std::string>> svgTexts;
+    for (auto& [name, sym] : symbols_)
+        if (auto children = sym.def.find("children"); children != sym.def.end() && children->is_array())
+            for (const Json& c : *children)
+                if (auto v = c.find("svg"); v != c.end() && v->is_string())
+                    svgTexts[v->get<std::string>().substr(0, v->get<std::string>().find('#'))];
+    readSideBySide(svgTexts);
     for (auto& [name, sym] : symbols_) {
         if (sym.base != "MovieClip" && sym.base != "Sprite") fail(sym, "unknown base " + sym.base);
         auto children = sym.def.find("children");
@@ -245,16 +270,10 @@ void Library::validate(const std::vector<std::string>& required) const {
                 std::string ref = v->get<std::string>();
                 std::string file = ref.substr(0, ref.find('#'));
                 std::string id = ref.find('#') == std::string::npos ? "" : ref.substr(ref.find('#') + 1);
-                // Art is parsed when a screen first shows it: here the file is only read and
-                // searched for the group's id.
-                auto text = svgTexts.find(file);
-                if (text == svgTexts.end()) {
-                    std::optional<Bytes> bytes = readFile(fs::path(assetsDir_) / file);
-                    if (!bytes) fail(sym, "child " + child + ": cannot read SVG file " + file);
-                    text = svgTexts.emplace(file, std::string(bytes->begin(), bytes->end())).first;
-                }
-                if (!id.empty() && text->second.find("id=\"" + id + "\"") == std::string::npos &&
-                    text->second.find("id='" + id + "'") == std::string::npos)
+                const std::optional<std::string>& text = svgTexts.at(file);
+                if (!text) fail(sym, "child " + child + ": cannot read SVG file " + file);
+                if (!id.empty() && text->find("id=\"" + id + "\"") == std::string::npos &&
+                    text->find("id='" + id + "'") == std::string::npos)
                     fail(sym, "child " + child + ": no group #" + id + " in " + file);
             } else if (auto b = c.find("bitmap"); b != c.end()) {
                 if (!b->is_string() || !bitmapFiles_.count(b->get<std::string>()))

@@ -3,6 +3,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -108,6 +109,9 @@ private:
     // `frame`, and of the symbols inside it at `nestedFrame` (0: every frame); each symbol once.
     void visitArt(const std::string& className, int frame, int nestedFrame,
                   const std::function<void(const std::string& file, const std::string& id)>& use) const;
+    // Reads the files (below the assets folder) into their texts, a few threads side by side; a file
+    // that cannot be read keeps no text.
+    void readSideBySide(std::map<std::string, std::optional<std::string>>& texts) const;
     std::string incomplete(const std::vector<std::string>& missing) const;
     DisplayObjectPtr makeChild(const Json& child, const Symbol& owner) const;
 

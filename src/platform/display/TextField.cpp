@@ -116,6 +116,8 @@ void cutUnbrokenRuns(const std::string& text, PangoAttrList* attrs) {
 }
 }  // namespace
 
+void TextField::prepareFonts() { (void)fontMap(); }
+
 TextField::TextField() {
     mouseEnabled = true;
     addEventListener(MouseEvent::CLICK, [this](Event& e) { clickLink(e); });

@@ -30,6 +30,9 @@ class TextField : public DisplayObject {
 public:
     TextField();
     ~TextField() override;
+    // Starts setting up the system's fonts (Pango reads fontconfig's setup on a thread of its own
+    // once the font map is made): called early, the first text laid out need not wait for it.
+    static void prepareFonts();
     bool isInteractive() const override { return true; }
 
     const std::string& text() const { return text_; }

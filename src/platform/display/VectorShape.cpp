@@ -22,6 +22,7 @@ namespace platform {
 namespace {
 bool g_rasterCache = true;
 std::uint64_t g_rasterDrops = 0;  // rasters and masks let go so far
+std::uint64_t g_aheadCalls = 0;   // of makeRastersAhead
 std::size_t g_rasterBytes = 0, g_rasterPeak = 0;
 std::size_t g_rasterBudget = VectorShape::kDesignRasterBudget;
 constexpr int kMaxRasterSide = 4096;
@@ -600,6 +601,18 @@ void VectorShape::prepareRasters(const std::vector<std::pair<const VectorShape*,
         for (Job& j : d.jobs) d.doc->keep(j.key, j.surface, j.linear, j.x0, j.y0, std::move(j.core));
 }
 
+bool SvgDocument::listedAhead(const std::string& id, const Matrix& linear, std::uint64_t call) const {
+    Listed& l = listed_[id];
+    if (l.call != call) {
+        if (l.call + 1 == call) l.before.swap(l.now);
+        else l.before.clear();
+        l.now.clear();
+        l.call = call;
+    }
+    l.now.push_back(linear);
+    return l.before.empty() || std::find(l.before.begin(), l.before.end(), linear) != l.before.end();
+}
+
 bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape*, Matrix>>& shapes,
                                    std::size_t minPixels) {
     artHelpers().handOver();
@@ -625,6 +638,7 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
         d->second.push_back(std::move(job));
     };
     Jobs docs, turns;
+    std::uint64_t call = ++g_aheadCalls;
     bool making = false;
     std::size_t pixels = 0;
     for (auto& [shape, m] : shapes) {
@@ -632,8 +646,11 @@ bool VectorShape::makeRastersAhead(const std::vector<std::pair<const VectorShape
         // art that comes in under it, or was under it last time too. One that changes from call to
         // call (a running scale) is drawn as vectors, as the draw does.
         Matrix linear{m.a, m.b, m.c, m.d, 0, 0};
-        bool same = shape->aheadMap_ && *shape->aheadMap_ == linear, held = same || !shape->aheadMap_;
+        bool same = shape->aheadMap_ && *shape->aheadMap_ == linear;
         shape->aheadMap_ = linear;
+        // Held by the group, whichever shape shows it: a timeline's drawings of one growing halo
+        // are new shapes, each under the next map.
+        bool held = shape->doc_->listedAhead(shape->id_, linear, call);
         // Art found rastered under the same map, with no raster let go since, is rastered still.
         if (same && shape->rasteredAsOf_ == g_rasterDrops) continue;
         shape->rasteredAsOf_ = kNotRastered;

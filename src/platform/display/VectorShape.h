@@ -131,6 +131,14 @@ private:
     mutable bool preparingAhead_ = false;
     // Keys of rasters and masks being made on helper threads.
     mutable std::map<std::string, bool> makingAhead_;
+    // The maps each group was listed under in makeRastersAhead's call `call` and in the call
+    // before; returns whether this one holds: it was among those before, or the group is new.
+    bool listedAhead(const std::string& id, const Matrix& linear, std::uint64_t call) const;
+    struct Listed {
+        std::uint64_t call = 0;
+        std::vector<Matrix> now, before;
+    };
+    mutable std::map<std::string, Listed> listed_;
     // A mask drawn, kept under the raster budget.
     std::shared_ptr<const CoverageMask> keepMask(const std::string& key, std::shared_ptr<const CoverageMask> mask) const;
     const Raster* keep(const std::string& key, cairo_surface_t* s, const Matrix& linear, double x0, double y0,
@@ -219,7 +227,7 @@ private:
     std::string id_;
     mutable std::optional<Rectangle> bounds_;
     // The linear map makeRastersAhead last saw it under, and how many rasters had been let go when
-    // it found its raster under that map made.
+    // it found its raster under that map made (it is then not looked up again).
     mutable std::optional<Matrix> aheadMap_;
     static constexpr std::uint64_t kNotRastered = ~std::uint64_t(0);
     mutable std::uint64_t rasteredAsOf_ = kNotRastered;

@@ -11,6 +11,7 @@
 #include "platform/assets/Library.h"
 #include "platform/core/Heap.h"
 #include "platform/core/Log.h"
+#include "platform/display/TextField.h"
 #include "platform/display/VectorShape.h"
 #include "platform/host/AutomationScript.h"
 #include "platform/host/DesktopInput.h"
@@ -43,13 +44,6 @@ void setWindowIcon(SDL_Window* window, std::vector<std::uint32_t>& pixels) {
     SDL_FreeSurface(icon);
 }
 
-// What start-up makes without the display: the game's context with its assets read, the art of
-// the main timeline's first frame (held until the timeline holds it) and the icon.
-struct Prepared {
-    std::unique_ptr<GameHost> host;
-    std::vector<std::shared_ptr<SvgDocument>> firstArt;
-    std::vector<std::uint32_t> icon;
-};
 }  // namespace
 
 struct DesktopHost::Impl {
@@ -180,51 +174,84 @@ void openDisplay() {
 
 DesktopHost::DesktopHost(const HostOptions& options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
-    // The two longest steps before the window can show a frame need nothing of each other: the
-    // assets are read (and the icon drawn) on a second thread while the display is opened. Only
+    // The two longest steps before the window can show a frame need nothing of each other: the game
+    // is made (its assets read, its main timeline built) on a second thread while the display is
+    // opened, and once the window's size is known the first frame's art is rastered there too. Only
     // that thread touches the context and the art until it is handed over here.
-    auto preparing = std::async(std::launch::async, [options] {
-        Prepared p{std::make_unique<GameHost>(std::make_shared<SystemClock>(), options), {}, {}};
-        auto& library = Library::current();
-        for (auto& file : library.artFiles(options.documentClass, true)) {
-            try {
-                p.firstArt.push_back(library.svg(file));
-            } catch (const std::exception&) {  // named when the timeline is made
-            }
+    // SDL's events first, before any other thread: they connect to the session bus, which may start
+    // a process to find it, and a process forked while another thread allocates can hang before it
+    // runs (under the address sanitizer).
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) throw NoDisplay(SDL_GetError());
+    std::promise<void> read;
+    std::future<void> assets = read.get_future();
+    std::promise<std::pair<int, int>> sized;
+    auto preparing = std::async(std::launch::async, [options, &read, size = sized.get_future()]() mutable {
+        TextField::prepareFonts();  // meanwhile, on a thread of its own
+        std::unique_ptr<GameHost> host;
+        try {
+            host = std::make_unique<GameHost>(std::make_shared<SystemClock>(), options);
+        } catch (...) {
+            read.set_exception(std::current_exception());
+            throw;
         }
-        if (!options.icon.empty()) p.icon = drawIcon(options.icon);
-        return p;
+        read.set_value();
+        // The language is chosen as the game starts; the screen's facts are set on the handing over.
+        host->context().app().device.systemLanguage = systemLanguageFromLocale();
+        host->start();
+        auto [w, h] = size.get();
+        if (w > 0 && h > 0) host->prepareFirstFrame(w, h);
+        return host;
     });
-    openDisplay();  // on failure the preparation is waited for and dropped
-    Prepared prepared = preparing.get();
-    impl_->host = std::move(prepared.host);
-    // 1280 x 768, or the largest window of that shape the display has room for.
     int w = 1280, h = 768;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (usable.w < w || usable.h < h)) {
-        double s = std::min(usable.w / 1280.0, usable.h / 768.0);
-        w = int(1280 * s);
-        h = int(768 * s);
+    SDL_DisplayMode mode;
+    bool moded = false;
+    try {
+        openDisplay();
+        // 1280 x 768, or the largest window of that shape the display has room for.
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (usable.w < w || usable.h < h)) {
+            double s = std::min(usable.w / 1280.0, usable.h / 768.0);
+            w = int(1280 * s);
+            h = int(768 * s);
+        }
+        moded = SDL_GetDesktopDisplayMode(0, &mode) == 0;
+    } catch (...) {
+        // The game started meanwhile never shows: it ends without writing what its start left unwritten.
+        sized.set_value({0, 0});
+        try {
+            preparing.get()->dropUnseen();
+        } catch (const std::exception&) {  // the display's failure is the one named
+        }
+        throw;
     }
+    // No window opens on assets that cannot be read.
+    try {
+        assets.get();
+    } catch (...) {
+        sized.set_value({0, 0});
+        throw;
+    }
+    // The size the window's pixels will have: a full-screen window takes the display's.
+    if (options.fullScreen && moded) sized.set_value({mode.w, mode.h});
+    else sized.set_value({w, h});
     impl_->fullScreen = options.fullScreen;
     impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                          (options.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!impl_->window) throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // see ensureSurface()
-    if (!prepared.icon.empty()) setWindowIcon(impl_->window, prepared.icon);
     impl_->hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     impl_->arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-    SDL_DisplayMode mode;
+    (void)SDL_GetWindowSurface(impl_->window);  // the window's pixels are set up meanwhile too
+    float ddpi;
+    bool dpi = SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0;
+    impl_->host = preparing.get();
     auto& device = impl_->host->context().app().device;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    if (moded) {
         device.screenWidth = mode.w;
         device.screenHeight = mode.h;
     }
-    float ddpi;
-    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0) device.screenDpi = int(ddpi);
-    device.systemLanguage = systemLanguageFromLocale();
-    impl_->host->start();
+    if (dpi) device.screenDpi = int(ddpi);
 }
 
 DesktopHost::~DesktopHost() {
@@ -247,6 +274,11 @@ int DesktopHost::run(std::istream* script) {
     int frames = 0, waiting = 0;
     impl_->present();
     log("[Desktop] first frame shown");
+    // No part of the first frame: the window's icon is drawn once that frame shows.
+    if (!impl_->options.icon.empty()) {
+        std::vector<std::uint32_t> icon = drawIcon(impl_->options.icon);
+        setWindowIcon(impl_->window, icon);
+    }
     // Opening the audio device (a sound server's connection) waits until the preloader shows: no
     // sound plays before the title.
     // The same output serves every context a start over makes.

@@ -13,6 +13,7 @@
 #include "platform/media/ImageCodec.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/KeyValueStore.h"
 #include "platform/storage/StorageDirs.h"
 
 namespace platform {
@@ -53,6 +54,8 @@ void GameHost::start() {
     stage_->addChildAt(main, 0);
 }
 
+void GameHost::dropUnseen() { context_->single<KeyValueStores>().forgetAll(); }
+
 void GameHost::frame() {
     context_->runtime().advanceFrame();
     if (auto between = context_->app().takeStartOver()) startOver(between);
@@ -72,13 +75,18 @@ void GameHost::startOver(const std::function<void()>& between) {
 }
 
 namespace {
-Matrix stretch(const BitmapData& target, const Stage& stage) {
-    return Matrix::scaling(double(target.width()) / stage.stageWidth(), double(target.height()) / stage.stageHeight());
+Matrix stretch(int width, int height, const Stage& stage) {
+    return Matrix::scaling(double(width) / stage.stageWidth(), double(height) / stage.stageHeight());
 }
+Matrix stretch(const BitmapData& target, const Stage& stage) { return stretch(target.width(), target.height(), stage); }
 }  // namespace
 
 bool GameHost::presentFrame(BitmapData& target) {
     return compositor_.render(target, *stage_, stretch(target, *stage_), 0xFFFFFF);
+}
+
+void GameHost::prepareFirstFrame(int width, int height) {
+    compositor_.prepareArt(width, height, *stage_, stretch(width, height, *stage_));
 }
 
 void GameHost::render(BitmapData& target) {

@@ -39,8 +39,11 @@ public:
 
     Context& context() { return *context_; }
     Stage& stage() { return *stage_; }
-    // Creates the main timeline and puts it on the stage (after the host set the device facts).
+    // Creates the main timeline and puts it on the stage.
     void start();
+    // For a game started ahead of a window that then never opened: what its start left unwritten in
+    // the stores (a launch counted) is dropped rather than written when it ends.
+    void dropUnseen();
     // One frame; then, when the game asked to start over (Application::startOver), the old context
     // and stage go, the start-over's step runs, and the game starts again on a new stage with the
     // same device facts and clock.
@@ -55,6 +58,9 @@ public:
     // the picture changed: a frame whose large art is being rastered on helper threads leaves the
     // last one in place (see StageCompositor::setArtAhead).
     bool presentFrame(BitmapData& target);
+    // Rasters the art the first presentFrame() into a target of this size will draw (see
+    // StageCompositor::prepareArt).
+    void prepareFirstFrame(int width, int height);
     void forgetFrame() { compositor_.invalidate(); }
     // Where the last presentFrame() drew again, in the target's pixels.
     const std::vector<Rectangle>& lastRedrawn() const { return compositor_.lastRedrawn(); }

@@ -277,6 +277,16 @@ StageCompositor::~StageCompositor() = default;
 
 std::uint64_t StageCompositor::offscreenPicturesMade() const { return cache_->made(); }
 
+void StageCompositor::prepareArt(int width, int height, const DisplayObject& root, const Matrix& view) const {
+    Collector col;
+    col.target = Rectangle{0, 0, double(width), double(height)};
+    col.cache = cache_.get();
+    std::vector<std::pair<const VectorShape*, Matrix>> art;
+    col.art = &art;
+    col.collect(root, root.matrix().concat(view), root.colorTransform(), root.alpha(), std::nullopt, true, 1);
+    VectorShape::prepareRasters(art);
+}
+
 bool StageCompositor::render(BitmapData& target, const DisplayObject& root, const Matrix& view,
                              std::uint32_t background) {
     Rectangle whole = target.rect();

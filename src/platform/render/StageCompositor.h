@@ -28,6 +28,10 @@ public:
     bool render(BitmapData& target, const DisplayObject& root, const Matrix& view, std::uint32_t background);
     // The next frame is drawn whole.
     void invalidate() { valid_ = false; }
+    // Rasters the art that a whole frame of root under `view` into a target of this size draws,
+    // without drawing it: start-up has it made while the window is being opened. The frame then
+    // finds it made; art placed otherwise by then is rastered as usual.
+    void prepareArt(int width, int height, const DisplayObject& root, const Matrix& view) const;
     // With it on, a frame that brings large art without rasters (a screen coming in) has them made
     // on helper threads and is drawn once they are ready: until then render() draws nothing, and
     // the target goes on showing the last frame (for at most kArtWaitMs, then it waits for them).

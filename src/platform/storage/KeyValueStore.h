@@ -107,6 +107,8 @@ public:
     bool flushAll(bool retryFailed = true);
     // Forgets an opened store, so that the next open reads its file again (unwritten changes are lost).
     void forget(const std::string& name);
+    // Forgets every opened store, unwritten changes and all: for a start that is dropped unseen.
+    void forgetAll() { stores_.clear(); }
 
     // The file name used for a store name: characters outside [A-Za-z0-9._-] are percent-encoded.
     static std::string fileNameFor(const std::string& name);

@@ -92,47 +92,50 @@ std::optional<std::filesystem::path> RoomFile::path() { return platform::storage
 
 std::string RoomFile::encode(const std::vector<RoomRecord>& rooms) { return Writer().text(rooms); }
 
-std::size_t RoomFile::Writer::Bits::operator()(const ItemLook& l) const {
-    std::uint64_t h = static_cast<std::uint64_t>(l.entry) << 32 | l.tint;
-    for (double v : {l.x, l.y, l.scaleX, l.scaleY, l.rotation}) h = (h ^ std::bit_cast<std::uint64_t>(v)) * 0x100000001b3ull;
-    return static_cast<std::size_t>(h ^ (h >> 32));
-}
-
-bool RoomFile::Writer::Bits::operator()(const ItemLook& a, const ItemLook& b) const {
+namespace {
+// Looks told apart by their bits, as their lines are (-0 and 0 are written apart).
+bool sameBits(const ItemLook& a, const ItemLook& b) {
     auto same = [](double x, double y) { return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y); };
     return a.entry == b.entry && a.tint == b.tint && same(a.x, b.x) && same(a.y, b.y) && same(a.scaleX, b.scaleX) &&
            same(a.scaleY, b.scaleY) && same(a.rotation, b.rotation);
 }
+}  // namespace
 
 std::string RoomFile::Writer::text(const std::vector<RoomRecord>& rooms) {
-    std::unordered_map<ItemLook, std::string, Bits, Bits> kept;
     std::string out;
     std::size_t items = 0;
     for (const auto& room : rooms) items += room.items.size();
     out.reserve(64 + 32 * rooms.size() + 64 * items);
-    kept.reserve(items);
     out += kMagic;
     out += std::to_string(kVersion) + "\n";
-    for (const auto& room : rooms) {
+    rooms_.resize(rooms.size());
+    for (std::size_t r = 0; r < rooms.size(); ++r) {
+        const auto& room = rooms[r];
         std::size_t n = std::min(room.items.size(), kMaxItemsPerRoom);
         out += "room " + std::to_string(room.number) + " " + room.itemClass + " " + std::to_string(n) + "\n";
+        std::vector<Line>& old = rooms_[r];
+        std::vector<Line> lines(n);
         for (std::size_t i = 0; i < n; ++i) {
-            const ItemLook& look = room.items[i];
-            auto [slot, made] = kept.try_emplace(look);
-            if (made) {
-                if (auto old = lines_.find(look); old != lines_.end()) {
-                    slot->second = std::move(old->second);
-                } else {
-                    slot->second = "item ";
-                    appendLook(slot->second, look);
-                    slot->second += '\n';
+            Line& line = lines[i];
+            line.look = room.items[i];
+            for (std::size_t at : {i, i + 1, i - 1}) {
+                // A line taken already is empty.
+                if (at < old.size() && !old[at].text.empty() && sameBits(old[at].look, line.look)) {
+                    line.text = std::move(old[at].text);
+                    old[at].text.clear();
+                    break;
                 }
             }
-            out += slot->second;
+            if (line.text.empty()) {
+                line.text = "item ";
+                appendLook(line.text, line.look);
+                line.text += '\n';
+            }
+            out += line.text;
         }
+        old = std::move(lines);
     }
     out += "end\n";
-    lines_ = std::move(kept);
     return out;
 }
 

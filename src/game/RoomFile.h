@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "game/Room.h"
@@ -50,17 +49,18 @@ public:
     static std::string encode(const std::vector<RoomRecord>& rooms);
     // Makes the text as encode() does, keeping each item's line for the next write, so that a
     // write makes anew only the lines of the items changed since the last (what the frame feels).
+    // A line is taken again from the item at the same place in its room, or one place off (an item
+    // added, taken out or restacked shifts the rest by one).
     class Writer {
     public:
         std::string text(const std::vector<RoomRecord>& rooms);
 
     private:
-        // Looks told apart by their bits, as their lines are (-0 and 0 are written apart).
-        struct Bits {
-            std::size_t operator()(const ItemLook& l) const;
-            bool operator()(const ItemLook& a, const ItemLook& b) const;
+        struct Line {
+            ItemLook look;
+            std::string text;
         };
-        std::unordered_map<ItemLook, std::string, Bits, Bits> lines_;
+        std::vector<std::vector<Line>> rooms_;
     };
 
     struct Reading {

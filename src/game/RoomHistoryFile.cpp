@@ -91,7 +91,6 @@ std::string RoomHistoryFile::Writer::text(const std::vector<Room*>& rooms, const
         std::size_t count() const { return steps.size() - from; }
     };
     auto digits = [](std::size_t n) { return std::to_string(n).size(); };
-    std::map<std::pair<int, std::uint64_t>, std::string> kept;
     std::vector<Part> parts(rooms.size());
     std::string out = std::string(kMagic) + std::to_string(kVersion) + "\n";
     const std::string end = "end\n";
@@ -113,19 +112,29 @@ std::string RoomHistoryFile::Writer::text(const std::vector<Room*>& rooms, const
             appendNumber(part.items, serial);
         }
         part.items += '\n';
+        // Step numbers grow from the oldest step to the newest, so the texts kept are found in
+        // one pass beside the steps.
+        auto& texts = steps_[room.number()];
+        std::vector<std::pair<std::uint64_t, std::string>> now;
+        now.reserve(room.undoSteps());
+        std::size_t old = 0;
         for (std::size_t s = 0; s < room.undoSteps(); ++s) {
-            std::pair key{room.number(), room.stepId(s)};
-            auto at = steps_.find(key);
-            std::string text;
-            if (at != steps_.end()) text = std::move(at->second);
-            else appendStep(text, room.keptStep(s));
-            auto& slot = kept[key] = std::move(text);
-            part.steps.push_back(&slot);
-            part.stepBytes += slot.size();
+            const std::uint64_t id = room.stepId(s);
+            while (old < texts.size() && texts[old].first < id) ++old;
+            if (old < texts.size() && texts[old].first == id) {
+                now.emplace_back(id, std::move(texts[old++].second));
+            } else {
+                now.emplace_back(id, std::string());
+                appendStep(now.back().second, room.keptStep(s));
+            }
+        }
+        texts = std::move(now);
+        for (const auto& [id, text] : texts) {
+            part.steps.push_back(&text);
+            part.stepBytes += text.size();
         }
         total += part.head.size() + digits(part.count()) + 1 + part.items.size() + part.stepBytes;
     }
-    steps_ = std::move(kept);
     // Over the bound (never near what a child makes): the oldest steps of the largest history go.
     while (total > maxBytes) {
         auto largest = std::max_element(parts.begin(), parts.end(),

@@ -53,7 +53,8 @@ public:
                          std::size_t maxBytes = kMaxBytes);
 
     private:
-        std::map<std::pair<int, std::uint64_t>, std::string> steps_;
+        // Each room's steps' texts by step number, oldest first as the steps are.
+        std::map<int, std::vector<std::pair<std::uint64_t, std::string>>> steps_;
     };
 
     struct Record {

@@ -261,11 +261,11 @@ std::string FitMeasures::key(const TextField& tf, const TextFormat& format, cons
     key += tf.wordWrap ? 'w' : 'n';
     // Every member but the size the fit sets, of the format and of the default it is laid over.
     auto add = [&key](const auto& member) {
+        key += '\0';
         if (!member) {
-            key += "\0-";
+            key += '-';
             return;
         }
-        key += '\0';
         if constexpr (std::is_same_v<std::decay_t<decltype(*member)>, std::string>)
             key += *member;
         else

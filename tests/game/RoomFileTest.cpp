@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -153,6 +154,30 @@ TEST_F(RoomFileTest, ADamagedFileGivesBackWhatItCanSaysSoOnceAndIsSetAside) {
     }
     for (int n = 1; n <= RoomFile::kSetAsideCopies; ++n)
         EXPECT_EQ(text(*platform::readFile(platform::setAsidePath(file(), n))), "damaged " + std::to_string(RoomFile::kSetAsideCopies + 1 - n) + "\n");
+}
+
+// The keeper's writer keeps each item's line for the next write: whatever moved between two
+// writes, its text is the one a fresh encoding makes.
+TEST(RoomFileWriter, TheLinesKeptAreThoseOfTheRoomsNow) {
+    RoomFile::Writer writer;
+    std::vector<ItemLook> room = {{3, 0, 0, 1, 1, 0, 0}, {4, 1.5, 2, 1, 1, 0, 0}, {4, 1.5, 2, 1, 1, 0, 0}};
+    auto same = [&](const char* after) {
+        EXPECT_EQ(writer.text({{1, "Mc1", room}, {2, "Mc2", {}}}), RoomFile::encode({{1, "Mc1", room}, {2, "Mc2", {}}})) << after;
+    };
+    same("the first write, two items alike");
+    room.insert(room.begin(), {7, -0.0, 5, 1, 1, 0, 0});
+    same("an item put beneath the others");
+    room[0].x = 0.0;
+    same("-0 become 0");
+    std::rotate(room.begin(), room.begin() + 1, room.end());
+    same("the bottom item brought to the top");
+    room.erase(room.begin() + 1);
+    same("one of the two alike taken out");
+    room.push_back(room[1]);
+    room[0].rotation = 12;
+    same("an item like another put on top, the bottom one turned");
+    room.clear();
+    same("the room emptied");
 }
 
 TEST_F(RoomFileTest, AGoodFileIsReadAsItIsAndNotWrittenUntilTheRoomsChange) {

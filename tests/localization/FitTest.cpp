@@ -151,6 +151,21 @@ TEST_F(FitTest, KeptMeasuresStayWithinTheirBudget) {
     EXPECT_NE(regular.size, fit("MORE GAMES", true, nullptr).size);  // the formats do differ in size
 }
 
+// Each format member is marked whether set or not, so two formats that set different members are
+// never one key (bold alone and italic alone lay the same text out at different widths).
+TEST_F(FitTest, FormatsSettingDifferentMembersHaveDifferentKeys) {
+    auto tf = field(400, 200, 80);
+    platform::TextFormat base = tf->defaultTextFormat();
+    base.bold.reset();
+    base.italic.reset();
+    tf->setDefaultTextFormat(base);
+    platform::TextFormat bold = base, italic = base;
+    bold.bold = true;
+    italic.italic = true;
+    EXPECT_NE(localization::FitMeasures::key(*tf, bold, "MORE GAMES"),
+              localization::FitMeasures::key(*tf, italic, "MORE GAMES"));
+}
+
 // A title fitted for the first time in a font that fitted another text before starts where that
 // text's proportions put the bound: the size above it fails and the bound passes, two layouts where
 // the search from the start size takes three; the sizes are those of the search without them.

@@ -13,6 +13,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/VectorShape.h"
 #include "platform/media/BitmapData.h"
+#include "platform/media/CoverageMask.h"
 #include "platform/render/StageCompositor.h"
 
 using namespace platform;
@@ -279,6 +280,31 @@ TEST(Library, PicturesDecodedAheadAreGivenWithoutADecodeHere) {
     ready.clear();
     lib.prepareBitmaps({"BmpFlagUp"}, keep);  // in use: at once
     EXPECT_EQ(ready["BmpFlagUp"], flag);
+}
+
+// A mask agrees pixel for pixel with its art drawn: rows wholly opaque or clear, anti-aliased edges,
+// a half-transparent part and one covering pixels in part, across tiles and the mask's ragged edge.
+TEST(CoverageMask, EveryPixelIsAsTheArtDrawsIt) {
+    Context ctx;
+    auto doc = SvgDocument::fromData(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 120 70"><g id="art">
+      <rect x="0" y="0" width="43" height="21" fill="#c03"/><circle cx="62" cy="31" r="13" fill="#36c"/>
+      <rect x="9" y="30" width="21" height="22" fill="#0a0" opacity="0.5"/>
+      <rect x="80.5" y="3.25" width="17.5" height="40.6" fill="#fc0"/></g></svg>)", "mask.svg");
+    auto mask = doc->mask("art", 1);
+    ASSERT_TRUE(mask);
+    BitmapData drawn(mask->width(), mask->height(), true, 0);
+    auto shape = std::make_shared<VectorShape>(doc, "art");
+    Matrix at{1, 0, 0, 1, -mask->originX(), -mask->originY()};
+    drawn.draw(*shape, &at);
+    int mixed = 0;
+    for (int y = 0; y < mask->height(); ++y)
+        for (int x = 0; x < mask->width(); ++x) {
+            std::uint32_t alpha = drawn.getPixel32(x, y) >> 24;
+            mixed += alpha > 0 && alpha < 255;
+            ASSERT_EQ(mask->drawn(x, y), alpha > 0) << x << "," << y;
+            ASSERT_EQ(mask->full(x, y), alpha == 255) << x << "," << y;
+        }
+    EXPECT_GT(mixed, 0);
 }
 
 TEST(Geometry, TransformsBoundsAndHits) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -52,16 +53,21 @@ TEST(WorkerPool, WaitingIsBoundedAndNothingIsHandedOverUnasked) {
 }
 
 TEST(WorkerPool, GoingAwayWaitsForTheJobInHandAndDropsTheRest) {
+    // The pool goes away once its helper has a job in hand, however long a loaded machine took to
+    // start it; the rest would take a second, far more than the pool needs to drop them.
     std::atomic<int> done{0};
+    std::promise<void> started;
+    std::atomic<bool> signalled{false};
     {
         WorkerPool pool(1);
         for (int i = 0; i < 50; ++i)
             pool.submit([&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                if (!signalled.exchange(true)) started.set_value();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 ++done;
                 return std::function<void()>();
             });
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        started.get_future().wait();
     }
     EXPECT_GE(done, 1);
     EXPECT_LT(done, 50);

@@ -49,6 +49,19 @@ std::shared_ptr<const CoverageMask> CoverageMask::draw(const Rectangle& bounds, 
             int rows = std::min(kTile, h - ty * kTile), cols = std::min(kTile, w - tx * kTile);
             for (int r = 0; r < rows; ++r) {
                 auto* px = reinterpret_cast<const std::uint32_t*>(data + std::size_t(ty * kTile + r) * stride) + tx * kTile;
+                // Most rows of a tile are wholly clear or wholly opaque: their bits at once.
+                std::uint32_t all = 0xFFFFFFFFu, any = 0;
+                for (int c = 0; c < cols; ++c) {
+                    all &= px[c];
+                    any |= px[c];
+                }
+                if ((any >> 24) == 0) continue;
+                std::uint64_t row = (std::uint64_t(1) << cols) - 1;
+                if ((all >> 24) == 255) {
+                    b.drawn |= row << (r * kTile);
+                    b.full |= row << (r * kTile);
+                    continue;
+                }
                 for (int c = 0; c < cols; ++c) {
                     std::uint32_t a = px[c] >> 24;
                     std::uint64_t bit = std::uint64_t(1) << (r * kTile + c);

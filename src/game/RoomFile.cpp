@@ -139,11 +139,7 @@ std::string RoomFile::Writer::text(const std::vector<RoomRecord>& rooms) {
     return out;
 }
 
-RoomFile::Reading RoomFile::decode(std::string_view text, const Holds& holds) {
-    Reading r;
-    auto problem = [&](std::size_t line, const std::string& what) {
-        if (r.problem.empty()) r.problem = line ? "line " + std::to_string(line) + ": " + what : what;
-    };
+std::vector<std::string_view> RoomFile::wholeLines(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -152,7 +148,16 @@ RoomFile::Reading RoomFile::decode(std::string_view text, const Holds& holds) {
         lines.push_back(text.substr(start, nl - start));
         start = nl + 1;
     }
-    bool cut = start < text.size();
+    return lines;
+}
+
+RoomFile::Reading RoomFile::decode(std::string_view text, const Holds& holds) {
+    Reading r;
+    auto problem = [&](std::size_t line, const std::string& what) {
+        if (r.problem.empty()) r.problem = line ? "line " + std::to_string(line) + ": " + what : what;
+    };
+    const std::vector<std::string_view> lines = wholeLines(text);
+    const bool cut = !text.empty() && text.back() != '\n';
     if (text.empty()) {
         problem(0, "empty");
         return r;

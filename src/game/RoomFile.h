@@ -72,6 +72,9 @@ public:
     // `holds` says whether the library holds that entry of that room's item class.
     using Holds = std::function<bool(int room, const std::string& itemClass, int entry)>;
     static Reading decode(std::string_view text, const Holds& holds);
+    // The text's lines, each without its newline; a last line without its end (a file cut short
+    // there) is left out. The history file is read the same way.
+    static std::vector<std::string_view> wholeLines(std::string_view text);
 
     // What the history's file (RoomHistoryFile) shares with this one: a look written as an item
     // line's words after "item" (entry, x, y, scaleX, scaleY, rotation, tint), read back from

@@ -163,14 +163,7 @@ RoomHistoryFile::Reading RoomHistoryFile::decode(std::string_view text, const Ro
     auto problem = [&](std::size_t line, const std::string& what) {
         if (r.problem.empty()) r.problem = line ? "line " + std::to_string(line) + ": " + what : what;
     };
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        auto nl = text.find('\n', start);
-        if (nl == std::string_view::npos) break;  // a last line without its end is cut short
-        lines.push_back(text.substr(start, nl - start));
-        start = nl + 1;
-    }
+    const std::vector<std::string_view> lines = RoomFile::wholeLines(text);
     if (lines.empty() || lines[0].substr(0, kMagic.size()) != kMagic) {
         problem(0, text.empty() ? "empty" : "not a history file");
         return r;

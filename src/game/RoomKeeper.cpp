@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/BasicMC.h"
 #include "game/Room.h"
 #include "game/RoomFile.h"
 #include "game/RoomHistoryFile.h"
@@ -14,13 +15,24 @@ namespace game {
 
 namespace {
 std::string itemsCount(std::size_t n) { return std::to_string(n) + (n == 1 ? " item" : " items"); }
+
+// An item held as the app is left stays where the finger had it, its move so far one step: else
+// the rooms written would hold the item where it was before the drag (or, written as it is drawn,
+// a place no step of the history leads back from).
+void letGoOfItem() {
+    if (auto& mc = BasicMC::mc()) mc->letGo();
+}
 }  // namespace
 
 RoomKeeper::RoomKeeper() : runtime_(&platform::Runtime::current()) {
     hook_ = runtime_->addFrameHook([this] { frame(); });
     auto& app = platform::Context::current().app();
-    onDeactivate_ = app.addEventListener(platform::Event::DEACTIVATE, [this](platform::Event&) { saveNow(); });
+    onDeactivate_ = app.addEventListener(platform::Event::DEACTIVATE, [this](platform::Event&) {
+        letGoOfItem();
+        saveNow();
+    });
     onExiting_ = app.addEventListener(platform::Event::EXITING, [this](platform::Event&) {
+        letGoOfItem();
         saveNow();
         finish();
     });

@@ -197,6 +197,49 @@ TEST(RoomHistory, UndoAfterAStartTakesBackWhatTheLastRunDid) {
     }
 }
 
+// A drag under way as the game goes to the background (and is killed there) or quits is kept as
+// the step it is: the next start finds the item where the finger had it, and undo takes it back.
+TEST(RoomHistory, ADragUnderWayAsTheGameIsLeftIsKept) {
+    const std::pair<const char*, std::function<void(Start&)>> ways[] = {
+        {"deactivated, then killed",
+         [](Start& run) {
+             run.ctx.app().deactivate();
+             run.keeper.finish();
+             run.killed = true;
+         }},
+        {"quit", [](Start&) {}},
+    };
+    for (const auto& [what, leave] : ways) {
+        SCOPED_TRACE(what);
+        platform::Context outer;
+        platform::TempStorage storage;
+        ItemLook before, held;
+        {
+            Start first(storage);
+            furnish(first);
+            first.frames(40);
+            auto bed = first.item(*first.room1, 1);
+            ASSERT_EQ(bed->currentFrame(), 12);
+            before = first.room1->looks()[1];
+            auto at = bed->getBounds(first.stage.get());
+            double x = at.x + at.width / 2, y = at.y + at.height / 2;
+            first.stage->pointerMove(x, y);
+            first.stage->pointerDown(x, y);
+            first.stage->pointerMove(x + 120, y - 30);
+            first.frames(1);
+            ASSERT_EQ(first.stage->dragging(), bed.get());
+            held = first.room1->looks()[1];
+            ASSERT_NE(held, before);
+            leave(first);
+        }
+        Start second(storage);
+        ASSERT_EQ(second.room1->looks().size(), 2u);
+        EXPECT_EQ(second.room1->looks()[1], held);
+        ASSERT_TRUE(second.room1->undo());
+        EXPECT_EQ(second.room1->looks()[1], before);
+    }
+}
+
 struct Damage {
     const char* what;
     std::function<void(const std::filesystem::path& history, const std::filesystem::path& rooms)> make;

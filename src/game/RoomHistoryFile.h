@@ -20,7 +20,7 @@ namespace game {
 //
 //   cosy-rooms history 1
 //   room 1 Mc1 9f3c0a17e2b4d611 2      number, item class, fingerprint of the items it follows, steps
-//   items 3 7 8                        the serial numbers of the room's items, bottom to top
+//   items 3 7 9                        the serial numbers of the room's items, bottom to top
 //   step deleted 1                     oldest first: the kind, how many items it took back
 //   on 5 2 12 400 6 -1.05 1.05 -12 ff8800   serial, index, entry, x, y, scaleX, scaleY, rotation,
 //                                           tint: an item in the room before the step

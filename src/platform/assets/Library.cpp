@@ -170,9 +170,11 @@ void Library::buildTimeline(Symbol& sym) const {
             }
             tc.alpha = num(c, "alpha", 1);
             tc.visible = c.value("visible", true);
+            // The child's definition is read where it stands in its symbol's, which the library keeps
+            // as long as itself (as it keeps the symbol): not a copy of it for every child.
             const Symbol* owner = &sym;
-            Json childDef = c;
-            tc.make = [this, childDef, owner] { return makeChild(childDef, *owner); };
+            const Json* childDef = &c;
+            tc.make = [this, childDef, owner] { return makeChild(*childDef, *owner); };
             tl->children.push_back(std::move(tc));
         }
     }

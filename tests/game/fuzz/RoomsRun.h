@@ -53,8 +53,8 @@ inline std::string followingRooms(std::string_view rooms, std::string_view histo
     return out;
 }
 
-// What went wrong, empty when nothing did.
-inline std::string runRooms(std::string_view input) {
+// What went wrong, empty when nothing did; `undone` counts the steps taken back.
+inline std::string runRooms(std::string_view input, std::size_t* undone = nullptr) {
     using game::Room;
     fuzz_setup::Run run;
     game::registerGameClasses();
@@ -81,9 +81,10 @@ inline std::string runRooms(std::string_view input) {
     game::RoomKeeper keeper;
     keeper.load();
     for (auto* room : Room::all()) {
-        std::size_t undone = 0;
+        std::size_t n = 0;
         while (room->undo())
-            if (++undone > Room::kUndoSteps) return "room " + std::to_string(room->number()) + ": more steps than are kept";
+            if (++n > Room::kUndoSteps) return "room " + std::to_string(room->number()) + ": more steps than are kept";
+        if (undone) *undone += n;
     }
     keeper.saveNow();
     keeper.finish();

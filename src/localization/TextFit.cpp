@@ -185,7 +185,6 @@ FitResult fitBySearch(TextField& tf, TextFormat& format, const std::string& text
                 known->push_back(last);
             }
         }
-        if (known) measures->learn(font, {last.width / (size * characters), last.height / size});
         return !(last.height + 5 > box.height || last.width * box.widthFactor + 5 > box.width);
     };
     int pass = bottom - 1, fail = top + 1;  // largest size known to pass, smallest known to fail
@@ -231,6 +230,8 @@ FitResult fitBySearch(TextField& tf, TextFormat& format, const std::string& text
         (passesAt(g) ? pass : fail) = g;
         if (pass + 1 < fail) ++misses;
     }
+    // The font's proportions are those of the size decided last, learnt once the search is over.
+    if (known) measures->learn(font, {last.width / (last.size * characters), last.height / last.size});
 
     if (pass >= bottom) {
         // Laid out when first measured.

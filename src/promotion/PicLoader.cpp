@@ -85,8 +85,12 @@ void PicLoader::remember(const std::string& name, const BitmapDataPtr& data) {
     _picBytes += bytes;
 }
 
+bool PicLoader::isBuiltIn(const std::string& name) {
+    return std::find(std::begin(kBuiltInNames), std::end(kBuiltInNames), name) != std::end(kBuiltInNames);
+}
+
 BitmapDataPtr PicLoader::builtIn(const std::string& name) const {
-    if (std::find(std::begin(kBuiltInNames), std::end(kBuiltInNames), name) == std::end(kBuiltInNames)) return nullptr;
+    if (!isBuiltIn(name)) return nullptr;
     auto& lib = platform::Library::current();
     if (!lib.hasBitmap(name)) {
         platform::log("\t!!!ERROR [PicLoader] built-in picture missing: " + name);
@@ -103,8 +107,7 @@ BitmapDataPtr PicLoader::builtIn(const std::string& name) const {
 void PicLoader::prepareBuiltIns(const std::vector<std::string>& names, double holdMs) {
     std::vector<std::string> wanted;
     for (const std::string& name : names)
-        if (std::find(std::begin(kBuiltInNames), std::end(kBuiltInNames), name) != std::end(kBuiltInNames) &&
-            !hasPicture(name) && platform::Library::current().hasBitmap(name))
+        if (isBuiltIn(name) && !hasPicture(name) && platform::Library::current().hasBitmap(name))
             wanted.push_back(name);
     if (wanted.empty()) return;
     // Held apart from the memory: builtIn() then finds them in use by the library, without a decode.

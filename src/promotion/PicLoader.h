@@ -83,6 +83,7 @@ private:
 
     platform::BitmapDataPtr fromMemory(const std::string& name);
     void remember(const std::string& name, const platform::BitmapDataPtr& data);
+    static bool isBuiltIn(const std::string& name);
     platform::BitmapDataPtr builtIn(const std::string& name) const;
     void tryLoadFromDisk(const std::string& name);
     void startURL(const std::string& name);

@@ -22,6 +22,12 @@ namespace fs = std::filesystem;
 namespace platform {
 
 namespace {
+// An "svg" child's reference "file#id": the file and the group's id ("" for the whole document).
+std::pair<std::string, std::string> splitArtRef(const std::string& ref) {
+    auto hash = ref.find('#');
+    return {ref.substr(0, hash), hash == std::string::npos ? "" : ref.substr(hash + 1)};
+}
+
 std::map<std::string, Library::Factory>& bindings() {
     static std::map<std::string, Library::Factory> b;
     return b;
@@ -198,7 +204,7 @@ void Library::markArtInTurn(const Json& children, Timeline& tl) {
         for (std::size_t k = 0; k < at.size() && inTurn; ++k) {
             if (k > 0 && tl.children[at[k]].firstFrame <= tl.children[at[k - 1]].lastFrame) inTurn = false;
             const std::string& ref = children[at[k]]["svg"].get_ref<const std::string&>();
-            std::string id = ref.substr(ref.find('#') + 1);
+            std::string id = splitArtRef(ref).second;
             if (std::find(groups->begin(), groups->end(), id) != groups->end()) inTurn = false;
             groups->push_back(id);
         }
@@ -241,23 +247,21 @@ void Library::validate(const std::vector<std::string>& required) const {
         if (seen.insert(path).second && !fs::is_regular_file(fs::path(assetsDir_) / path, ec))
             missing.push_back(user.empty() ? path : path + " (" + user + ")");
     };
+    // Art is parsed when a screen first shows it: here each file is only read and searched for the
+    // groups' ids. The few hundred files are read side by side; the checks go in order below.
+    std::map<std::string, std::optional<std::string>> svgTexts;
     for (auto& f : required) need(f, "");
     for (auto& [name, sym] : symbols_)
         if (auto children = sym.def.find("children"); children != sym.def.end() && children->is_array())
             for (const Json& c : *children)
-                if (auto v = c.find("svg"); v != c.end() && v->is_string())
-                    need(v->get<std::string>().substr(0, v->get<std::string>().find('#')), "symbol " + name + " in " + sym.file);
+                if (auto v = c.find("svg"); v != c.end() && v->is_string()) {
+                    std::string file = splitArtRef(v->get<std::string>()).first;
+                    need(file, "symbol " + name + " in " + sym.file);
+                    svgTexts[file];
+                }
     for (auto& [name, path] : bitmapFiles_) need(path, "bitmap " + name);
     for (auto& [name, path] : soundFiles_) need(path, "sound " + name);
     if (!missing.empty()) throw LibraryError(incomplete(missing));
-    // Art is parsed when a screen first shows it: here each file is only read and searched for the
-    // groups' ids. The few hundred files are read side by side; the checks go in order below.
-    std::map<std::string, std::optional<std::string>> svgTexts;
-    for (auto& [name, sym] : symbols_)
-        if (auto children = sym.def.find("children"); children != sym.def.end() && children->is_array())
-            for (const Json& c : *children)
-                if (auto v = c.find("svg"); v != c.end() && v->is_string())
-                    svgTexts[v->get<std::string>().substr(0, v->get<std::string>().find('#'))];
     readSideBySide(svgTexts);
     for (auto& [name, sym] : symbols_) {
         if (sym.base != "MovieClip" && sym.base != "Sprite") fail(sym, "unknown base " + sym.base);
@@ -269,9 +273,7 @@ void Library::validate(const std::vector<std::string>& required) const {
                 if (!s->is_string() || !symbols_.count(s->get<std::string>()))
                     fail(sym, "child " + child + " uses unknown symbol " + s->dump());
             } else if (auto v = c.find("svg"); v != c.end()) {
-                std::string ref = v->get<std::string>();
-                std::string file = ref.substr(0, ref.find('#'));
-                std::string id = ref.find('#') == std::string::npos ? "" : ref.substr(ref.find('#') + 1);
+                auto [file, id] = splitArtRef(v->get<std::string>());
                 const std::optional<std::string>& text = svgTexts.at(file);
                 if (!text) fail(sym, "child " + child + ": cannot read SVG file " + file);
                 if (!id.empty() && text->find("id=\"" + id + "\"") == std::string::npos &&
@@ -387,9 +389,8 @@ void Library::visitArt(const std::string& className, int frame, int nestedFrame,
             if (!shows(c, f)) continue;
             if (auto s = c.find("symbol"); s != c.end() && s->is_string()) visit(s->get<std::string>(), nestedFrame);
             else if (auto v = c.find("svg"); v != c.end() && v->is_string()) {
-                const std::string& ref = v->get_ref<const std::string&>();
-                auto hash = ref.find('#');
-                use(ref.substr(0, hash), hash == std::string::npos ? "" : ref.substr(hash + 1));
+                auto [file, id] = splitArtRef(v->get_ref<const std::string&>());
+                use(file, id);
             }
         }
     };
@@ -489,10 +490,7 @@ DisplayObjectPtr Library::create(const std::string& className) const {
 DisplayObjectPtr Library::makeChild(const Json& c, const Symbol& owner) const {
     if (auto s = c.find("symbol"); s != c.end()) return create(s->get<std::string>());
     if (auto v = c.find("svg"); v != c.end()) {
-        std::string ref = v->get<std::string>();
-        auto hash = ref.find('#');
-        std::string file = ref.substr(0, hash);
-        std::string id = hash == std::string::npos ? "" : ref.substr(hash + 1);
+        auto [file, id] = splitArtRef(v->get<std::string>());
         try {
             return std::make_shared<VectorShape>(svg(file), id);
         } catch (const std::runtime_error& e) {  // the file changed since it was checked, or is not SVG

@@ -233,10 +233,6 @@ bool blendInto(cairo_t* cr, cairo_surface_t* picture, int x, int y, const cairo_
     });
 }
 
-}  // namespace
-
-namespace {
-
 // Puts the picture down inside `shown` (device pixels, whole; the region is taken over) at full
 // opacity, its first pixel at x, y: what it shows of the core is copied, the rest of it blended, both
 // as exact rectangles without a clip (blending a picture painted through a clip costs cairo about

@@ -819,7 +819,7 @@ void SvgDocument::prepareAhead(const std::vector<std::string>& ids) const {
         if (!id.empty() && !boundsCache_.count(id) && std::find(unmeasured.begin(), unmeasured.end(), id) == unmeasured.end())
             unmeasured.push_back(id);
     if (handle_ && unmeasured.empty()) {
-        parsedUse().splice(parsedUse().end(), parsedUse(), parsedAt_);  // about to be used
+        (void)handle();  // about to be used: last to be let go
         return;
     }
     preparingAhead_ = true;

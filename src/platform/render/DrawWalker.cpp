@@ -72,14 +72,11 @@ std::uint64_t GroupCache::pictureKey(const GroupKey& group, const Matrix& m, con
     return mix(mix(group.key, std::uint64_t(int(wholePixel(m.tx)))), std::uint64_t(int(wholePixel(m.ty))));
 }
 
-bool GroupCache::keeps(std::uint64_t id, const GroupKey& group, const Matrix& m, const Rectangle& area) const {
+std::optional<OpaqueCore> GroupCache::keptAt(std::uint64_t id, const GroupKey& group, const Matrix& m,
+                                             const Rectangle& area) const {
     auto it = entries_.find(id);
-    return it != entries_.end() && it->second.surface && it->second.key == pictureKey(group, m, area);
-}
-
-OpaqueCore GroupCache::opaqueAt(std::uint64_t id, const GroupKey& group, const Matrix& m, const Rectangle& area) const {
-    if (!keeps(id, group, m, area)) return {};
-    const Entry& e = entries_.at(id);
+    if (it == entries_.end() || !it->second.surface || it->second.key != pictureKey(group, m, area)) return std::nullopt;
+    const Entry& e = it->second;
     return placeCore(e.core, wholePixel(m.tx) + e.dx, wholePixel(m.ty) + e.dy);
 }
 

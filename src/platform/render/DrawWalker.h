@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -57,11 +58,10 @@ public:
     void endFrame();
     // Number of offscreen pictures made since the cache was created.
     std::uint64_t made() const { return made_; }
-    // Where the group's kept picture, if the walk will reuse it under m, is fully opaque (device
-    // pixels); nothing when it is to be made.
-    OpaqueCore opaqueAt(std::uint64_t id, const GroupKey& group, const Matrix& m, const Rectangle& area) const;
-    // Whether the walk will reuse the group's kept picture under m (else it draws the subtree).
-    bool keeps(std::uint64_t id, const GroupKey& group, const Matrix& m, const Rectangle& area) const;
+    // When the walk will reuse the group's kept picture under m, where that is fully opaque (device
+    // pixels); nullopt when it is to be made (the walk draws the subtree).
+    std::optional<OpaqueCore> keptAt(std::uint64_t id, const GroupKey& group, const Matrix& m,
+                                     const Rectangle& area) const;
 
 private:
     friend struct Walker;

@@ -122,8 +122,9 @@ struct Collector {
             if (!untracked) {
                 render::GroupKey group{k, device};
                 groupKeys[o.renderId()] = group;
-                kept = cache->keeps(o.renderId(), group, m, target);
-                if (kept && outerAlpha * ct.alphaMultiplier >= 1) opaque = cache->opaqueAt(o.renderId(), group, m, target);
+                std::optional<OpaqueCore> core = cache->keptAt(o.renderId(), group, m, target);
+                kept = core.has_value();
+                if (kept && outerAlpha * ct.alphaMultiplier >= 1) opaque = *core;
             }
             std::uint64_t placed = mix(mix(mix(k, m.tx), m.ty), outerAlpha * ct.alphaMultiplier);
             std::size_t before = pieces.size();

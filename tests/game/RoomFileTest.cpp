@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "EditorFixture.h"
+#include "RoomsLibrary.h"
 #include "game/BasicMC.h"
 #include "game/Room.h"
 #include "game/RoomFile.h"
@@ -20,12 +21,8 @@ using game::RoomKeeper;
 
 namespace {
 
-const char* kLibrary = R"({"symbols": {
-    "Mc1": {"frames": 58, "children": [{"rect": [-50, -40, 100, 80], "fill": "#FF8800"}]},
-    "Mc2": {"frames": 40, "children": [{"rect": [-50, -40, 100, 80], "fill": "#3388FF"}]}
-}})";
-
-std::string text(const platform::Bytes& b) { return std::string(b.begin(), b.end()); }
+using rooms_test::kLibrary;
+using rooms_test::text;
 
 // Two rooms over fresh storage, and a keeper as the game has one.
 class RoomFileTest : public EditorFixture {

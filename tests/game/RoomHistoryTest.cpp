@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "RoomsLibrary.h"
 #include "game/BasicMC.h"
 #include "game/ForgetEverything.h"
 #include "game/GameClasses.h"
@@ -30,12 +31,8 @@ using game::RoomKeeper;
 
 namespace {
 
-const char* kLibrary = R"({"symbols": {
-    "Mc1": {"frames": 58, "children": [{"rect": [-50, -40, 100, 80], "fill": "#FF8800"}]},
-    "Mc2": {"frames": 40, "children": [{"rect": [-50, -40, 100, 80], "fill": "#3388FF"}]}
-}})";
-
-std::string text(const platform::Bytes& b) { return std::string(b.begin(), b.end()); }
+using rooms_test::kLibrary;
+using rooms_test::text;
 
 void put(const std::filesystem::path& path, const std::string& bytes) { ASSERT_TRUE(platform::writeFile(path, bytes)); }
 std::string read(const std::filesystem::path& path) {

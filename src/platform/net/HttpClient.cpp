@@ -64,6 +64,7 @@ const CurlLibrary* curlLibrary() {
         so.bind(c.slist_free_all, "curl_slist_free_all");
         if (!so.missing().empty()) {
             log("[Http] libcurl lacks " + so.missing());
+            so.close();
             return nullptr;
         }
         c.global_init(CURL_GLOBAL_DEFAULT);

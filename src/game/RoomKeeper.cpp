@@ -1,6 +1,8 @@
 #include "game/RoomKeeper.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "game/BasicMC.h"
@@ -15,6 +17,23 @@ namespace game {
 
 namespace {
 std::string itemsCount(std::size_t n) { return std::to_string(n) + (n == 1 ? " item" : " items"); }
+
+// What both files' readers ask: whether that room's library holds the entry of its item class.
+bool roomHolds(int number, const std::string& itemClass, int entry) {
+    auto* room = Room::numbered(number);
+    return room && room->itemClass() == itemClass && room->holdsEntry(entry);
+}
+
+// The file's bytes, or nothing with why: larger than `max` (not read at all) or unreadable.
+std::optional<platform::Bytes> readAtMost(const std::filesystem::path& path, std::size_t max, std::string& why) {
+    if (auto size = platform::fileSize(path); size && *size > max) {
+        why = "larger than " + std::to_string(max) + " bytes, not read";
+        return std::nullopt;
+    }
+    auto bytes = platform::readFile(path, max);
+    if (!bytes) why = "cannot be read";
+    return bytes;
+}
 
 // An item held as the app is left stays where the finger had it, its move so far one step: else
 // the rooms written would hold the item where it was before the drag (or, written as it is drawn,
@@ -81,21 +100,14 @@ void RoomKeeper::load() {
         }
         platform::log("[Rooms] " + name + ": " + why + "; the file is kept as " + aside->filename().string());
     };
-    auto size = platform::fileSize(*path_);
-    if (size && *size > RoomFile::kMaxBytes) {
-        setAside("larger than " + std::to_string(RoomFile::kMaxBytes) + " bytes, not read");
-        return;
-    }
-    auto bytes = platform::readFile(*path_, RoomFile::kMaxBytes);
+    std::string unread;
+    auto bytes = readAtMost(*path_, RoomFile::kMaxBytes, unread);
     if (!bytes) {
-        setAside("cannot be read");
+        setAside(unread);
         return;
     }
     auto reading = RoomFile::decode(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
-                                    [](int number, const std::string& itemClass, int entry) {
-                                        auto* room = Room::numbered(number);
-                                        return room && room->itemClass() == itemClass && room->holdsEntry(entry);
-                                    });
+                                    roomHolds);
     std::size_t back = 0;
     for (const auto& record : reading.rooms)
         if (auto* room = Room::numbered(record.number)) back += room->restore(record.items);
@@ -113,17 +125,10 @@ void RoomKeeper::loadHistory(bool tell) {
     const std::string name = RoomHistoryFile::kFileName;
     std::string problem;
     RoomHistoryFile::Reading reading;
-    auto size = platform::fileSize(*historyPath_);
-    auto bytes = size && *size > RoomHistoryFile::kMaxBytes ? std::nullopt : platform::readFile(*historyPath_, RoomHistoryFile::kMaxBytes);
-    if (!bytes) {
-        problem = size && *size > RoomHistoryFile::kMaxBytes ? "larger than " + std::to_string(RoomHistoryFile::kMaxBytes) + " bytes, not read"
-                                                             : "cannot be read";
-    } else {
+    auto bytes = readAtMost(*historyPath_, RoomHistoryFile::kMaxBytes, problem);
+    if (bytes) {
         reading = RoomHistoryFile::decode(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
-                                          [](int number, const std::string& itemClass, int entry) {
-                                              auto* room = Room::numbered(number);
-                                              return room && room->itemClass() == itemClass && room->holdsEntry(entry);
-                                          });
+                                          roomHolds);
         problem = reading.problem;
     }
     std::string fresh;
